@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The computation behind "&Beregn": reads the input fields of the active tab,
+// computes, writes the output fields and keeps the first tab's inputs and
+// results in the calculation record. It sees the window only through
+// `Controls`, so it runs the same against the real window and a test fixture.
+//
+// Failures leave the computation at the faulting step as exceptions
+// (rtl::EConvertError, rtl::EMathError and its kinds, or rtl::Exception for
+// the calculator's own refusals, with a Danish message); what was written
+// before stays. A square root of a negative number is reported through the
+// report hook and the computation goes on with a NaN.
+
+namespace core {
+
+// The named controls that the computation reads or writes.
+enum class Control {
+  Edit1, Edit2, Edit3, Edit4, Edit5, Edit6,      // first tab inputs
+  Edit7, Edit8, Edit9, Edit10, Edit15,           // outputs
+  Edit11, Edit12, Edit13, Edit14,                // t-value tab inputs
+  CheckBox1, CheckBox2,
+  RadioGroup1, RadioGroup3,
+};
+
+// The window as the computation sees it.
+class Controls {
+ public:
+  virtual ~Controls() = default;
+  virtual bool FirstPageActive() const = 0;            // "Basis data" is the active tab
+  virtual std::string Text(Control edit) const = 0;    // UTF-8
+  virtual void SetText(Control edit, const std::string& text) = 0;
+  virtual bool Checked(Control checkBox) const = 0;
+  virtual int ItemIndex(Control radioGroup) const = 0;
+  virtual char DecimalSeparator() const = 0;           // the user's regional one
+};
+
+// What Edit3 and Edit4 hold.
+enum DispersionKind : std::int32_t {
+  kStandardDeviation = 0,
+  kVariance = 1,
+  kStandardError = 2,
+};
+
+// The state of the last computation, formatted by the result log.
+struct CalcRecord {
+  std::int32_t Nr = 1;
+  std::int32_t nA = 0;
+  std::int32_t nB = 0;
+  std::int32_t df = 0;
+  double mA = 0;
+  double mB = 0;
+  double sdA = 0;
+  double sdB = 0;
+  double sd = 0;
+  double Cd = 0;
+  double signif = 0;
+  std::int32_t DispersionMode = kStandardDeviation;
+};
+
+// The click handler of "&Beregn".
+void Button3Click(Controls& window, CalcRecord& record);
+
+}  // namespace core

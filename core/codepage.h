@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The result log is saved as 8-bit text in the Windows-1252 code page.
+
+namespace core {
+
+// UTF-8 to Windows-1252; a character the code page does not have becomes "?".
+std::string Utf8ToWindows1252(std::string_view utf8);
+
+}  // namespace core

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/calculator.h"
+
+// The numbered fixed-column result line of the result log.
+
+namespace core {
+
+// The log's header line.
+extern const char kResultHeader[];
+
+// One result line from the record; with `sizesOmitted` (CheckBox1 checked)
+// ten blanks stand in place of the two group sizes. A value wider than its
+// column shifts the rest of the line; nothing is ever cut.
+std::string ResultLine(const CalcRecord& record, bool sizesOmitted);
+
+// The lines that one "&Gem" appends to the log, in order: the header line and
+// a line holding one blank at the first of a run (Nr 1), then the result line.
+// The caller appends them, shows the log and then adds one to record.Nr.
+std::vector<std::string> LinesToAppend(const CalcRecord& record, bool sizesOmitted);
+
+}  // namespace core

@@ -1,0 +1,43 @@
+#include "forms/Application.h"
+
+#include <QMessageBox>
+
+#include "platform/report.h"
+
+namespace forms {
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowException(const std::exception& error) {
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                  ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+void InstallReportHook() {
+  rtl::SetReportHook([](rtl::ReportKind kind, const std::string& message) {
+    const bool fatal = kind == rtl::ReportKind::Fatal;
+    QMessageBox box(QMessageBox::Critical,
+                    fatal ? QStringLiteral("Error") : QString::fromLatin1(kApplicationTitle),
+                    QString::fromUtf8(message), QMessageBox::Ok,
+                    fatal ? nullptr : QApplication::activeWindow());
+    box.exec();
+  });
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+  return false;
+}
+
+}  // namespace forms

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <utility>
+
+// The application's error display: an exception that leaves an event handler
+// is shown in a modal error box captioned with the application's title, and
+// the program goes on.
+
+namespace forms {
+
+inline constexpr char kApplicationTitle[] = "Vimra2";
+
+// The box's text: the message, with "." appended when the message is not
+// empty and its last character comes after "." in character order.
+QString ErrorBoxText(const QString& message);
+
+// Shows the modal error box for an exception.
+void ShowException(const std::exception& error);
+
+// Runs an event handler; an exception that leaves it goes to the error
+// display. Handlers are connected through this, so no exception ever has to
+// cross Qt's event loop.
+template <class Handler>
+void Guarded(Handler&& handler) {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+// Routes the runtime's reports to message boxes: "sqrt: DOMAIN error" as an
+// error box (the computation then goes on), a fatal numeric error in a box
+// captioned "Error" (the process then ends with exit code 1).
+void InstallReportHook();
+
+// Catches whatever an event handler let through despite Guarded, as a last
+// line of defence, and shows it like any other error.
+class Application : public QApplication {
+ public:
+  Application(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace forms

@@ -1,0 +1,32 @@
+#include "platform/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace rtl {
+namespace {
+
+std::string PadLeft(std::string text, int width) {
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int width, int decimals) {
+  if (std::isnan(value)) return PadLeft(std::signbit(value) ? "-NAN" : "+NAN", width);
+  if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "+INF", width);
+  // The largest double has 309 integer digits; leave room for sign, point
+  // and decimals.
+  std::vector<char> buffer(330 + static_cast<std::size_t>(decimals));
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::fixed, decimals);
+  return PadLeft(std::string(buffer.data(), result.ptr), width);
+}
+
+std::string FormatInt(std::int64_t value, int width) {
+  return PadLeft(std::to_string(value), width);
+}
+
+}  // namespace rtl

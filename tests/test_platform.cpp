@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/convert.h"
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/real.h"
+#include "platform/report.h"
+
+using rtl::Real;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// ---------------------------------------------------------------- StrToFloat
+
+struct FloatCase {
+  const char* text;
+  char separator;
+  double expected;
+};
+
+TEST(StrToFloat, ReadsNumbersWithTheGivenSeparator) {
+  const FloatCase cases[] = {
+      {"2.5", '.', 2.5},        {"2,5", ',', 2.5},         {"  -1.25  ", '.', -1.25},
+      {"+3", '.', 3.0},         {"10", ',', 10.0},         {".5", '.', 0.5},
+      {"5.", '.', 5.0},         {"1e3", '.', 1000.0},      {"1,5E-2", ',', 0.015},
+      {"-2.5e+1", '.', -25.0},  {"     2.500", '.', 2.5},  {"0", '.', 0.0},
+      {"1e-400", '.', 0.0},     {"1.7976931348623157e308", '.', 1.7976931348623157e308},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\" separator " + c.separator);
+    EXPECT_EQ(rtl::StrToFloat(c.text, c.separator), c.expected);
+  }
+}
+
+TEST(StrToFloat, RejectsWhatIsNotANumberQuotingTheText) {
+  const FloatCase cases[] = {
+      {"", '.', 0},        {"   ", '.', 0},     {"2.5", ',', 0},     {"2,5", '.', 0},
+      {"1.000,5", ',', 0}, {"1,000.5", '.', 0}, {"abc", '.', 0},     {"1e", '.', 0},
+      {"e5", '.', 0},      {".", '.', 0},       {"+", '.', 0},       {"--1", '.', 0},
+      {"1 2", '.', 0},     {"nan", '.', 0},     {"inf", '.', 0},     {"0x10", '.', 0},
+      {"1e309", '.', 0},   {"-1e999999999999", '.', 0}, {"\t1", '.', 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    try {
+      rtl::StrToFloat(c.text, c.separator);
+      ADD_FAILURE() << "accepted";
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + c.text + "' is not a valid floating point value");
+    }
+  }
+}
+
+// ------------------------------------------------------ StrToInt, StrToIntDef
+
+TEST(StrToInt, ReadsWholeNumbersInThe32BitRange) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"0", 0},   {"42", 42},   {" -7 ", -7},   {"+15", 15},   {"007", 7},
+      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(rtl::StrToInt(text), expected);
+    EXPECT_EQ(rtl::StrToIntDef(text, -1), expected);
+  }
+}
+
+TEST(StrToInt, RejectsOtherTextsAndStrToIntDefFallsBack) {
+  const char* cases[] = {"", " ", "1.5", "1,5", "1e3", "abc", "-", "2147483648",
+                         "-2147483649", "99999999999999999999999", "1 2", "0x1F"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    try {
+      rtl::StrToInt(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid integer value");
+    }
+    EXPECT_EQ(rtl::StrToIntDef(text, -1), -1);
+  }
+}
+
+TEST(Conversions, AnyByteStringGetsAValueOrTheConversionError) {
+  std::mt19937 random(20261214);
+  const std::string alphabet = "0123456789+-.,eE \t\x80\xff\0x";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 40, ' ');
+    for (char& ch : text) {
+      ch = (i % 3 == 0) ? static_cast<char>(random() % 256) : alphabet[random() % alphabet.size()];
+    }
+    for (char separator : {'.', ','}) {
+      try {
+        const double v = rtl::StrToFloat(text, separator);
+        EXPECT_TRUE(std::isfinite(v)) << text;
+      } catch (const rtl::EConvertError&) {
+      }
+    }
+    try {
+      rtl::StrToInt(text);
+    } catch (const rtl::EConvertError&) {
+    }
+  }
+  const std::string huge(1 << 20, '9');
+  EXPECT_THROW(rtl::StrToFloat(huge, '.'), rtl::EConvertError);  // beyond the double range
+  EXPECT_THROW(rtl::StrToInt(huge), rtl::EConvertError);
+  EXPECT_EQ(rtl::StrToFloat("0." + huge, '.'), 1.0);
+}
+
+// ------------------------------------------------------------ number texts
+
+TEST(FormatFixed, WritesPrintfFixedPointTexts) {
+  struct Case {
+    double value;
+    int width, decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2, 10, 3, "     2.000"},    {-1, 10, 3, "    -1.000"},   {0.57735027, 8, 5, " 0.57735"},
+      {-0.57735027, 8, 5, "-0.57735"}, {0.0030712, 7, 5, "0.00307"}, {1, 7, 5, "1.00000"},
+      {2.6545, 10, 3, "     2.655"},  // rounds the exact binary value, as printf does
+      {2.0625, 8, 3, "   2.062"},   // an exact tie goes to even, as in printf
+      {0.0005, 6, 3, " 0.001"},       {-0.0, 6, 3, "-0.000"},
+      {12345.678, 6, 3, "12345.678"},  // wider than the field: never cut
+      {1e15, 10, 3, "1000000000000000.000"},
+      {kNaN, 10, 3, "      +NAN"},   {-kNaN, 8, 5, "    -NAN"},   {kInf, 7, 5, "   +INF"},
+      {-kInf, 10, 3, "      -INF"},  {kNaN, 3, 1, "+NAN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(rtl::FormatFixed(c.value, c.width, c.decimals), c.expected);
+  }
+  EXPECT_EQ(rtl::FormatFixed(std::numeric_limits<double>::max(), 8, 3).size(), 313u);
+}
+
+TEST(FormatInt, RightAlignsInAMinimumWidth) {
+  EXPECT_EQ(rtl::FormatInt(1, 3), "  1");
+  EXPECT_EQ(rtl::FormatInt(-5, 3), " -5");
+  EXPECT_EQ(rtl::FormatInt(1000, 3), "1000");
+}
+
+// ------------------------------------------------------- fault model
+
+template <class Fault, class F>
+void ExpectFault(F&& f, const char* message) {
+  try {
+    f();
+    ADD_FAILURE() << "no fault, expected: " << message;
+  } catch (const Fault& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
+TEST(FaultModel, EachFaultRaisesItsOwnException) {
+  const Real zero = 0.0, one = 1.0, big = 1e300, inf = kInf;
+  ExpectFault<rtl::EZeroDivide>([&] { (void)(one / zero); }, "Floating point division by zero");
+  ExpectFault<rtl::EZeroDivide>([&] { (void)(-one / zero); }, "Floating point division by zero");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(zero / zero); }, "Invalid floating point operation");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(inf - inf); }, "Invalid floating point operation");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(zero * inf); }, "Invalid floating point operation");
+  ExpectFault<rtl::EOverflow>([&] { (void)(big * big); }, "Floating point overflow");
+  ExpectFault<rtl::EOverflow>([&] { (void)(big / 1e-300); }, "Floating point overflow");
+  ExpectFault<rtl::EOverflow>([&] { (void)rtl::Exp(1000.0); }, "Floating point overflow");
+  ExpectFault<rtl::EZeroDivide>([&] { (void)rtl::Ln(zero); }, "Floating point division by zero");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)rtl::Ln(-one); }, "Invalid floating point operation");
+  // All are math errors, and all are the program's exceptions.
+  EXPECT_THROW((void)(one / zero), rtl::EMathError);
+  EXPECT_THROW((void)(one / zero), rtl::Exception);
+}
+
+TEST(FaultModel, UnderflowIsNotAFault) {
+  EXPECT_EQ((Real(1e-300) * 1e-300).value(), 0.0);
+  EXPECT_EQ(rtl::Exp(-1000.0).value(), 0.0);
+  EXPECT_EQ((Real(1e-310) / 1e10).value(), 1e-320);
+}
+
+TEST(FaultModel, OrderedComparisonWithANaNIsInvalid) {
+  const Real nan = kNaN, one = 1.0;
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(nan < one); }, "Invalid floating point operation");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(one > nan); }, "Invalid floating point operation");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(nan <= one); }, "Invalid floating point operation");
+  ExpectFault<rtl::EInvalidOp>([&] { (void)(one >= nan); }, "Invalid floating point operation");
+  EXPECT_FALSE(nan == one);  // equality is a quiet comparison
+  EXPECT_TRUE(one < 2.0);
+  EXPECT_TRUE(Real(kInf) > 1e308);
+}
+
+TEST(FaultModel, ANaNPassesThroughArithmeticWithoutAFault) {
+  const Real nan = kNaN;
+  EXPECT_TRUE(std::isnan((nan + 1.0).value()));
+  EXPECT_TRUE(std::isnan((nan * 0.0).value()));
+  EXPECT_TRUE(std::isnan((nan / 0.0).value()));
+  EXPECT_TRUE(std::isnan((2.0 / nan).value()));
+  EXPECT_TRUE(std::isnan(rtl::Ln(nan).value()));
+  EXPECT_TRUE(std::isnan(rtl::Exp(nan).value()));
+  EXPECT_TRUE(std::isnan(rtl::Abs(nan).value()));
+  // Arithmetic on an infinity that is already there is exact.
+  EXPECT_EQ((Real(kInf) + 1.0).value(), kInf);
+  EXPECT_EQ((Real(-kInf) / 0.0).value(), -kInf);
+}
+
+TEST(FaultModel, SqrtOfANegativeNumberIsReportedAndYieldsPlusNaN) {
+  std::vector<std::pair<rtl::ReportKind, std::string>> reports;
+  rtl::ScopedReportHook hook(
+      [&](rtl::ReportKind kind, const std::string& message) { reports.emplace_back(kind, message); });
+  const Real r = rtl::Sqrt(-4.0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].first, rtl::ReportKind::MathError);
+  EXPECT_EQ(reports[0].second, "sqrt: DOMAIN error");
+  EXPECT_TRUE(std::isnan(r.value()));
+  EXPECT_EQ(rtl::FormatFixed(r.value(), 10, 3), "      +NAN");
+  // No report for a root that exists, for -0 or for a NaN.
+  EXPECT_EQ(rtl::Sqrt(4.0).value(), 2.0);
+  EXPECT_EQ(rtl::Sqrt(-0.0).value(), 0.0);
+  EXPECT_TRUE(std::isnan(rtl::Sqrt(kNaN).value()));
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+}  // namespace
