@@ -1,0 +1,305 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/real.h"
+#include "stats/stats.h"
+
+// The statistical functions of Parts 2.1 to 2.4, written once over the
+// arithmetic type T:
+//
+//   T = rtl::Real  every division, comparison, ln and exp follows the fault
+//                  model (platform/real.h); this is what the public API in
+//                  stats.h uses (instantiated in stats.cpp).
+//   T = double     the same steps without fault checks, a floor for the
+//                  benchmarks. Not for use in the program.
+//
+// Each routine is written as the specification states it, step for step and
+// in the same order of operations, since the constants and stopping rules fix
+// the displayed digits. Arguments arrive as T; a double argument converts
+// implicitly. A routine that meets an invalid argument or does not converge
+// calls stats::STATERROR (which ends the process) in both instantiations.
+//
+// Template names: stats::detail::LNGAMMA, GSER, GCF, GAMMP, ERF, BETACF,
+// BETAI, TDIST, NORMDIST, NORMDENS, NORMINV, TCRIT, TPOWER (e.g.
+// stats::detail::TPOWER<double>(2.5, 30)).
+
+namespace stats::detail {
+
+// ln, e^x, sqrt, |x| and the conversion back to a double, for both types:
+// rtl::Real's checked ones, and plain ones for double.
+using rtl::Abs;
+using rtl::Exp;
+using rtl::Ln;
+using rtl::Sqrt;
+inline double ToDouble(rtl::Real x) { return x.value(); }
+
+inline double Ln(double x) { return std::log(x); }
+inline double Exp(double x) { return std::exp(x); }
+inline double Sqrt(double x) { return std::sqrt(x); }
+inline double Abs(double x) { return std::fabs(x); }
+inline double ToDouble(double x) { return x; }
+
+// Shared constants of Part 2.1: the most terms or iterations of one series or
+// continued fraction, and their relative tolerance.
+inline constexpr int kItMax = 100;
+inline constexpr double kEps = 3e-7;
+
+// Lanczos coefficients c1 to c6 of LNGAMMA, and its scale factor (close to,
+// but not, sqrt(2*pi); not SQRT2PI).
+inline constexpr std::array<double, 6> kLanczos = {
+    76.18009173, -86.50532033, 24.01409822, -1.231739516, 0.00120858003, -5.36382e-6,
+};
+inline constexpr double kLanczosScale = 2.50662827465;
+
+// The double sqrt(2) of NORMDIST.
+inline constexpr double kSqrt2 = 1.4142135623730951;
+
+// NORMINV: tolerance on the size of a Newton step, step limit, and the
+// result when the limit is passed.
+inline constexpr double kNormInvTol = 5e-5;
+inline constexpr int kNormInvMaxSteps = 1000;
+inline constexpr double kNormInvFailed = -100.0;
+
+// Two-sided 5 % critical t values for df = 1 to 20, held as single-precision
+// floats (as the specification requires) and widened to a double when read.
+inline constexpr std::array<float, 20> kCriticalT = {
+    12.706f, 4.303f, 3.182f, 2.776f, 2.571f, 2.447f, 2.365f, 2.306f, 2.262f, 2.228f,
+    2.201f,  2.179f, 2.160f, 2.145f, 2.131f, 2.120f, 2.110f, 2.101f, 2.093f, 2.086f,
+};
+
+// The critical-t search: target probability and tolerance on |TDIST - target|.
+inline constexpr double kTarget = 0.975;
+inline constexpr double kTcritTol = 1e-5;
+
+// ---------------------------------------------------------------- Part 2.1
+
+// ln Gamma(z) for z > 0, by the six-term Lanczos approximation (no
+// reflection formula; the same steps serve for 0 < z < 1).
+template <typename T>
+T LNGAMMA(T z) {
+  T y = z - 1.0;
+  T t = y + 5.5;
+  t = t - (y + 0.5) * Ln(t);
+  T s = 1.0;
+  for (const double c : kLanczos) {
+    y = y + 1.0;
+    s = s + c / y;
+  }
+  return Ln(kLanczosScale * s) - t;
+}
+
+// P(a, x) by its power series (for x < a + 1); also delivers ln Gamma(a).
+template <typename T>
+void GSER(T& gamser, T a, T x, T& gln) {
+  gln = LNGAMMA<T>(a);
+  if (x <= 0.0) {
+    if (x < 0.0) STATERROR("x less than 0 in routine GSER");
+    gamser = 0.0;
+    return;
+  }
+  T term = 1.0 / a;
+  T sum = term;
+  T d = a;
+  for (int n = 1; n <= kItMax; ++n) {
+    d = d + 1.0;
+    term = term * (x / d);
+    sum = sum + term;
+    if (Abs(term) < Abs(sum) * kEps) {
+      gamser = sum * Exp(a * Ln(x) - x - gln);
+      return;
+    }
+  }
+  STATERROR("a too large or ITMAX too small in routine GSER");
+}
+
+// Q(a, x) = 1 - P(a, x) by its continued fraction (for x >= a + 1),
+// evaluated through the recurrence of the convergents, rescaled every
+// iteration; also delivers ln Gamma(a).
+template <typename T>
+void GCF(T& gammcf, T a, T x, T& gln) {
+  gln = LNGAMMA<T>(a);
+  T a0 = 1.0;
+  T a1 = x;
+  T b0 = 0.0;
+  T b1 = 1.0;
+  T f = 1.0;
+  T vprev = 0.0;
+  for (int n = 1; n <= kItMax; ++n) {
+    const T an = n;
+    const T k = an - a;
+    a0 = (a0 * k + a1) * f;
+    b0 = (b0 * k + b1) * f;
+    const T h = an * f;
+    a1 = x * a0 + h * a1;
+    b1 = x * b0 + h * b1;
+    if (a1 == 0.0) continue;
+    f = 1.0 / a1;
+    const T v = b1 * f;
+    if (Abs((v - vprev) / v) < kEps) {
+      gammcf = v * Exp(a * Ln(x) - x - gln);
+      return;
+    }
+    vprev = v;
+  }
+  STATERROR("a too large, ITMAX too small in routine GCF");
+}
+
+// The regularised lower incomplete gamma function P(a, x): the series below
+// a + 1, one minus the continued fraction from a + 1 on.
+template <typename T>
+T GAMMP(T a, T x) {
+  if (x < 0.0 || a <= 0.0) STATERROR("Invalid argument in routine GAMMP");
+  T value = 0.0;
+  T gln = 0.0;
+  if (x < a + 1.0) {
+    GSER<T>(value, a, x, gln);
+    return value;
+  }
+  GCF<T>(value, a, x, gln);
+  return 1.0 - value;
+}
+
+// The error function, as P(1/2, x^2) with the sign of x.
+template <typename T>
+T ERF(T x) {
+  if (x >= 0.0) return GAMMP<T>(0.5, x * x);
+  return -GAMMP<T>(0.5, x * x);
+}
+
+// ---------------------------------------------------------------- Part 2.2
+
+// The continued fraction of the incomplete beta function, two terms (one
+// even, one odd) per iteration through the recurrence of the convergents,
+// rescaled every iteration by the latest denominator.
+template <typename T>
+T BETACF(T a, T b, T x) {
+  const T s = a + b;
+  const T u = a + 1.0;
+  const T w = a - 1.0;
+  T pm = 1.0;
+  T qm = 1.0;
+  T p = 1.0;
+  T q = 1.0 - s * x / u;
+  for (int m = 1; m <= kItMax; ++m) {
+    const T em = m;
+    const T e = 2.0 * em;
+    T d = em * (b - em) * x / ((w + e) * (a + e));  // even term
+    const T p1 = p + d * pm;
+    const T q1 = q + d * qm;
+    d = -(a + em) * (s + em) * x / ((u + e) * (a + e));  // odd term
+    const T p2 = p1 + d * p;
+    const T q2 = q1 + d * q;
+    const T pold = p;
+    pm = p1 / q2;
+    qm = q1 / q2;
+    p = p2 / q2;
+    q = 1.0;
+    if (Abs(p - pold) < kEps * Abs(p)) return p;
+  }
+  STATERROR("a or b too big, or ITMAX too small in BETACF");
+}
+
+// The regularised incomplete beta function I_x(a, b): a front factor times
+// the continued fraction, on whichever side of (a + 1)/(a + b + 2) it
+// converges fast.
+template <typename T>
+T BETAI(T a, T b, T x) {
+  if (x < 0.0 || x > 1.0) STATERROR("Bad argument in routine BETAI");
+  T f = 0.0;
+  if (!(x == 0.0 || x == 1.0)) {
+    f = Exp(LNGAMMA<T>(a + b) - LNGAMMA<T>(a) - LNGAMMA<T>(b) + a * Ln(x) + b * Ln(1.0 - x));
+  }
+  if (x < (a + 1.0) / (a + b + 2.0)) return f * BETACF<T>(a, b, x) / a;
+  return 1.0 - f * BETACF<T>(b, a, 1.0 - x) / b;
+}
+
+// Student's t distribution function with df degrees of freedom, through the
+// incomplete beta function.
+template <typename T>
+T TDIST(T x, std::int32_t df) {
+  const T n = static_cast<double>(df);
+  const T r = n / (n + x * x);
+  const T q = 1.0 - BETAI<T>(n * 0.5, 0.5, r);
+  if (x < 0.0) return (1.0 - q) * 0.5;
+  return (1.0 + q) * 0.5;
+}
+
+// ---------------------------------------------------------------- Part 2.3
+
+// The normal distribution function, through the error function.
+template <typename T>
+T NORMDIST(T x, T mean, T sd) {
+  const T z = (x - mean) / (sd * kSqrt2);
+  return (ERF<T>(z) + 1.0) * 0.5;
+}
+
+// The standard normal density.
+template <typename T>
+T NORMDENS(T x) {
+  return Exp(-x * x * 0.5) / SQRT2PI;
+}
+
+// The standard normal quantile, by Newton's method started at 0; -100 when
+// 1000 steps pass without a step within the tolerance.
+template <typename T>
+T NORMINV(T p) {
+  int steps = 0;
+  T next = 0.0;
+  for (;;) {
+    const T x = next;
+    next = x - (NORMDIST<T>(x, 0.0, 1.0) - p) / NORMDENS<T>(x);
+    ++steps;
+    if (steps > kNormInvMaxSteps) return kNormInvFailed;
+    if (Abs(x - next) <= kNormInvTol) return next;
+  }
+}
+
+// ---------------------------------------------------------------- Part 2.4
+
+// The two-sided 5 % critical t value: the table for df 1 to 20, above that a
+// search from NORMINV(0.975) with halving steps until TDIST is within 1e-5 of
+// 0.975 (no iteration limit).
+//
+// Left to the implementer: for df <= 0 the table is skipped and the search
+// runs, so its first TDIST fails as TDIST does (STATERROR "Bad argument in
+// routine BETAI" for df < 0, EInvalidOp for df = 0). And a search whose step
+// has become too small to move the candidate can never end; it returns the
+// candidate then. With the program's initial steps (0.12, 0.2) and df >= 21
+// this never happens (the search ends after at most 10 moves); it only
+// guards against a step of 0, a negative or a too small one.
+template <typename T>
+T TCRIT(std::int32_t df, T step) {
+  if (df >= 1 && df <= static_cast<std::int32_t>(kCriticalT.size())) {
+    return static_cast<double>(kCriticalT[static_cast<std::size_t>(df - 1)]);
+  }
+  T tc = NORMINV<T>(kTarget);
+  T t = TDIST<T>(tc, df);
+  while (Abs(t - kTarget) > kTcritTol) {
+    step = step * 0.5;
+    const T before = tc;
+    if (t < kTarget) {
+      tc = tc + step;
+    } else if (t > kTarget) {
+      tc = tc - step;
+    }
+    if (tc == before) break;  // stuck: no later (smaller) step can move it either
+    t = TDIST<T>(tc, df);
+  }
+  return tc;
+}
+
+// The power of a two-sided t test at alpha 0.05 for a t variable shifted by
+// x: the two tails outside +-TCRIT(df, 0.12).
+template <typename T>
+T TPOWER(T x, std::int32_t df) {
+  const T tc = TCRIT<T>(df, 0.12);
+  const T first = 1.0 - TDIST<T>(tc + x, df);
+  const T second = 1.0 - TDIST<T>(tc - x, df);
+  return first + second;
+}
+
+}  // namespace stats::detail
