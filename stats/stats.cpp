@@ -15,7 +15,7 @@ namespace stats {
 
 using rtl::Real;
 
-// sqrt(2*pi), computed once during static initialisation (Part 2.3).
+// sqrt(2*pi), computed once during static initialisation.
 const double SQRT2PI = std::sqrt(6.283185307179586);
 
 double LNGAMMA(double z) { return detail::LNGAMMA<Real>(z).value(); }

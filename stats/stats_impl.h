@@ -8,8 +8,7 @@
 #include "platform/real.h"
 #include "stats/stats.h"
 
-// The statistical functions of Parts 2.1 to 2.4, written once over the
-// arithmetic type T:
+// The statistical functions, written once over the arithmetic type T:
 //
 //   T = rtl::Real  every division, comparison, ln and exp follows the fault
 //                  model (platform/real.h); this is what the public API in
@@ -17,11 +16,11 @@
 //   T = double     the same steps without fault checks, a floor for the
 //                  benchmarks. Not for use in the program.
 //
-// Each routine is written as the specification states it, step for step and
-// in the same order of operations, since the constants and stopping rules fix
-// the displayed digits. Arguments arrive as T; a double argument converts
-// implicitly. A routine that meets an invalid argument or does not converge
-// calls stats::STATERROR (which ends the process) in both instantiations.
+// Each routine keeps its exact steps and order of operations, since the
+// constants and stopping rules fix the displayed digits. Arguments arrive as
+// T; a double argument converts implicitly. A routine that meets an invalid
+// argument or does not converge calls stats::STATERROR (which ends the
+// process) in both instantiations.
 //
 // Template names: stats::detail::LNGAMMA, GSER, GCF, GAMMP, ERF, BETACF,
 // BETAI, TDIST, NORMDIST, NORMDENS, NORMINV, TCRIT, TPOWER (e.g.
@@ -43,8 +42,8 @@ inline double Sqrt(double x) { return std::sqrt(x); }
 inline double Abs(double x) { return std::fabs(x); }
 inline double ToDouble(double x) { return x; }
 
-// Shared constants of Part 2.1: the most terms or iterations of one series or
-// continued fraction, and their relative tolerance.
+// The most terms or iterations of one series or continued fraction, and
+// their relative tolerance.
 inline constexpr int kItMax = 100;
 inline constexpr double kEps = 3e-7;
 
@@ -65,7 +64,8 @@ inline constexpr int kNormInvMaxSteps = 1000;
 inline constexpr double kNormInvFailed = -100.0;
 
 // Two-sided 5 % critical t values for df = 1 to 20, held as single-precision
-// floats (as the specification requires) and widened to a double when read.
+// floats and widened to a double when read: the displayed power depends on
+// their rounding (12.706f reads as 12.706000328063965).
 inline constexpr std::array<float, 20> kCriticalT = {
     12.706f, 4.303f, 3.182f, 2.776f, 2.571f, 2.447f, 2.365f, 2.306f, 2.262f, 2.228f,
     2.201f,  2.179f, 2.160f, 2.145f, 2.131f, 2.120f, 2.110f, 2.101f, 2.093f, 2.086f,
@@ -75,7 +75,7 @@ inline constexpr std::array<float, 20> kCriticalT = {
 inline constexpr double kTarget = 0.975;
 inline constexpr double kTcritTol = 1e-5;
 
-// ---------------------------------------------------------------- Part 2.1
+// ------------------------------------------ log-gamma, incomplete gamma, erf
 
 // ln Gamma(z) for z > 0, by the six-term Lanczos approximation (no
 // reflection formula; the same steps serve for 0 < z < 1).
@@ -170,7 +170,7 @@ T ERF(T x) {
   return -GAMMP<T>(0.5, x * x);
 }
 
-// ---------------------------------------------------------------- Part 2.2
+// --------------------------------------- incomplete beta, t distribution
 
 // The continued fraction of the incomplete beta function, two terms (one
 // even, one odd) per iteration through the recurrence of the convergents,
@@ -228,7 +228,7 @@ T TDIST(T x, std::int32_t df) {
   return (1.0 + q) * 0.5;
 }
 
-// ---------------------------------------------------------------- Part 2.3
+// --------------------------------------------------- normal distribution
 
 // The normal distribution function, through the error function.
 template <typename T>
@@ -258,13 +258,13 @@ T NORMINV(T p) {
   }
 }
 
-// ---------------------------------------------------------------- Part 2.4
+// ---------------------------------------- critical t value, two-sided power
 
 // The two-sided 5 % critical t value: the table for df 1 to 20, above that a
 // search from NORMINV(0.975) with halving steps until TDIST is within 1e-5 of
 // 0.975 (no iteration limit).
 //
-// Left to the implementer: for df <= 0 the table is skipped and the search
+// Outside the domain: for df <= 0 the table is skipped and the search
 // runs, so its first TDIST fails as TDIST does (STATERROR "Bad argument in
 // routine BETAI" for df < 0, EInvalidOp for df = 0). And a search whose step
 // has become too small to move the candidate can never end; it returns the
