@@ -1,1 +1,84 @@
-// placeholder: being written
+#include "core/codepage.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace core {
+namespace {
+
+// Windows-1252 puts printable characters where Latin-1 has the C1 controls.
+// The five positions the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) hold the C1 code point of the same value, as Windows converts them.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98
+};
+
+constexpr char kMissing = '?';
+
+char ToWindows1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+    if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
+  }
+  return kMissing;
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string Utf8ToWindows1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Sequence length and the smallest code point it may carry, so that
+    // overlong forms are rejected.
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1Fu;
+      minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0Fu;
+      minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07u;
+      minimum = 0x10000;
+    }
+    // A malformed sequence becomes one "?" for the bytes read so far, and
+    // decoding resumes at the first byte that did not fit.
+    std::size_t used = 1;
+    bool valid = length != 0;
+    while (valid && used < length) {
+      if (i + used >= utf8.size() || !IsContinuation(static_cast<unsigned char>(utf8[i + used]))) {
+        valid = false;
+        break;
+      }
+      code = (code << 6) | (static_cast<unsigned char>(utf8[i + used]) & 0x3F);
+      ++used;
+    }
+    if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
+      valid = false;
+    }
+    out += valid ? ToWindows1252(code) : kMissing;
+    i += used;
+  }
+  return out;
+}
+
+}  // namespace core

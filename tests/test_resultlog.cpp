@@ -1,2 +1,201 @@
 #include <gtest/gtest.h>
-TEST(Placeholder, BeingWritten) {}
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/resultlog.h"
+
+namespace {
+
+using core::CalcRecord;
+
+CalcRecord WorkedExample() {
+  CalcRecord r;
+  r.Nr = 1;
+  r.mA = 10.5;
+  r.mB = 8.25;
+  r.sdA = 2;
+  r.sdB = 2;
+  r.nA = 20;
+  r.nB = 20;
+  r.sd = 2;
+  r.Cd = 1.125;
+  r.signif = 0.0012345;
+  return r;
+}
+
+struct LineCase {
+  const char* name;
+  CalcRecord record;
+  bool sizesOmitted;
+  std::string expected;
+};
+
+CalcRecord With(CalcRecord r, void (*change)(CalcRecord&)) {
+  change(r);
+  return r;
+}
+
+const std::vector<LineCase>& LineCases() {
+  static const std::vector<LineCase> cases = {
+      {"worked example, sizes shown", WorkedExample(), false,
+       "  1  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00123"},
+      {"worked example again with the box checked",
+       With(WorkedExample(), [](CalcRecord& r) { r.Nr = 2; }), true,
+       "  2  10.500   8.250    2.000    2.000               2.000     1.125   0.00123"},
+      {"before any computation", CalcRecord{}, true,
+       "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000"},
+      {"negative Cd keeps its column", With(WorkedExample(), [](CalcRecord& r) { r.Cd = -1.125; }),
+       false, "  1  10.500   8.250    2.000    2.000   20   20     2.000    -1.125   0.00123"},
+      {"wide mean shifts the rest by 3",
+       With(WorkedExample(), [](CalcRecord& r) { r.mA = 12345.678; }), false,
+       "  1  12345.678   8.250    2.000    2.000   20   20     2.000     1.125   0.00123"},
+      {"Nr 1000 takes four positions", With(WorkedExample(), [](CalcRecord& r) { r.Nr = 1000; }),
+       false, "1000  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00123"},
+      // A t-value computation writes only signif; the first tab's values stay.
+      {"box checked after a t-value computation",
+       With(WorkedExample(),
+            [](CalcRecord& r) {
+              r.Nr = 7;
+              r.nA = 2;
+              r.nB = 2;
+              r.signif = 0.0432109;
+            }),
+       true, "  7  10.500   8.250    2.000    2.000               2.000     1.125   0.04321"},
+      {"group size -1 from an empty Edit6", With(WorkedExample(), [](CalcRecord& r) { r.nB = -1; }),
+       false, "  1  10.500   8.250    2.000    2.000   20   -1     2.000     1.125   0.00123"},
+      {"NaN and infinity fill their widths",
+       With(WorkedExample(),
+            [](CalcRecord& r) {
+              r.sd = std::numeric_limits<double>::quiet_NaN();
+              r.signif = -std::numeric_limits<double>::infinity();
+            }),
+       false, "  1  10.500   8.250    2.000    2.000   20   20      +NAN     1.125      -INF"},
+      {"huge value written whole", With(WorkedExample(), [](CalcRecord& r) { r.sdB = -1e20; }),
+       false,
+       "  1  10.500   8.250    2.000  -100000000000000000000.000   20   20     2.000     1.125   "
+       "0.00123"},
+  };
+  return cases;
+}
+
+TEST(ResultLine, FormatsEveryColumn) {
+  for (const LineCase& c : LineCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(core::ResultLine(c.record, c.sizesOmitted), c.expected);
+  }
+}
+
+TEST(ResultLine, LineThatFitsIs77CharactersWithBlankSizeColumnsWhenChecked) {
+  const std::string shown = core::ResultLine(WorkedExample(), false);
+  const std::string omitted = core::ResultLine(WorkedExample(), true);
+  ASSERT_EQ(shown.size(), 77u);
+  ASSERT_EQ(omitted.size(), 77u);
+  EXPECT_EQ(omitted.substr(39, 10), std::string(10, ' '));  // positions 40 to 49
+  EXPECT_EQ(shown.substr(0, 39), omitted.substr(0, 39));
+  EXPECT_EQ(shown.substr(49), omitted.substr(49));
+  EXPECT_NE(shown.back(), ' ');
+}
+
+TEST(ResultLine, NegativeValueFillsItsSevenPositions) {
+  CalcRecord r = WorkedExample();
+  r.Cd = -1.125;
+  EXPECT_EQ(core::ResultLine(r, false).substr(60, 7), " -1.125");  // positions 61 to 67
+}
+
+TEST(ResultHeader, IsTheFixed76CharacterLine) {
+  const std::string header = core::kResultHeader;
+  EXPECT_EQ(header.size(), 76u);
+  // Where each label ends, counted from 1.
+  const std::vector<std::pair<std::string, std::size_t>> labels = {
+      {"Nr", 4},  {"mA", 10}, {"mB", 18}, {"sdA", 27}, {"sdB", 36},
+      {"nA", 42}, {"nB", 47}, {"sd", 55}, {"Cd", 65}, {"signif.", 76}};
+  for (const auto& [label, end] : labels) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(header.substr(end - label.size(), label.size()), label);
+  }
+}
+
+TEST(LinesToAppend, HeaderAndBlankLineOnlyWithTheFirstLine) {
+  CalcRecord r = WorkedExample();
+  const std::vector<std::string> first = core::LinesToAppend(r, false);
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0], core::kResultHeader);
+  EXPECT_EQ(first[1], " ");
+  EXPECT_EQ(first[2], core::ResultLine(r, false));
+
+  // Every later line comes alone, whatever has happened to the log.
+  for (std::int32_t nr : {2, 3, 1000}) {
+    SCOPED_TRACE(nr);
+    r.Nr = nr;
+    const std::vector<std::string> later = core::LinesToAppend(r, true);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0], core::ResultLine(r, true));
+  }
+}
+
+TEST(Utf8ToWindows1252, MapsTheCodePage) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string expected;
+  } cases[] = {
+      {"ASCII unchanged", "Nr 1\t2.000\r\n", "Nr 1\t2.000\r\n"},
+      {"Danish letters", "æøå ÆØÅ", "\xE6\xF8\xE5 \xC6\xD8\xC5"},
+      {"Latin-1 range ends", "\u00A0\u00FF", "\xA0\xFF"},
+      {"euro and typographic quotes", "€ \u201Cd\u201D \u2013 \u0178", "\x80 \x93" "d\x94 \x96 \x9F"},
+      {"character the code page lacks", "\u03B1=\u221A2", "?=?2"},
+      {"character outside the BMP", "a\U0001F600b", "a?b"},
+      {"C1 control without a glyph", "\u0081\u0085", "\x81?"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(core::Utf8ToWindows1252(c.utf8), c.expected);
+  }
+}
+
+TEST(Utf8ToWindows1252, MalformedInputBecomesQuestionMarks) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::string expected;
+  } cases[] = {
+      {"lone continuation byte", "a\x80" "b", "a?b"},
+      {"Latin-1 byte that is not UTF-8", "\xE6" "x", "?x"},
+      {"truncated at the end", "ab\xC3", "ab?"},
+      {"truncated three-byte sequence", "\xE2\x82" "x", "?x"},
+      {"overlong slash", "\xC0\xAF", "??"},
+      {"overlong three-byte", "\xE0\x80\xAF", "?"},
+      {"surrogate half", "\xED\xA0\x80", "?"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", "?"},
+      {"invalid lead bytes", "\xF8\xFF\xFE", "???"},
+      {"embedded NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(core::Utf8ToWindows1252(c.utf8), c.expected);
+  }
+}
+
+TEST(Utf8ToWindows1252, EveryByteStringConvertsToAtMostItsLength) {
+  // All one- and two-byte strings, and three-byte strings built from the
+  // interesting lead and continuation bytes: none may crash or grow.
+  std::string s;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      s.assign({static_cast<char>(a), static_cast<char>(b)});
+      ASSERT_LE(core::Utf8ToWindows1252(s).size(), 2u);
+      for (int c : {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xE0, 0xF0, 0xFF}) {
+        s.push_back(static_cast<char>(c));
+        ASSERT_LE(core::Utf8ToWindows1252(s).size(), 3u);
+        s.pop_back();
+      }
+    }
+  }
+}
+
+}  // namespace
