@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/report.h"
 #include "stats/stats.h"
+#include "stats/stats_impl.h"
 
 namespace {
 
@@ -238,6 +239,22 @@ TEST(StatsSteps, TcritSearchAt21) {
   // Where the start already meets the tolerance it is returned unmoved.
   EXPECT_EQ(TCRIT(100000, 0.12), start);
   EXPECT_EQ(TCRIT(kMaxDf, 0.2), start);
+}
+
+// The plain-double instantiation, the benchmarks' floor, takes the same
+// steps: where nothing faults it gives the same doubles.
+TEST(StatsExact, PlainDoubleGivesTheSameValues) {
+  namespace d = stats::detail;
+  ExpectExact({
+      {"LNGAMMA(0.5)", d::LNGAMMA<double>(0.5), LNGAMMA(0.5)},
+      {"ERF(2)", d::ERF<double>(2), ERF(2)},
+      {"BETAI(2, 3, 0.4)", d::BETAI<double>(2, 3, 0.4), BETAI(2, 3, 0.4)},
+      {"TDIST(2.086, 20)", d::TDIST<double>(2.086, 20), TDIST(2.086, 20)},
+      {"NORMINV(0.975)", d::NORMINV<double>(0.975), NORMINV(0.975)},
+      {"TCRIT(10, 0.12)", d::TCRIT<double>(10, 0.12), TCRIT(10, 0.12)},
+      {"TCRIT(30, 0.2)", d::TCRIT<double>(30, 0.2), TCRIT(30, 0.2)},
+      {"TPOWER(2.5, 30)", d::TPOWER<double>(2.5, 30), TPOWER(2.5, 30)},
+  });
 }
 
 // --------------------------------------------------------- fault model
