@@ -1,1 +1,343 @@
-// placeholder: being written
+#include "core/calculator.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/convert.h"
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/real.h"
+#include "stats/stats.h"
+
+// All real arithmetic goes through rtl::Real, so that an overflow, a division
+// by zero or a NaN meeting a comparison ends the computation at that step.
+// Group sizes are 32-bit; their sums and products are formed in 64 bits.
+
+namespace core {
+namespace {
+
+using rtl::Real;
+
+enum class Principle { Student, Gauss };
+
+// Two-sided tests at alpha 0.05 use the 0.975 quantile.
+constexpr double kUpperQuantile = 0.975;
+// Initial step of the critical-value search for one group; the power of two
+// groups uses TPOWER's own.
+constexpr double kOneGroupSearchStep = 0.2;
+
+// ---------------------------------------------------------------- inputs
+
+double ReadReal(const Controls& window, Control edit) {
+  return rtl::StrToFloat(window.Text(edit), window.DecimalSeparator());
+}
+
+std::int32_t ReadInt(const Controls& window, Control edit) {
+  return rtl::StrToInt(window.Text(edit));
+}
+
+// An empty or non-numeric text gives -1 without a message.
+std::int32_t ReadIntOrMinusOne(const Controls& window, Control edit) {
+  return rtl::StrToIntDef(window.Text(edit), -1);
+}
+
+Principle ReadPrinciple(const Controls& window) {
+  return window.ItemIndex(Control::RadioGroup1) == 0 ? Principle::Student : Principle::Gauss;
+}
+
+// Each field is stored as soon as it is converted, so a text that is not a
+// number leaves in the record what was read before it.
+void ReadFirstTab(const Controls& window, CalcRecord& record) {
+  record.nB = 2;
+  record.nA = 2;
+  record.mA = ReadReal(window, Control::Edit1);
+  record.sdA = ReadReal(window, Control::Edit3);
+  record.sdB = ReadReal(window, Control::Edit4);
+  record.mB = Real(record.sdB) > 0.0 ? ReadReal(window, Control::Edit2) : 0.0;
+  if (!window.Checked(Control::CheckBox1)) {
+    record.nA = ReadInt(window, Control::Edit5);
+    record.nB = ReadIntOrMinusOne(window, Control::Edit6);
+  }
+}
+
+// -------------------------------------------------------------- refusals
+
+[[noreturn]] void Refuse(std::string_view message) { throw rtl::Exception(std::string(message)); }
+
+// A size below 1 (typed, or -1 from an empty group B size) gives plausible
+// looking but meaningless numbers, so it is refused before any output.
+void RequireGroupSize(std::int32_t n) {
+  if (n < 1) Refuse(kTooFewObservations);
+}
+
+std::int32_t FitDegreesOfFreedom(std::int64_t df) {
+  if (df > std::numeric_limits<std::int32_t>::max()) Refuse(kTooManyDegreesOfFreedom);
+  return static_cast<std::int32_t>(df);
+}
+
+// The t distribution and the power are undefined below one degree of freedom.
+std::int32_t RequireDegreesOfFreedom(std::int64_t df) {
+  if (df < 1) Refuse(kTooFewDegreesOfFreedom);
+  return FitDegreesOfFreedom(df);
+}
+
+// --------------------------------------------------------------- outputs
+
+void ShowPooledSd(Controls& window, Real sd) {
+  window.SetText(Control::Edit7, rtl::FormatFixed(sd.value(), 10, 3));
+}
+
+void ShowCohensD(Controls& window, Real d) {
+  window.SetText(Control::Edit8, rtl::FormatFixed(d.value(), 10, 3));
+}
+
+void ShowEffectSizeR(Controls& window, Real r) {
+  window.SetText(Control::Edit10, rtl::FormatFixed(r.value(), 8, 5));
+}
+
+void ShowPower(Controls& window, Real power) {
+  window.SetText(Control::Edit9, rtl::FormatFixed(power.value(), 7, 5));
+}
+
+void ShowSignificance(Controls& window, Real signif) {
+  window.SetText(Control::Edit15, rtl::FormatFixed(signif.value(), 7, 5));
+}
+
+// ------------------------------------------------ distributions and tests
+
+Real StudentCdf(Real x, std::int32_t df) { return stats::TDIST(x.value(), df); }
+
+Real NormalCdf(Real x) { return stats::NORMDIST(x.value(), 0.0, 1.0); }
+
+// Two-sided significance from the distribution function at the statistic.
+Real TwoSided(Real p) { return p > 0.5 ? (1.0 - p) * 2.0 : 2.0 * p; }
+
+// Probability that the statistic, centred on `shift`, falls beyond +-critical.
+Real StudentPowerBeyond(Real critical, Real shift, std::int32_t df) {
+  return (1.0 - StudentCdf(critical + shift, df)) + (1.0 - StudentCdf(critical - shift, df));
+}
+
+Real GaussPower(Real shift) {
+  const Real critical = stats::NORMINV(kUpperQuantile);
+  return (1.0 - NormalCdf(critical + shift)) + (1.0 - NormalCdf(critical - shift));
+}
+
+// r from d with sigma taken as known: d / sqrt(d^2 + 4).
+Real GaussEffectSizeR(Real d) { return d / rtl::Sqrt(d * d + 4.0); }
+
+// --------------------------------------------------------- two groups
+
+// Under each dispersion kind the pooled variance weighs each group's
+// variance by its degrees of freedom; a standard error of the mean is first
+// turned back into a variance by multiplying its square by the size.
+Real PooledSd(const CalcRecord& record, std::int32_t df) {
+  const Real a = record.sdA;
+  const Real b = record.sdB;
+  switch (record.DispersionMode) {
+    case kVariance:
+      return rtl::Sqrt((Real(record.nA - 1) * a + Real(record.nB - 1) * b) / Real(df));
+    case kStandardError: {
+      const Real weightA = static_cast<double>((std::int64_t{record.nA} - 1) * record.nA);
+      const Real weightB = static_cast<double>((std::int64_t{record.nB} - 1) * record.nB);
+      return rtl::Sqrt((weightA * a * a + weightB * b * b) / Real(df));
+    }
+    default:
+      return rtl::Sqrt((Real(record.nA - 1) * a * a + Real(record.nB - 1) * b * b) / Real(df));
+  }
+}
+
+// Standard error of the difference of the means: the root of the sum of the
+// two squared standard errors of the means, unpooled.
+Real DifferenceSe(const CalcRecord& record) {
+  const Real a = record.sdA;
+  const Real b = record.sdB;
+  const Real nA = record.nA;
+  const Real nB = record.nB;
+  switch (record.DispersionMode) {
+    case kVariance:
+      return rtl::Sqrt(a / nA + b / nB);
+    case kStandardError:
+      return rtl::Sqrt(a * a + b * b);
+    default:
+      return rtl::Sqrt(a * a / nA + b * b / nB);
+  }
+}
+
+struct TwoGroupStatistics {
+  Real t;  // two-sample t, pooled sd
+  Real z;  // normal statistic, unpooled se
+  std::int32_t df;
+};
+
+// Pooled sd, Cohen's d and r; t and z for the power and the significance.
+TwoGroupStatistics TwoGroupEffectSize(Controls& window, CalcRecord& record, Principle principle,
+                                      std::int32_t df) {
+  const Real sd = PooledSd(record, df);
+  record.sd = sd.value();  // kept even if se faults next
+  const Real se = DifferenceSe(record);
+  ShowPooledSd(window, sd);
+
+  const Real difference = Real(record.mA) - record.mB;
+  const Real d = difference / sd;
+  record.Cd = d.value();
+  ShowCohensD(window, d);
+  record.df = df;
+
+  const Real t = d / rtl::Sqrt(1.0 / Real(record.nA) + 1.0 / Real(record.nB));
+  const Real z = difference / se;
+  const Real r = principle == Principle::Student
+                     ? t / rtl::Sqrt(t * t + Real(record.nA) + Real(record.nB) - 2.0)
+                     : GaussEffectSizeR(d);
+  ShowEffectSizeR(window, r);
+  return {t, z, df};
+}
+
+void TwoGroupPowerAndSignificance(Controls& window, CalcRecord& record, Principle principle,
+                                  const TwoGroupStatistics& statistics) {
+  Real power;
+  Real p;
+  if (principle == Principle::Student) {
+    power = stats::TPOWER(statistics.t.value(), statistics.df);
+    p = StudentCdf(statistics.t, statistics.df);
+  } else {
+    power = GaussPower(statistics.z);
+    p = NormalCdf(statistics.z);
+  }
+  const Real signif = TwoSided(p);
+  record.signif = signif.value();
+  ShowSignificance(window, signif);
+  // With the sizes taken as equal they are not known, so a power would mean nothing.
+  if (!window.Checked(Control::CheckBox1)) ShowPower(window, power);
+}
+
+void ComputeTwoGroups(Controls& window, CalcRecord& record) {
+  RequireGroupSize(record.nA);
+  RequireGroupSize(record.nB);
+  // Sizes 1 and 1 give 0 here, left to fault as a division by zero.
+  const std::int32_t df = FitDegreesOfFreedom(std::int64_t{record.nA} + record.nB - 2);
+  const Principle principle = ReadPrinciple(window);
+  const TwoGroupStatistics statistics = TwoGroupEffectSize(window, record, principle, df);
+  TwoGroupPowerAndSignificance(window, record, principle, statistics);
+}
+
+// ------------------------------------------------------------- one group
+
+Real OneGroupSd(const CalcRecord& record) {
+  switch (record.DispersionMode) {
+    case kVariance:
+      return rtl::Sqrt(record.sdA);
+    case kStandardError:
+      return rtl::Sqrt(Real(record.nA)) * record.sdA;
+    default:
+      return record.sdA;
+  }
+}
+
+// With fewer than two observations there is no test: the power, r and
+// significance of an earlier computation must not stand beside these inputs.
+void ClearTestResults(Controls& window, CalcRecord& record) {
+  window.SetText(Control::Edit9, "");
+  window.SetText(Control::Edit10, "");
+  window.SetText(Control::Edit15, "");
+  record.signif = std::numeric_limits<double>::quiet_NaN();
+}
+
+void ComputeOneGroup(Controls& window, CalcRecord& record) {
+  RequireGroupSize(record.nA);
+  const Principle principle = ReadPrinciple(window);
+
+  const Real sd = OneGroupSd(record);
+  record.sd = sd.value();
+  ShowPooledSd(window, sd);
+  const Real d = (Real(record.mA) - record.mB) / sd;
+  record.Cd = d.value();
+  ShowCohensD(window, d);
+  const std::int32_t df = record.nA - 1;
+  record.df = df;
+  const Real u = rtl::Sqrt(Real(record.nA)) * d;  // one-sample statistic mA / (sd / sqrt(nA))
+  if (df < 1) {
+    ClearTestResults(window, record);
+    return;
+  }
+
+  Real power;
+  Real p;
+  if (principle == Principle::Student) {
+    const Real critical = stats::TCRIT(df, kOneGroupSearchStep);
+    power = StudentPowerBeyond(critical, u, df);
+    p = StudentCdf(u, df);
+  } else {
+    power = GaussPower(u);
+    p = NormalCdf(u);
+  }
+  const Real signif = TwoSided(p);
+  record.signif = signif.value();
+  const Real r = principle == Principle::Student ? u / rtl::Sqrt(u * u + Real(record.nA) - 1.0)
+                                                 : GaussEffectSizeR(d);
+  ShowPower(window, power);
+  ShowEffectSizeR(window, r);
+  ShowSignificance(window, signif);
+}
+
+// -------------------------------------------------------- from a t value
+
+// d = t * sqrt(1/n + 1/n) for two groups of n = (df + 2) / 2 each; the same
+// expression serves one group.
+Real CohensDFromEqualGroups(Real t, std::int32_t df) {
+  return 2.0 * t / rtl::Sqrt(static_cast<double>(std::int64_t{df} + 2));
+}
+
+Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
+  return rtl::Sqrt(1.0 / Real(n1) + 1.0 / Real(n2)) * t;
+}
+
+// Of the record only the significance is written; every input is converted
+// and checked before the first output.
+void ComputeFromTValue(Controls& window, CalcRecord& record) {
+  const Real t = ReadReal(window, Control::Edit11);
+  std::int32_t typedDf = ReadIntOrMinusOne(window, Control::Edit12);
+  const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
+
+  std::int32_t df = 0;
+  Real d;
+  if (twoGroups && !window.Checked(Control::CheckBox2)) {
+    const std::int32_t n1 = ReadInt(window, Control::Edit13);
+    const std::int32_t n2 = ReadInt(window, Control::Edit14);
+    RequireGroupSize(n1);
+    RequireGroupSize(n2);
+    df = RequireDegreesOfFreedom(std::int64_t{n2} + n1 - 2);
+    d = CohensDFromSizes(t, n1, n2);
+  } else {
+    // Two groups of the same size need a whole number here; one group takes
+    // the lenient reading.
+    if (twoGroups) typedDf = ReadInt(window, Control::Edit12);
+    df = RequireDegreesOfFreedom(typedDf);
+    d = CohensDFromEqualGroups(t, df);
+  }
+  const Real r = t / rtl::Sqrt(t * t + Real(df));
+  ShowCohensD(window, d);
+  ShowEffectSizeR(window, r);
+
+  ShowPower(window, stats::TPOWER(t.value(), df));
+  const Real signif = TwoSided(StudentCdf(t, df));
+  record.signif = signif.value();
+  ShowSignificance(window, signif);
+}
+
+}  // namespace
+
+void Button3Click(Controls& window, CalcRecord& record) {
+  if (!window.FirstPageActive()) {
+    ComputeFromTValue(window, record);
+    return;
+  }
+  ReadFirstTab(window, record);
+  if (Real(record.sdB) > 0.0) {
+    ComputeTwoGroups(window, record);
+  } else {
+    ComputeOneGroup(window, record);
+  }
+}
+
+}  // namespace core

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The computation behind "&Beregn": reads the input fields of the active tab,
 // computes, writes the output fields and keeps the first tab's inputs and
@@ -59,6 +60,14 @@ struct CalcRecord {
   double signif = 0;
   std::int32_t DispersionMode = kStandardDeviation;
 };
+
+// The calculator's own refusals of inputs that would give no meaningful
+// result, thrown as rtl::Exception before any output is written.
+inline constexpr std::string_view kTooFewObservations = "Antal observationer skal være mindst 1";
+inline constexpr std::string_view kTooFewDegreesOfFreedom =
+    "Antallet af frihedsgrader skal være mindst 1";
+inline constexpr std::string_view kTooManyDegreesOfFreedom =
+    "Antallet af frihedsgrader må højst være 2147483647";
 
 // The click handler of "&Beregn".
 void Button3Click(Controls& window, CalcRecord& record);

@@ -1,2 +1,843 @@
 #include <gtest/gtest.h>
-TEST(Placeholder, BeingWritten) {}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/calculator.h"
+#include "platform/exceptions.h"
+#include "platform/report.h"
+
+namespace {
+
+using core::CalcRecord;
+using core::Control;
+using enum core::Control;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const char* Name(Control c) {
+  static const char* const names[] = {
+      "Edit1",  "Edit2",     "Edit3",     "Edit4",       "Edit5",       "Edit6",  "Edit7",
+      "Edit8",  "Edit9",     "Edit10",    "Edit15",      "Edit11",      "Edit12", "Edit13",
+      "Edit14", "CheckBox1", "CheckBox2", "RadioGroup1", "RadioGroup3",
+  };
+  return names[static_cast<int>(c)];
+}
+
+// The window as plain control states. Every SetText and every read is kept in
+// order, so a test sees what was written, in which order, and what was read.
+class FakeWindow : public core::Controls {
+ public:
+  bool firstPage = true;
+  char separator = '.';
+  std::map<Control, std::string> texts;
+  std::map<Control, bool> checked;
+  std::map<Control, int> itemIndex;
+  std::vector<std::pair<Control, std::string>> writes;
+  mutable std::vector<Control> reads;
+
+  bool FirstPageActive() const override { return firstPage; }
+  std::string Text(Control edit) const override {
+    reads.push_back(edit);
+    const auto it = texts.find(edit);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  void SetText(Control edit, const std::string& text) override {
+    texts[edit] = text;
+    writes.emplace_back(edit, text);
+  }
+  bool Checked(Control checkBox) const override {
+    reads.push_back(checkBox);
+    const auto it = checked.find(checkBox);
+    return it != checked.end() && it->second;
+  }
+  int ItemIndex(Control radioGroup) const override {
+    reads.push_back(radioGroup);
+    const auto it = itemIndex.find(radioGroup);
+    return it == itemIndex.end() ? 0 : it->second;
+  }
+  char DecimalSeparator() const override { return separator; }
+};
+
+constexpr int kStudent = 0;
+constexpr int kGauss = 1;
+constexpr int kTwoGroups = 0;
+constexpr int kOneGroup = 1;
+
+enum class Page { BasisData, TValue };
+
+// What the user has typed and chosen. Numbers are written with a point; the
+// table runner puts the separator under test in its place.
+struct Inputs {
+  Page page = Page::BasisData;
+  std::int32_t mode = core::kStandardDeviation;
+  const char* mA = "";     // Edit1
+  const char* mB = "";     // Edit2
+  const char* dispA = "";  // Edit3
+  const char* dispB = "";  // Edit4
+  const char* nA = "";     // Edit5
+  const char* nB = "";     // Edit6
+  bool sameSize = false;   // CheckBox1
+  int principle = kStudent;
+  const char* t = "";        // Edit11
+  const char* df = "";       // Edit12
+  const char* n1 = "";       // Edit13
+  const char* n2 = "";       // Edit14
+  bool tSameSize = false;    // CheckBox2
+  int tGroups = kTwoGroups;  // RadioGroup3
+};
+
+// Record fields a computation is expected to set; unset ones must keep the
+// previous computation's values.
+struct Fields {
+  std::optional<std::int32_t> nA{}, nB{}, df{};
+  std::optional<double> mA{}, mB{}, sdA{}, sdB{}, sd{}, Cd{}, signif{};
+};
+
+using Writes = std::vector<std::pair<Control, std::string>>;
+constexpr const char* kAny = "*";  // written, value not pinned here
+
+struct Case {
+  const char* name;
+  Inputs in;
+  Writes writes;      // SetText calls, in order
+  std::string error;  // the message the computation ends with; empty: none
+  Fields record;
+  std::vector<std::string> reports = {};
+  std::vector<Control> unread = {};
+};
+
+std::string Localised(std::string text, char separator) {
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return text;
+}
+
+// A previous computation's state, distinct in every field.
+CalcRecord PreviousRecord(std::int32_t mode) {
+  CalcRecord r;
+  r.Nr = 7;
+  r.nA = 11;
+  r.nB = 12;
+  r.df = 13;
+  r.mA = 1.5;
+  r.mB = 2.5;
+  r.sdA = 3.5;
+  r.sdB = 4.5;
+  r.sd = 5.5;
+  r.Cd = 6.5;
+  r.signif = 0.123;
+  r.DispersionMode = mode;
+  return r;
+}
+
+const std::pair<Control, const char*> kPreviousOutputs[] = {
+    {Edit7, "old sd"}, {Edit8, "old d"}, {Edit9, "old power"}, {Edit10, "old r"}, {Edit15, "old p"},
+};
+
+FakeWindow MakeWindow(const Inputs& in, char separator) {
+  FakeWindow w;
+  w.separator = separator;
+  w.firstPage = in.page == Page::BasisData;
+  const std::pair<Control, const char*> typed[] = {
+      {Edit1, in.mA}, {Edit2, in.mB}, {Edit3, in.dispA}, {Edit4, in.dispB}, {Edit5, in.nA},
+      {Edit6, in.nB}, {Edit11, in.t}, {Edit12, in.df},   {Edit13, in.n1},   {Edit14, in.n2},
+  };
+  for (const auto& [control, text] : typed) w.texts[control] = Localised(text, separator);
+  for (const auto& [control, text] : kPreviousOutputs) w.texts[control] = text;
+  w.checked[CheckBox1] = in.sameSize;
+  w.checked[CheckBox2] = in.tSameSize;
+  w.itemIndex[RadioGroup1] = in.principle;
+  w.itemIndex[RadioGroup3] = in.tGroups;
+  return w;
+}
+
+struct Outcome {
+  std::string error;
+  std::vector<std::string> reports;
+};
+
+Outcome Compute(FakeWindow& window, CalcRecord& record) {
+  Outcome outcome;
+  rtl::ScopedReportHook hook([&](rtl::ReportKind kind, const std::string& message) {
+    EXPECT_EQ(kind, rtl::ReportKind::MathError) << message;
+    outcome.reports.push_back(message);
+  });
+  try {
+    core::Button3Click(window, record);
+  } catch (const rtl::Exception& e) {
+    outcome.error = e.Message();
+  }
+  return outcome;
+}
+
+std::vector<std::string> Describe(const Writes& writes, const Writes* actual = nullptr) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    std::string text = writes[i].second;
+    // A wildcard matches whatever was written to the same control at this place.
+    if (text == kAny && actual && i < actual->size() && (*actual)[i].first == writes[i].first) {
+      text = (*actual)[i].second;
+    }
+    lines.push_back(std::string(Name(writes[i].first)) + "=[" + text + "]");
+  }
+  return lines;
+}
+
+void ExpectSame(const char* field, double actual, double expected) {
+  SCOPED_TRACE(field);
+  if (std::isnan(expected)) {
+    EXPECT_TRUE(std::isnan(actual)) << actual;
+    return;
+  }
+  // Expected values are often known to five or six significant digits.
+  EXPECT_NEAR(actual, expected, 1e-5 * std::max(1.0, std::fabs(expected)));
+}
+
+void ExpectRecord(const CalcRecord& actual, const CalcRecord& previous, const Fields& f) {
+  EXPECT_EQ(actual.Nr, previous.Nr);
+  EXPECT_EQ(actual.DispersionMode, previous.DispersionMode);
+  EXPECT_EQ(actual.nA, f.nA.value_or(previous.nA)) << "nA";
+  EXPECT_EQ(actual.nB, f.nB.value_or(previous.nB)) << "nB";
+  EXPECT_EQ(actual.df, f.df.value_or(previous.df)) << "df";
+  ExpectSame("mA", actual.mA, f.mA.value_or(previous.mA));
+  ExpectSame("mB", actual.mB, f.mB.value_or(previous.mB));
+  ExpectSame("sdA", actual.sdA, f.sdA.value_or(previous.sdA));
+  ExpectSame("sdB", actual.sdB, f.sdB.value_or(previous.sdB));
+  ExpectSame("sd", actual.sd, f.sd.value_or(previous.sd));
+  ExpectSame("Cd", actual.Cd, f.Cd.value_or(previous.Cd));
+  ExpectSame("signif", actual.signif, f.signif.value_or(previous.signif));
+}
+
+void RunCase(const Case& c, char separator) {
+  SCOPED_TRACE(std::string(c.name) + ", separator '" + separator + "'");
+  FakeWindow window = MakeWindow(c.in, separator);
+  const CalcRecord previous = PreviousRecord(c.in.mode);
+  CalcRecord record = previous;
+
+  const Outcome outcome = Compute(window, record);
+
+  EXPECT_EQ(outcome.error, Localised(c.error, separator));
+  EXPECT_EQ(Describe(window.writes), Describe(c.writes, &window.writes));
+  EXPECT_EQ(outcome.reports, c.reports);
+  ExpectRecord(record, previous, c.record);
+  for (const Control control : c.unread) {
+    EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control), 0)
+        << Name(control) << " was read";
+  }
+}
+
+// Every table runs with a point and with a comma as the user's separator.
+class CalculatorTable : public testing::TestWithParam<char> {
+ protected:
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) RunCase(c, GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Separators, CalculatorTable, testing::Values('.', ','),
+                         [](const testing::TestParamInfo<char>& separator) {
+                           return std::string(separator.param == '.' ? "Point" : "Comma");
+                         });
+
+const std::string kInvalidOp = "Invalid floating point operation";
+const std::string kZeroDivide = "Floating point division by zero";
+const std::string kOverflow = "Floating point overflow";
+const std::string kSqrtDomain = "sqrt: DOMAIN error";
+const std::string kTooFewObservations(core::kTooFewObservations);
+const std::string kTooFewDf(core::kTooFewDegreesOfFreedom);
+const std::string kTooManyDf(core::kTooManyDegreesOfFreedom);
+
+// The tables below keep one case to a few lines, aligned by hand.
+// clang-format off
+
+// ------------------------------------------------------------- two groups
+
+TEST_P(CalculatorTable, TwoGroups) {
+  constexpr auto kVar = core::kVariance;
+  constexpr auto kSe = core::kStandardError;
+  Run({
+      // Equal sizes: whatever the size fields hold, the sizes are 2 and 2, and
+      // the power is not written.
+      {"same size, Student",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "abc", .nB = "-7",
+        .sameSize = true},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
+        .signif = 0.42265},
+       {}, {Edit5, Edit6}},
+      {"same size, Gauss",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .sameSize = true, .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.31731"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
+        .signif = 0.31731}},
+      {"same size, variances, Student",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "4", .dispB = "4", .sameSize = true},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 4, .sdB = 4, .sd = 2, .Cd = 1,
+        .signif = 0.42265}},
+      {"same size, variances, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "4", .dispB = "4", .sameSize = true,
+        .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.31731"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 4, .sdB = 4, .sd = 2, .Cd = 1,
+        .signif = 0.31731}},
+      {"swapped means, Student",
+       {.mA = "8", .mB = "10", .dispA = "2", .dispB = "2", .sameSize = true},
+       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.57735"}, {Edit15, "0.42265"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 8, .mB = 10, .sdA = 2, .sdB = 2, .sd = 2, .Cd = -1,
+        .signif = 0.42265}},
+      {"swapped means, Gauss",
+       {.mA = "8", .mB = "10", .dispA = "2", .dispB = "2", .sameSize = true, .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.44721"}, {Edit15, "0.31731"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 2, .mA = 8, .mB = 10, .sdA = 2, .sdB = 2, .sd = 2, .Cd = -1,
+        .signif = 0.31731}},
+      // Sizes 10 and 15: t = 1.84592 with 23 degrees of freedom, z = 2.
+      {"sizes 10 and 15, Student",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "3", .nA = "10", .nB = "15"},
+       {{Edit7, "     2.654"}, {Edit8, "     0.754"}, {Edit10, " 0.35921"}, {Edit15, "0.07782"},
+        {Edit9, "0.41318"}},
+       "",
+       {.nA = 10, .nB = 15, .df = 23, .mA = 10, .mB = 8, .sdA = 2, .sdB = 3, .sd = 2.6539552,
+        .Cd = 0.7535922, .signif = 0.07782}},
+      {"sizes 10 and 15, Gauss",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "3", .nA = "10", .nB = "15",
+        .principle = kGauss},
+       {{Edit7, "     2.654"}, {Edit8, "     0.754"}, {Edit10, " 0.35260"}, {Edit15, "0.04550"},
+        {Edit9, "0.51601"}},
+       "",
+       {.nA = 10, .nB = 15, .df = 23, .mA = 10, .mB = 8, .sdA = 2, .sdB = 3, .sd = 2.6539552,
+        .Cd = 0.7535922, .signif = 0.04550}},
+      // Sizes 20 and 20: t = z = 3.16228 with 38 degrees of freedom, so the
+      // critical value is searched.
+      {"sizes 20 and 20, Student",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "20", .nB = "20"},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.45644"}, {Edit15, "0.00307"},
+        {Edit9, "0.86885"}},
+       "",
+       {.nA = 20, .nB = 20, .df = 38, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
+        .signif = 0.00307}},
+      {"sizes 20 and 20, Gauss",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "20", .nB = "20",
+        .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.00157"},
+        {Edit9, "0.88538"}},
+       "",
+       {.nA = 20, .nB = 20, .df = 38, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
+        .signif = 0.00157}},
+      // Standard errors 0.5 with sizes 16 and 16: sd = 2, se = 0.70711, z = t.
+      {"standard errors, Student",
+       {.mode = kSe, .mA = "10", .mB = "8", .dispA = "0.5", .dispB = "0.5", .nA = "16",
+        .nB = "16"},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.45883"}, {Edit15, "0.00826"},
+        {Edit9, "0.78106"}},
+       "",
+       {.nA = 16, .nB = 16, .df = 30, .mA = 10, .mB = 8, .sdA = 0.5, .sdB = 0.5, .sd = 2, .Cd = 1,
+        .signif = 0.00826}},
+      {"standard errors, Gauss",
+       {.mode = kSe, .mA = "10", .mB = "8", .dispA = "0.5", .dispB = "0.5", .nA = "16",
+        .nB = "16", .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.00468"},
+        {Edit9, "0.80743"}},
+       "",
+       {.nA = 16, .nB = 16, .df = 30, .mA = 10, .mB = 8, .sdA = 0.5, .sdB = 0.5, .sd = 2, .Cd = 1,
+        .signif = 0.00468}},
+      // Equal means: p is exactly 0.5; the power is the size of the test, with
+      // the tabulated critical value for 18 degrees of freedom under Student.
+      {"equal means, Student",
+       {.mA = "5", .mB = "5", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
+       {{Edit7, "     1.000"}, {Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit15, "1.00000"},
+        {Edit9, "0.04999"}},
+       "",
+       {.nA = 10, .nB = 10, .df = 18, .mA = 5, .mB = 5, .sdA = 1, .sdB = 1, .sd = 1, .Cd = 0,
+        .signif = 1}},
+      {"equal means, Gauss",
+       {.mA = "5", .mB = "5", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10",
+        .principle = kGauss},
+       {{Edit7, "     1.000"}, {Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit15, "1.00000"},
+        {Edit9, "0.05000"}},
+       "",
+       {.nA = 10, .nB = 10, .df = 18, .mA = 5, .mB = 5, .sdA = 1, .sdB = 1, .sd = 1, .Cd = 0,
+        .signif = 1}},
+      // Sizes whose products leave the 32-bit range: (50000 - 1) * 50000.
+      {"standard errors with large sizes",
+       {.mode = kSe, .mA = "1", .mB = "0", .dispA = "0.01", .dispB = "0.01", .nA = "50000",
+        .nB = "50000", .principle = kGauss},
+       {{Edit7, "     2.236"}, {Edit8, "     0.447"},
+        {Edit10, kAny}, {Edit15, kAny}, {Edit9, kAny}},
+       "",
+       {.nA = 50000, .nB = 50000, .df = 99998, .mA = 1, .mB = 0, .sdA = 0.01, .sdB = 0.01,
+        .sd = 2.2360680, .Cd = 0.4472136, .signif = 0}},
+      // The largest sizes whose degrees of freedom still fit 32 bits.
+      {"largest degrees of freedom",
+       {.mA = "1", .mB = "0", .dispA = "1", .dispB = "1", .nA = "2147483647", .nB = "2"},
+       {{Edit7, "     1.000"}, {Edit8, "     1.000"},
+        {Edit10, kAny}, {Edit15, kAny}, {Edit9, kAny}},
+       "",
+       {.nA = 2147483647, .nB = 2, .df = 2147483647, .mA = 1, .mB = 0, .sdA = 1, .sdB = 1,
+        .sd = 1, .Cd = 1, .signif = 0.15730}},
+  });
+}
+
+// ------------------------------------------------------------- one group
+
+TEST_P(CalculatorTable, OneGroup) {
+  constexpr auto kVar = core::kVariance;
+  constexpr auto kSe = core::kStandardError;
+  // Group B's dispersion of 0 or less selects one group; its mean is then not
+  // read, and an empty hidden size of group B is read as -1 without a message.
+  Run({
+      {"ten observations, Student",
+       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "0", .nA = "10"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.25852"}, {Edit10, " 0.46625"},
+        {Edit15, "0.14830"}},
+       "",
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.14830},
+       {}, {Edit2}},
+      {"ten observations, Gauss",
+       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "0", .nA = "10", .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.35261"}, {Edit10, " 0.24254"},
+        {Edit15, "0.11385"}},
+       "",
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.11385},
+       {}, {Edit2}},
+      {"negative group B dispersion selects one group",
+       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "-3", .nA = "10", .nB = "4"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.25852"}, {Edit10, " 0.46625"},
+        {Edit15, "0.14830"}},
+       "",
+       {.nA = 10, .nB = 4, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = -3, .sd = 2, .Cd = 0.5,
+        .signif = 0.14830},
+       {}, {Edit2}},
+      {"variance, Student",
+       {.mode = kVar, .mA = "1", .dispA = "4", .dispB = "0", .nA = "10"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.25852"}, {Edit10, " 0.46625"},
+        {Edit15, "0.14830"}},
+       "",
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 4, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.14830}},
+      {"variance, Gauss",
+       {.mode = kVar, .mA = "1", .dispA = "4", .dispB = "0", .nA = "10", .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.35261"}, {Edit10, " 0.24254"},
+        {Edit15, "0.11385"}},
+       "",
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 4, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.11385}},
+      // Standard error 0.5 with 16 observations: sd = 2, u = 2.
+      {"standard error, Student",
+       {.mode = kSe, .mA = "1", .dispA = "0.5", .dispB = "0", .nA = "16"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.44920"}, {Edit10, " 0.45883"},
+        {Edit15, "0.06395"}},
+       "",
+       {.nA = 16, .nB = -1, .df = 15, .mA = 1, .mB = 0, .sdA = 0.5, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.06395}},
+      {"standard error, Gauss",
+       {.mode = kSe, .mA = "1", .dispA = "0.5", .dispB = "0", .nA = "16", .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.51601"}, {Edit10, " 0.24254"},
+        {Edit15, "0.04550"}},
+       "",
+       {.nA = 16, .nB = -1, .df = 15, .mA = 1, .mB = 0, .sdA = 0.5, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.04550}},
+      // 29 degrees of freedom: the critical value is searched.
+      {"thirty observations, Student",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "30"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.75326"}, {Edit10, " 0.45330"},
+        {Edit15, "0.01044"}},
+       "",
+       {.nA = 30, .nB = -1, .df = 29, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.01044}},
+      {"thirty observations, Gauss",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "30", .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.78191"}, {Edit10, " 0.24254"},
+        {Edit15, "0.00617"}},
+       "",
+       {.nA = 30, .nB = -1, .df = 29, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.00617}},
+      // Same size checked: nA = 2, one degree of freedom, tabulated 12.706;
+      // all five outputs are written.
+      {"same size box checked, Student",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "abc", .sameSize = true},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.05015"}, {Edit10, " 0.57735"},
+        {Edit15, "0.60817"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.60817},
+       {}, {Edit5, Edit6}},
+      {"same size box checked, Gauss",
+       {.mA = "1", .dispA = "2", .dispB = "0", .sameSize = true, .principle = kGauss},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.10895"}, {Edit10, " 0.24254"},
+        {Edit15, "0.47950"}},
+       "",
+       {.nA = 2, .nB = 2, .df = 1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = 0.47950}},
+      {"negative mean, Student",
+       {.mA = "-1", .dispA = "2", .dispB = "0", .nA = "10"},
+       {{Edit7, "     2.000"}, {Edit8, "    -0.500"}, {Edit9, "0.25852"}, {Edit10, "-0.46625"},
+        {Edit15, "0.14830"}},
+       "",
+       {.nA = 10, .nB = -1, .df = 9, .mA = -1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = -0.5,
+        .signif = 0.14830}},
+      // One observation: no test. The earlier power, r and significance are
+      // emptied, and the record's significance becomes not a number.
+      {"one observation",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "1"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, ""}, {Edit10, ""}, {Edit15, ""}},
+       "",
+       {.nA = 1, .nB = -1, .df = 0, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
+        .signif = kNaN}},
+      // Values wider than the field are written whole.
+      {"huge d",
+       {.mA = "1e15", .dispA = "1", .dispB = "0", .nA = "1"},
+       {{Edit7, "     1.000"}, {Edit8, "1000000000000000.000"}, {Edit9, ""}, {Edit10, ""},
+        {Edit15, ""}},
+       "",
+       {.nA = 1, .nB = -1, .df = 0, .mA = 1e15, .mB = 0, .sdA = 1, .sdB = 0, .sd = 1, .Cd = 1e15,
+        .signif = kNaN}},
+      {"hugely negative d",
+       {.mA = "-1e14", .dispA = "1", .dispB = "0", .nA = "1"},
+       {{Edit7, "     1.000"}, {Edit8, "-100000000000000.000"}, {Edit9, ""}, {Edit10, ""},
+        {Edit15, ""}},
+       "",
+       {.nA = 1, .nB = -1, .df = 0, .mA = -1e14, .mB = 0, .sdA = 1, .sdB = 0, .sd = 1,
+        .Cd = -1e14, .signif = kNaN}},
+      {"largest size",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "2147483647"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"},
+        {Edit9, kAny}, {Edit10, kAny}, {Edit15, kAny}},
+       "",
+       {.nA = 2147483647, .nB = -1, .df = 2147483646, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0,
+        .sd = 2, .Cd = 0.5, .signif = 0}},
+  });
+}
+
+// ------------------------------------------------------- from a t value
+
+TEST_P(CalculatorTable, FromTValue) {
+  constexpr auto kT = Page::TValue;
+  // Only the significance in the record changes; Edit7 is never written.
+  Run({
+      {"same size, 30 degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "30", .n1 = "x", .n2 = "x", .tSameSize = true},
+       {{Edit8, "     0.884"}, {Edit10, " 0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
+       "", {.signif = 0.01812}, {}, {Edit13, Edit14}},
+      {"sizes 10 and 22",
+       {.page = kT, .t = "2.5", .df = "x", .n1 = "10", .n2 = "22"},
+       {{Edit8, "     0.953"}, {Edit10, " 0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
+       "", {.signif = 0.01812}},
+      {"negative t",
+       {.page = kT, .t = "-2.5", .df = "30", .tSameSize = true},
+       {{Edit8, "    -0.884"}, {Edit10, "-0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
+       "", {.signif = 0.01812}},
+      {"t of 0",
+       {.page = kT, .t = "0", .df = "30", .tSameSize = true},
+       {{Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit9, "0.05000"}, {Edit15, "1.00000"}},
+       "", {.signif = 1}},
+      {"one group",
+       {.page = kT, .t = "2.5", .df = "9", .n1 = "x", .n2 = "x", .tGroups = kOneGroup},
+       {{Edit8, "     1.508"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
+       "", {.signif = 0.03386}, {}, {CheckBox2, Edit13, Edit14}},
+      {"sizes 1 and 2, one degree of freedom",
+       {.page = kT, .t = "2.5", .n1 = "1", .n2 = "2"},
+       {{Edit8, "     3.062"}, {Edit10, " 0.92848"}, {Edit9, "0.05199"}, {Edit15, "0.24224"}},
+       "", {.signif = 0.24224}},
+      {"largest degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "2147483647", .tSameSize = true},
+       {{Edit8, "     0.000"}, {Edit10, " 0.00005"}, {Edit9, "0.70542"}, {Edit15, "0.01242"}},
+       "", {.signif = 0.01242}},
+  });
+}
+
+// ------------------------------------------------------------- failures
+
+// Conversion errors end the computation at the read: no output changes, and
+// the record keeps what the first-tab reading had stored before it.
+TEST_P(CalculatorTable, ConversionErrors) {
+  constexpr auto kT = Page::TValue;
+  Run({
+      {"empty mean of group A",
+       {.mA = "", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "10"},
+       {}, "'' is not a valid floating point value",
+       {.nA = 2, .nB = 2}},
+      {"dispersion of group A",
+       {.mA = "10", .mB = "8", .dispA = "x", .dispB = "2", .nA = "10", .nB = "10"},
+       {}, "'x' is not a valid floating point value",
+       {.nA = 2, .nB = 2, .mA = 10}},
+      {"dispersion of group B",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2..", .nA = "10", .nB = "10"},
+       {}, "'2..' is not a valid floating point value",
+       {.nA = 2, .nB = 2, .mA = 10, .sdA = 2}},
+      {"mean of group B",
+       {.mA = "10", .mB = "1 000", .dispA = "2", .dispB = "2", .nA = "10", .nB = "10"},
+       {}, "'1 000' is not a valid floating point value",
+       {.nA = 2, .nB = 2, .mA = 10, .sdA = 2, .sdB = 2}},
+      {"size of group A not a whole number",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1.5", .nB = "10"},
+       {}, "'1.5' is not a valid integer value",
+       {.nA = 2, .nB = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"size of one group not a whole number",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "ten"},
+       {}, "'ten' is not a valid integer value",
+       {.nA = 2, .nB = 2, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"t value",
+       {.page = kT, .t = "", .df = "30", .tSameSize = true},
+       {}, "'' is not a valid floating point value", {}},
+      // The lenient first reading gives -1 silently; the strict second one fails.
+      {"degrees of freedom for two groups of the same size",
+       {.page = kT, .t = "2.5", .df = "abc", .tSameSize = true},
+       {}, "'abc' is not a valid integer value", {}},
+      {"fractional degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "30.5", .tSameSize = true},
+       {}, "'30.5' is not a valid integer value", {}},
+      {"first group size",
+       {.page = kT, .t = "2.5", .n1 = "x", .n2 = "22"},
+       {}, "'x' is not a valid integer value", {}},
+      {"second group size",
+       {.page = kT, .t = "2.5", .n1 = "10", .n2 = ""},
+       {}, "'' is not a valid integer value", {}},
+  });
+}
+
+// Sizes and degrees of freedom that give no meaningful result are refused
+// before any output, like a conversion error.
+TEST_P(CalculatorTable, Refusals) {
+  constexpr auto kT = Page::TValue;
+  constexpr auto kSe = core::kStandardError;
+  Run({
+      {"negative size, Gauss",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "-5", .nB = "3",
+        .principle = kGauss},
+       {}, kTooFewObservations,
+       {.nA = -5, .nB = 3, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"empty size of group B",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2", .nB = ""},
+       {}, kTooFewObservations,
+       {.nA = 2, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"size of group B not a whole number",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "many"},
+       {}, kTooFewObservations,
+       {.nA = 10, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"size 0 of group A",
+       {.mode = kSe, .mA = "10", .mB = "8", .dispA = "1", .dispB = "1", .nA = "0", .nB = "10"},
+       {}, kTooFewObservations,
+       {.nA = 0, .nB = 10, .mA = 10, .mB = 8, .sdA = 1, .sdB = 1}},
+      {"one group of no observations",
+       {.mode = kSe, .mA = "1", .dispA = "2", .dispB = "0", .nA = "0"},
+       {}, kTooFewObservations,
+       {.nA = 0, .nB = -1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"one group of a negative size",
+       {.mA = "1", .dispA = "2", .dispB = "0", .nA = "-3"},
+       {}, kTooFewObservations,
+       {.nA = -3, .nB = -1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"degrees of freedom beyond 32 bits",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2147483647", .nB = "3"},
+       {}, kTooManyDf,
+       {.nA = 2147483647, .nB = 3, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"t value, first size 0",
+       {.page = kT, .t = "2.5", .n1 = "0", .n2 = "22"},
+       {}, kTooFewObservations, {}},
+      {"t value, negative second size",
+       {.page = kT, .t = "2.5", .n1 = "10", .n2 = "-1"},
+       {}, kTooFewObservations, {}},
+      {"t value, sizes 1 and 1",
+       {.page = kT, .t = "2.5", .n1 = "1", .n2 = "1"},
+       {}, kTooFewDf, {}},
+      {"t value, sizes beyond 32-bit degrees of freedom",
+       {.page = kT, .t = "2.5", .n1 = "2147483647", .n2 = "2147483647"},
+       {}, kTooManyDf, {}},
+      {"t value, one group, empty degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "", .tGroups = kOneGroup},
+       {}, kTooFewDf, {}},
+      {"t value, one group, degrees of freedom not a number",
+       {.page = kT, .t = "2.5", .df = "n/a", .tGroups = kOneGroup},
+       {}, kTooFewDf, {}},
+      {"t value, one group, 0 degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "0", .tGroups = kOneGroup},
+       {}, kTooFewDf, {}},
+      {"t value, same size, 0 degrees of freedom",
+       {.page = kT, .t = "0", .df = "0", .tSameSize = true},
+       {}, kTooFewDf, {}},
+      {"t value, same size, negative degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "-2", .tSameSize = true},
+       {}, kTooFewDf, {}},
+  });
+}
+
+// Floating-point faults end the computation at the faulting step; what was
+// written before stays, in the window and in the record.
+TEST_P(CalculatorTable, FloatingPointFaults) {
+  constexpr auto kVar = core::kVariance;
+  constexpr auto kSe = core::kStandardError;
+  Run({
+      // Sizes 1 and 1 leave no degrees of freedom: 0/0 in the pooled sd.
+      {"sizes 1 and 1",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1", .nB = "1"},
+       {}, kInvalidOp,
+       {.nA = 1, .nB = 1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"one group, sd 0",
+       {.mA = "1", .dispA = "0", .dispB = "0", .nA = "10"},
+       {{Edit7, "     0.000"}}, kZeroDivide,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = 0, .sdB = 0, .sd = 0}},
+      {"one group, mean 0 and sd 0",
+       {.mA = "0", .dispA = "0", .dispB = "0", .nA = "10"},
+       {{Edit7, "     0.000"}}, kInvalidOp,
+       {.nA = 10, .nB = -1, .mA = 0, .mB = 0, .sdA = 0, .sdB = 0, .sd = 0}},
+      {"one group, standard error 0",
+       {.mode = kSe, .mA = "1", .dispA = "0", .dispB = "0", .nA = "10"},
+       {{Edit7, "     0.000"}}, kZeroDivide,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = 0, .sdB = 0, .sd = 0}},
+      // Group B's tiny dispersion squares to 0, and so does the pooled sd.
+      {"two groups, pooled sd 0",
+       {.mA = "10", .mB = "8", .dispA = "0", .dispB = "1e-200", .nA = "10", .nB = "10"},
+       {{Edit7, "     0.000"}}, kZeroDivide,
+       {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = 0, .sdB = 1e-200, .sd = 0}},
+      {"two groups, difference of the means overflows",
+       {.mA = "1e308", .mB = "-1e308", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
+       {{Edit7, "     1.000"}}, kOverflow,
+       {.nA = 10, .nB = 10, .mA = 1e308, .mB = -1e308, .sdA = 1, .sdB = 1, .sd = 1}},
+      // The pooled sd is stored before the standard error of the difference is
+      // formed, so it stays when that faults.
+      {"two groups, standard error overflows",
+       {.mA = "10", .mB = "8", .dispA = "1e200", .dispB = "1", .nA = "1", .nB = "2"},
+       {}, kOverflow,
+       {.nA = 1, .nB = 2, .mA = 10, .mB = 8, .sdA = 1e200, .sdB = 1, .sd = 1}},
+      {"t value, t squared overflows",
+       {.page = Page::TValue, .t = "1e200", .df = "30", .tSameSize = true},
+       {}, kOverflow, {}},
+      // A negative variance: the square root is reported, "+NAN" shown, and
+      // the first comparison that meets the NaN ends the computation.
+      {"one group, negative variance, Student",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10"},
+       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
+        .Cd = kNaN},
+       {kSqrtDomain}},
+      {"one group, negative variance, Gauss",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10", .principle = kGauss},
+       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
+       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
+        .Cd = kNaN},
+       {kSqrtDomain}},
+      // With a single observation no comparison meets the NaN.
+      {"one observation, negative variance",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "1"},
+       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit9, ""}, {Edit10, ""}, {Edit15, ""}},
+       "",
+       {.nA = 1, .nB = -1, .df = 0, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
+        .Cd = kNaN, .signif = kNaN},
+       {kSqrtDomain}},
+      // Both the pooled sd and the standard error meet a negative radicand.
+      {"two groups, negative variance, Student",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10"},
+       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
+       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
+        .Cd = kNaN},
+       {kSqrtDomain, kSqrtDomain}},
+      {"two groups, negative variance, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10", .principle = kGauss},
+       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
+       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
+        .Cd = kNaN},
+       {kSqrtDomain, kSqrtDomain}},
+  });
+}
+
+// clang-format on
+
+// ------------------------------------------------------ decimal separator
+
+struct SeparatorCase {
+  const char* dispersion;
+  char separator;
+  const char* edit7;  // nullptr: the text is rejected
+};
+
+TEST(DecimalSeparator, InputsFollowTheUserSeparatorOutputsAlwaysShowAPoint) {
+  const SeparatorCase cases[] = {
+      {"2,5", ',', "     2.500"},
+      {"2.5", ',', nullptr},
+      {"2,5", '.', nullptr},
+      {"2.5", '.', "     2.500"},
+      // An output text pasted back into an input, leading blanks and all.
+      {"     2.500", '.', "     2.500"},
+      {"     2.500", ',', nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.dispersion + "\" with separator '" + c.separator + "'");
+    FakeWindow window;
+    window.separator = c.separator;
+    window.texts = {{Edit1, "5"}, {Edit3, c.dispersion}, {Edit4, "0"}, {Edit5, "10"}};
+    CalcRecord record;
+    const Outcome outcome = Compute(window, record);
+    if (c.edit7) {
+      EXPECT_EQ(outcome.error, "");
+      EXPECT_EQ(window.texts[Edit7], c.edit7);
+      EXPECT_EQ(record.sdA, 2.5);
+    } else {
+      EXPECT_EQ(outcome.error,
+                std::string("'") + c.dispersion + "' is not a valid floating point value");
+      EXPECT_TRUE(window.writes.empty());
+    }
+  }
+}
+
+// ----------------------------------------------------- across computations
+
+TEST(RecordAcrossComputations, TValueChangesOnlyTheSignificance) {
+  FakeWindow window;
+  window.texts = {{Edit1, "10"}, {Edit2, "8"},  {Edit3, "2"},
+                  {Edit4, "3"},  {Edit5, "10"}, {Edit6, "15"}};
+  CalcRecord record;
+  ASSERT_EQ(Compute(window, record).error, "");
+  const CalcRecord firstTab = record;
+  const std::string pooledSd = window.texts[Edit7];
+
+  window.firstPage = false;
+  window.texts[Edit11] = "2.5";
+  window.texts[Edit12] = "30";
+  window.checked[CheckBox2] = true;
+  ASSERT_EQ(Compute(window, record).error, "");
+
+  CalcRecord expected = firstTab;
+  expected.signif = record.signif;
+  ExpectRecord(record, expected, {});
+  EXPECT_NEAR(record.signif, 0.01812, 1e-5);
+  EXPECT_EQ(window.texts[Edit7], pooledSd);
+}
+
+// A run of one observation after a full result must not leave the earlier
+// power, r and significance beside the new inputs.
+TEST(RecordAcrossComputations, OneObservationClearsTheEarlierTest) {
+  FakeWindow window;
+  window.texts = {{Edit1, "1"}, {Edit3, "2"}, {Edit4, "0"}, {Edit5, "10"}};
+  CalcRecord record;
+  ASSERT_EQ(Compute(window, record).error, "");
+  ASSERT_EQ(window.texts[Edit9], "0.25852");
+
+  window.texts[Edit5] = "1";
+  ASSERT_EQ(Compute(window, record).error, "");
+  EXPECT_EQ(window.texts[Edit9], "");
+  EXPECT_EQ(window.texts[Edit10], "");
+  EXPECT_EQ(window.texts[Edit15], "");
+  EXPECT_TRUE(std::isnan(record.signif));
+  EXPECT_FALSE(std::signbit(record.signif));  // shown as "+NAN" in a result line
+}
+
+}  // namespace
