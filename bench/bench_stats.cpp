@@ -5,10 +5,11 @@
 #include "stats/stats.h"
 #include "stats/stats_impl.h"
 
-// The statistical functions the computation calls, each timed twice: as the
-// program calls them (the public functions, computing with rtl::Real and its
-// fault checks) and instantiated for plain double, the floor that shows what
-// the checks cost.
+// The statistical functions the computation calls, each timed three ways: as
+// the program calls them (the public functions: a plain run watched by the
+// exception flags, and rtl::Real only after a fault); computed with rtl::Real
+// throughout (every operation checked); and instantiated for plain double, the
+// floor that shows what the fault model costs.
 
 namespace {
 
@@ -18,6 +19,20 @@ struct Checked {
   static double Norminv(double p) { return stats::NORMINV(p); }
   static double Tcrit(std::int32_t df, double step) { return stats::TCRIT(df, step); }
   static double Tpower(double x, std::int32_t df) { return stats::TPOWER(x, df); }
+};
+
+// Every operation checked.
+struct EveryStep {
+  static double Tdist(double x, std::int32_t df) {
+    return stats::detail::TDIST<rtl::Real>(x, df).value();
+  }
+  static double Norminv(double p) { return stats::detail::NORMINV<rtl::Real>(p).value(); }
+  static double Tcrit(std::int32_t df, double step) {
+    return stats::detail::TCRIT<rtl::Real>(df, step).value();
+  }
+  static double Tpower(double x, std::int32_t df) {
+    return stats::detail::TPOWER<rtl::Real>(x, df).value();
+  }
 };
 
 // The same steps on plain doubles.
@@ -77,12 +92,16 @@ void BM_TPOWER(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(BM_TDIST, Checked);
+BENCHMARK_TEMPLATE(BM_TDIST, EveryStep);
 BENCHMARK_TEMPLATE(BM_TDIST, Plain);
 BENCHMARK_TEMPLATE(BM_NORMINV, Checked);
+BENCHMARK_TEMPLATE(BM_NORMINV, EveryStep);
 BENCHMARK_TEMPLATE(BM_NORMINV, Plain);
 BENCHMARK_TEMPLATE(BM_TCRIT, Checked)->Arg(10)->Arg(30);
+BENCHMARK_TEMPLATE(BM_TCRIT, EveryStep)->Arg(10)->Arg(30);
 BENCHMARK_TEMPLATE(BM_TCRIT, Plain)->Arg(10)->Arg(30);
 BENCHMARK_TEMPLATE(BM_TPOWER, Checked);
+BENCHMARK_TEMPLATE(BM_TPOWER, EveryStep);
 BENCHMARK_TEMPLATE(BM_TPOWER, Plain);
 
 }  // namespace

@@ -30,8 +30,15 @@ class Real {
   friend Real operator-(Real a, Real b) { return Checked(a.v_ - b.v_, a.v_, b.v_); }
   friend Real operator*(Real a, Real b) { return Checked(a.v_ * b.v_, a.v_, b.v_); }
   friend Real operator/(Real a, Real b) {
-    if (b.v_ == 0.0) return DivideByZero(a.v_, b.v_);
-    return Checked(a.v_ / b.v_, a.v_, b.v_);
+    const double r = a.v_ / b.v_;  // IEEE division: x/0 gives an infinity or a NaN
+    if (!std::isfinite(r)) [[unlikely]] {
+      if (b.v_ == 0.0 && std::isfinite(a.v_)) {
+        if (a.v_ == 0.0) RaiseInvalidOp();  // 0/0
+        RaiseZeroDivide();
+      }
+      return Checked(r, a.v_, b.v_);
+    }
+    return Real(r);
   }
   friend Real operator-(Real a) { return Real(-a.v_); }
 
@@ -60,14 +67,22 @@ class Real {
   friend bool operator==(Real a, Real b) { return a.v_ == b.v_; }
 
  private:
+  // The checks sit inline on the fast path and every fault path ends in a
+  // call that does not return, so the compiler need not keep values alive
+  // across it: the cost of a checked operation stays a compare and a branch.
   static Real Checked(double r, double a, double b) {
-    if (std::isfinite(r)) return Real(r);
-    return Unusual(r, a, b);
+    if (!std::isfinite(r)) [[unlikely]] {
+      if (std::isnan(r)) {
+        if (!std::isnan(a) && !std::isnan(b)) RaiseInvalidOp();  // inf - inf, 0 * inf, inf / inf
+      } else if (std::isfinite(a) && std::isfinite(b)) {
+        RaiseOverflow();
+      }
+      // A NaN that was already there passes on; arithmetic on an infinity is exact.
+    }
+    return Real(r);
   }
-  static Real Unusual(double r, double a, double b);
-  static Real DivideByZero(double a, double b);
   static void Ordered(Real a, Real b) {
-    if (std::isnan(a.v_) || std::isnan(b.v_)) RaiseInvalidOp();
+    if (std::isunordered(a.v_, b.v_)) [[unlikely]] RaiseInvalidOp();
   }
 
   double v_ = 0.0;
@@ -78,10 +93,21 @@ inline Real Abs(Real x) { return Real(std::fabs(x.value())); }
 
 // Natural logarithm: ln 0 is a division fault, ln of a negative number an
 // invalid operation.
-Real Ln(Real x);
+inline Real Ln(Real x) {
+  const double v = x.value();
+  if (!(v > 0.0)) [[unlikely]] {
+    if (v == 0.0) RaiseZeroDivide();
+    if (v < 0.0) RaiseInvalidOp();
+  }
+  return Real(std::log(v));  // a NaN passes on, ln(+inf) is +inf
+}
 
 // e^x: a finite x whose result leaves the double range is an overflow.
-Real Exp(Real x);
+inline Real Exp(Real x) {
+  const double r = std::exp(x.value());
+  if (std::isinf(r) && std::isfinite(x.value())) [[unlikely]] RaiseOverflow();
+  return Real(r);
+}
 
 // Square root: a negative argument is not trapped but reported as
 // "sqrt: DOMAIN error" through the report hook, and yields +NaN.

@@ -2,14 +2,26 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
+#include "platform/fpflags.h"
 #include "platform/real.h"
 #include "platform/report.h"
 #include "stats/stats_impl.h"
 
-// The public statistical functions: the routines of stats_impl.h computed
-// with rtl::Real, so that every division, comparison, ln and exp follows the
-// program's floating-point fault model. They take and return doubles.
+// The public statistical functions take and return doubles and follow the
+// program's floating-point fault model: a fault raises its rtl exception at
+// the step where it happens.
+//
+// Computing with rtl::Real checks every operation, which about doubles the
+// time of these routines. They are pure functions, so each first runs on
+// plain doubles while the processor's sticky exception flags watch for an
+// invalid operation, a division by zero or an overflow. Only when one of
+// those was raised, an argument was not finite, or the plain run gave up
+// where STATERROR would be called, is the same routine computed again with
+// rtl::Real, which raises the fault at its step, or calls STATERROR, exactly
+// as if it had been the only run. Without a fault both give the same bits,
+// since they take the same steps in the same order.
 
 namespace stats {
 
@@ -18,7 +30,30 @@ using rtl::Real;
 // sqrt(2*pi), computed once during static initialisation.
 const double SQRT2PI = std::sqrt(6.283185307179586);
 
-double LNGAMMA(double z) { return detail::LNGAMMA<Real>(z).value(); }
+namespace {
+
+template <typename Plain, typename Checked>
+double Evaluate(std::initializer_list<double> arguments, const Plain& plain,
+                const Checked& checked) {
+  bool finite = true;
+  for (const double argument : arguments) finite = finite && std::isfinite(argument);
+  if (finite) {
+    try {
+      bool faulted = false;
+      const double result = rtl::WatchFaults(plain, faulted);
+      if (!faulted) return result;
+    } catch (const detail::PlainGaveUp&) {
+    }
+  }
+  return checked().value();
+}
+
+}  // namespace
+
+double LNGAMMA(double z) {
+  return Evaluate(
+      {z}, [&] { return detail::LNGAMMA<double>(z); }, [&] { return detail::LNGAMMA<Real>(z); });
+}
 
 void GSER(double& gamser, double a, double x, double& gln) {
   Real value;
@@ -36,27 +71,63 @@ void GCF(double& gammcf, double a, double x, double& gln) {
   gln = lnGamma.value();
 }
 
-double GAMMP(double a, double x) { return detail::GAMMP<Real>(a, x).value(); }
-
-double ERF(double x) { return detail::ERF<Real>(x).value(); }
-
-double BETACF(double a, double b, double x) { return detail::BETACF<Real>(a, b, x).value(); }
-
-double BETAI(double a, double b, double x) { return detail::BETAI<Real>(a, b, x).value(); }
-
-double TDIST(double x, std::int32_t df) { return detail::TDIST<Real>(x, df).value(); }
-
-double NORMDIST(double x, double mean, double sd) {
-  return detail::NORMDIST<Real>(x, mean, sd).value();
+double GAMMP(double a, double x) {
+  return Evaluate(
+      {a, x}, [&] { return detail::GAMMP<double>(a, x); },
+      [&] { return detail::GAMMP<Real>(a, x); });
 }
 
-double NORMDENS(double x) { return detail::NORMDENS<Real>(x).value(); }
+double ERF(double x) {
+  return Evaluate(
+      {x}, [&] { return detail::ERF<double>(x); }, [&] { return detail::ERF<Real>(x); });
+}
 
-double NORMINV(double p) { return detail::NORMINV<Real>(p).value(); }
+double BETACF(double a, double b, double x) {
+  return Evaluate(
+      {a, b, x}, [&] { return detail::BETACF<double>(a, b, x); },
+      [&] { return detail::BETACF<Real>(a, b, x); });
+}
 
-double TCRIT(std::int32_t df, double step) { return detail::TCRIT<Real>(df, step).value(); }
+double BETAI(double a, double b, double x) {
+  return Evaluate(
+      {a, b, x}, [&] { return detail::BETAI<double>(a, b, x); },
+      [&] { return detail::BETAI<Real>(a, b, x); });
+}
 
-double TPOWER(double x, std::int32_t df) { return detail::TPOWER<Real>(x, df).value(); }
+double TDIST(double x, std::int32_t df) {
+  return Evaluate(
+      {x}, [&] { return detail::TDIST<double>(x, df); },
+      [&] { return detail::TDIST<Real>(x, df); });
+}
+
+double NORMDIST(double x, double mean, double sd) {
+  return Evaluate(
+      {x, mean, sd}, [&] { return detail::NORMDIST<double>(x, mean, sd); },
+      [&] { return detail::NORMDIST<Real>(x, mean, sd); });
+}
+
+double NORMDENS(double x) {
+  return Evaluate(
+      {x}, [&] { return detail::NORMDENS<double>(x); },
+      [&] { return detail::NORMDENS<Real>(x); });
+}
+
+double NORMINV(double p) {
+  return Evaluate(
+      {p}, [&] { return detail::NORMINV<double>(p); }, [&] { return detail::NORMINV<Real>(p); });
+}
+
+double TCRIT(std::int32_t df, double step) {
+  return Evaluate(
+      {step}, [&] { return detail::TCRIT<double>(df, step); },
+      [&] { return detail::TCRIT<Real>(df, step); });
+}
+
+double TPOWER(double x, std::int32_t df) {
+  return Evaluate(
+      {x}, [&] { return detail::TPOWER<double>(x, df); },
+      [&] { return detail::TPOWER<Real>(x, df); });
+}
 
 // The fatal error report: the message through the report hook (the windows
 // show it in a box captioned "Error"), then the runtime's normal exit with

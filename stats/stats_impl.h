@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/real.h"
 #include "stats/stats.h"
@@ -19,8 +20,9 @@
 // Each routine keeps its exact steps and order of operations, since the
 // constants and stopping rules fix the displayed digits. Arguments arrive as
 // T; a double argument converts implicitly. A routine that meets an invalid
-// argument or does not converge calls stats::STATERROR (which ends the
-// process) in both instantiations.
+// argument or does not converge calls Fail<T>: with rtl::Real that is
+// stats::STATERROR (which ends the process); the plain instantiation throws
+// PlainGaveUp instead, so that stats.cpp can hand the case to rtl::Real.
 //
 // Template names: stats::detail::LNGAMMA, GSER, GCF, GAMMP, ERF, BETACF,
 // BETAI, TDIST, NORMDIST, NORMDENS, NORMINV, TCRIT, TPOWER (e.g.
@@ -41,6 +43,18 @@ inline double Exp(double x) { return std::exp(x); }
 inline double Sqrt(double x) { return std::sqrt(x); }
 inline double Abs(double x) { return std::fabs(x); }
 inline double ToDouble(double x) { return x; }
+
+// Thrown by a plain-double routine where the checked one would call STATERROR.
+struct PlainGaveUp {};
+
+template <typename T>
+[[noreturn]] void Fail(const char* message) {
+  if constexpr (std::is_same_v<T, double>) {
+    throw PlainGaveUp{};
+  } else {
+    STATERROR(message);
+  }
+}
 
 // The most terms or iterations of one series or continued fraction, and
 // their relative tolerance.
@@ -97,7 +111,7 @@ template <typename T>
 void GSER(T& gamser, T a, T x, T& gln) {
   gln = LNGAMMA<T>(a);
   if (x <= 0.0) {
-    if (x < 0.0) STATERROR("x less than 0 in routine GSER");
+    if (x < 0.0) Fail<T>("x less than 0 in routine GSER");
     gamser = 0.0;
     return;
   }
@@ -113,7 +127,7 @@ void GSER(T& gamser, T a, T x, T& gln) {
       return;
     }
   }
-  STATERROR("a too large or ITMAX too small in routine GSER");
+  Fail<T>("a too large or ITMAX too small in routine GSER");
 }
 
 // Q(a, x) = 1 - P(a, x) by its continued fraction (for x >= a + 1),
@@ -145,14 +159,14 @@ void GCF(T& gammcf, T a, T x, T& gln) {
     }
     vprev = v;
   }
-  STATERROR("a too large, ITMAX too small in routine GCF");
+  Fail<T>("a too large, ITMAX too small in routine GCF");
 }
 
 // The regularised lower incomplete gamma function P(a, x): the series below
 // a + 1, one minus the continued fraction from a + 1 on.
 template <typename T>
 T GAMMP(T a, T x) {
-  if (x < 0.0 || a <= 0.0) STATERROR("Invalid argument in routine GAMMP");
+  if (x < 0.0 || a <= 0.0) Fail<T>("Invalid argument in routine GAMMP");
   T value = 0.0;
   T gln = 0.0;
   if (x < a + 1.0) {
@@ -200,7 +214,7 @@ T BETACF(T a, T b, T x) {
     q = 1.0;
     if (Abs(p - pold) < kEps * Abs(p)) return p;
   }
-  STATERROR("a or b too big, or ITMAX too small in BETACF");
+  Fail<T>("a or b too big, or ITMAX too small in BETACF");
 }
 
 // The regularised incomplete beta function I_x(a, b): a front factor times
@@ -208,7 +222,7 @@ T BETACF(T a, T b, T x) {
 // converges fast.
 template <typename T>
 T BETAI(T a, T b, T x) {
-  if (x < 0.0 || x > 1.0) STATERROR("Bad argument in routine BETAI");
+  if (x < 0.0 || x > 1.0) Fail<T>("Bad argument in routine BETAI");
   T f = 0.0;
   if (!(x == 0.0 || x == 1.0)) {
     f = Exp(LNGAMMA<T>(a + b) - LNGAMMA<T>(a) - LNGAMMA<T>(b) + a * Ln(x) + b * Ln(1.0 - x));

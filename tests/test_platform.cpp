@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -8,6 +9,7 @@
 
 #include "platform/convert.h"
 #include "platform/exceptions.h"
+#include "platform/fpflags.h"
 #include "platform/format.h"
 #include "platform/real.h"
 #include "platform/report.h"
@@ -222,6 +224,44 @@ TEST(FaultModel, SqrtOfANegativeNumberIsReportedAndYieldsPlusNaN) {
   EXPECT_EQ(rtl::Sqrt(-0.0).value(), 0.0);
   EXPECT_TRUE(std::isnan(rtl::Sqrt(kNaN).value()));
   EXPECT_EQ(reports.size(), 1u);
+}
+
+}  // namespace
+
+// ------------------------------------------------------- fault flag watch
+
+namespace {
+
+TEST(WatchFaults, SeesTheThreeFaultsAndGivesTheCallerItsFlagsBack) {
+  struct Case {
+    const char* name;
+    double a, b;
+    bool divide;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"1/0", 1.0, 0.0, true, true},          {"0/0", 0.0, 0.0, true, true},
+      {"overflow", 1e300, 1e300, false, true}, {"underflow", 1e-300, 1e-300, false, false},
+      {"inexact", 1.0, 3.0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool faulted = !c.fault;
+    const double r = rtl::WatchFaults([&] { return c.divide ? c.a / c.b : c.a * c.b; }, faulted);
+    EXPECT_EQ(faulted, c.fault);
+    (void)r;
+  }
+  // A flag the caller had raised before is there again afterwards, and the
+  // watch does not count it.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  volatile double zero = 0.0;
+  volatile double inf = 1.0 / zero;
+  (void)inf;
+  bool faulted = true;
+  (void)rtl::WatchFaults([] { return 2.0; }, faulted);
+  EXPECT_FALSE(faulted);
+  EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#else
+#include <cfenv>
+#endif
+
+namespace rtl {
+
+// Watches the processor's sticky floating-point exception flags for an
+// invalid operation, a division by zero or an overflow over a stretch of
+// code, and gives the caller its own flags back afterwards. Only the flags
+// are read: no trap is ever switched on.
+//
+// The compiler may move floating-point arithmetic across the flag tests, or
+// drop a computation whose result is unused, so watch a computation through
+// WatchFaults below rather than with this class alone.
+#if defined(__SSE2__)
+// Doubles are computed in the SSE unit here; its control and status register
+// is read and written in a few cycles, where <cfenv> also saves and restores
+// the x87 environment at a hundred times the cost.
+class FaultFlagWatch {
+ public:
+  FaultFlagWatch() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ & ~kAllFlags); }
+  ~FaultFlagWatch() { _mm_setcsr(saved_); }
+  FaultFlagWatch(const FaultFlagWatch&) = delete;
+  FaultFlagWatch& operator=(const FaultFlagWatch&) = delete;
+
+  bool Raised() const { return (_mm_getcsr() & kFaults) != 0; }
+
+ private:
+  static constexpr unsigned kInvalid = 0x01, kDivideByZero = 0x04, kOverflow = 0x08;
+  static constexpr unsigned kFaults = kInvalid | kDivideByZero | kOverflow;
+  static constexpr unsigned kAllFlags = 0x3F;
+  unsigned saved_;
+};
+#else
+class FaultFlagWatch {
+ public:
+  FaultFlagWatch() {
+    std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
+    std::feclearexcept(kFaults);
+  }
+  ~FaultFlagWatch() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  FaultFlagWatch(const FaultFlagWatch&) = delete;
+  FaultFlagWatch& operator=(const FaultFlagWatch&) = delete;
+
+  bool Raised() const { return std::fetestexcept(kFaults) != 0; }
+
+ private:
+  static constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  std::fexcept_t saved_{};
+};
+#endif
+
+namespace detail {
+
+// Calls f through a function that the optimiser may not look into: the call
+// can then be neither dropped nor moved across the flag tests around it.
+template <typename F>
+#if defined(__clang__)
+[[clang::noinline, clang::optnone]]
+#else
+[[gnu::noipa]]
+#endif
+double CallOpaque(const F& f) {
+  return f();
+}
+
+}  // namespace detail
+
+// Computes `compute()` and sets `faulted` when it raised an invalid
+// operation, a division by zero or an overflow on the way. The caller's own
+// flags are as they were afterwards, also when `compute` throws.
+template <typename Compute>
+double WatchFaults(const Compute& compute, bool& faulted) {
+  const FaultFlagWatch watch;
+  const double result = detail::CallOpaque(compute);
+  faulted = watch.Raised();
+  return result;
+}
+
+}  // namespace rtl
