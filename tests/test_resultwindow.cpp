@@ -1,4 +1,556 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/resultlog.h"
+#include "forms/Design.h"
+#include "forms/Uforklar.h"
+#include "forms/Uresultat.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+QPlainTextEdit* View(QWidget& window) {
+  return window.findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What "&Gem" does to the log: the lines of the record, each appended.
+void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
+  for (const std::string& line : core::LinesToAppend(record, sizesOmitted))
+    window.AppendLine(QString::fromStdString(line));
+  ++record.Nr;
+}
+
+core::CalcRecord WorkedExample() {
+  core::CalcRecord r;
+  r.mA = 10.5;
+  r.mB = 8.25;
+  r.sdA = 2;
+  r.sdB = 2;
+  r.nA = 20;
+  r.nB = 20;
+  r.sd = 2;
+  r.Cd = 1.125;
+  r.signif = 0.0012345;
+  return r;
+}
+
+// Runs the action and answers the error box it shows, if any; returns the
+// box's text, or a null string when none came up.
+QString AnswerErrorBox(const std::function<void()>& action) {
+  QString text;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  timer.start();
+  action();
+  return text;
+}
+
+// The message of the rtl exception that the handler throws, or a null string.
+QString MessageOf(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const rtl::Exception& error) {
+    return QString::fromStdString(error.Message());
+  }
+  return {};
+}
+
+QString RunTool(const QString& tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(tool, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString WithoutWhitespace(QString text) {
+  return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The printable area in points of the printer's paper, to compare with what
+// the PDF tools report.
+QRectF PrintableAreaInPoints(const QPrinter& printer) {
+  return printer.pageLayout().paintRect(QPageLayout::Point);
+}
+
+}  // namespace
+
+class TestResultWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    forms::InstallFontSubstitutes();
+    QVERIFY(tempDir.isValid());
+  }
+
+  void resultWindowAsDesigned() {
+    TResultat window;
+    QCOMPARE(window.objectName(), QStringLiteral("Resultat"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Resultat"));
+    QVERIFY(!window.isVisible());
+    QPlainTextEdit* view = View(window);
+    QVERIFY(view);
+    QVERIFY(view->toPlainText().isEmpty());
+    QVERIFY(!view->isReadOnly());
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(view->font().pointSizeF(), 9.0);
+    QVERIFY(QFontInfo(view->font()).fixedPitch());
+    QCOMPARE(window.centralWidget(), view);
+
+    // At the designed size a whole result line is in sight, not clipped.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal lineWidth = QFontMetricsF(view->font()).horizontalAdvance(QString(77, '0')) +
+                            2 * view->document()->documentMargin();
+    QVERIFY2(lineWidth <= view->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(lineWidth).arg(view->viewport()->width())));
+  }
+
+  void menuAsDesigned() {
+    TResultat window;
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("Resultater1"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("&Resultater"));
+    QCOMPARE(window.menuBar()->objectName(), QStringLiteral("MainMenu1"));
+    QCOMPARE(window.menuBar()->actions().size(), 1);
+    QCOMPARE(window.menuBar()->actions().first(), menu->menuAction());
+
+    const QList<QAction*> items = menu->actions();
+    const QStringList names = {"Gempfil1", "Udskriv1", "N1", "Luk1"};
+    const QStringList texts = {"&Gem på fil", "&Udskriv", "", "&Luk"};
+    QCOMPARE(items.size(), names.size());
+    for (int i = 0; i < items.size(); ++i) {
+      QCOMPARE(items[i]->objectName(), names[i]);
+      QCOMPARE(items[i]->isSeparator(), names[i] == "N1");
+      if (!items[i]->isSeparator()) QCOMPARE(items[i]->text(), texts[i]);
+      QVERIFY(items[i]->shortcut().isEmpty());
+    }
+  }
+
+  void appendStartsALineOfItsOwn_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty log") << "" << QStringList{"a", "b"} << "a\r\nb\r\n";
+    QTest::newRow("ends with a break") << "x\n" << QStringList{"a"} << "x\r\na\r\n";
+    QTest::newRow("final break removed")
+        << "x\ny" << QStringList{"a", "b"} << "x\r\ny\r\na\r\nb";
+    QTest::newRow("last line only a blank") << "x\n " << QStringList{"a"} << "x\r\n \r\na";
+    QTest::newRow("ends with a soft break")
+        << QStringLiteral("x") + QChar(QChar::LineSeparator) << QStringList{"a"} << "x\r\na\r\n";
+    QTest::newRow("no-break space kept")
+        << "" << QStringList{QStringLiteral("1\u00A02")} << QStringLiteral("1\u00A02\r\n");
+  }
+
+  void appendStartsALineOfItsOwn() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, expected);
+    TResultat window;
+    View(window)->setPlainText(before);
+    for (const QString& line : lines) window.AppendLine(line);
+    QCOMPARE(window.LogText(), expected);
+  }
+
+  void headerOnceAndAppendAfterTheUsersEdits() {
+    TResultat window;
+    window.show();
+    QPlainTextEdit* view = View(window);
+    core::CalcRecord record = WorkedExample();
+
+    Gem(window, record, false);
+    const QString header = QString::fromLatin1(core::kResultHeader);
+    const QString line1 = QString::fromStdString(core::ResultLine(WorkedExample(), false));
+    QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n");
+
+    // The user deletes the final line break with the keyboard.
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1);
+    Gem(window, record, true);
+    core::CalcRecord second = WorkedExample();
+    second.Nr = 2;
+    const QString line2 = QString::fromStdString(core::ResultLine(second, true));
+    QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n" + line2);
+
+    // The user empties the log: numbering goes on, no new header.
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QVERIFY(view->toPlainText().isEmpty());
+    Gem(window, record, true);
+    second.Nr = 3;
+    QCOMPARE(window.LogText(), QString::fromStdString(core::ResultLine(second, true)) + "\r\n");
+  }
+
+  void savedFileHoldsTheViewTextInWindows1252() {
+    TResultat window;
+    core::CalcRecord record = WorkedExample();
+    Gem(window, record, false);
+    Gem(window, record, true);
+    window.AppendLine(QStringLiteral("Bemærk: æøå ÆØÅ, 5 € og \u0133"));
+
+    QStringList offered;
+    QString answer = tempDir.filePath("log");
+    window.SaveDialog1 = [&](QWidget*, const QString& name) {
+      offered << name;
+      return answer;
+    };
+    window.Gempfil1Click();
+    const QByteArray expected =
+        "  Nr    mA      mB      sdA      sdB    nA   nB      sd        Cd    signif.\r\n"
+        " \r\n"
+        "  1  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00123\r\n"
+        "  2  10.500   8.250    2.000    2.000               2.000     1.125   0.00123\r\n"
+        "Bem\xE6rk: \xE6\xF8\xE5 \xC6\xD8\xC5, 5 \x80 og ?\r\n";
+    const QByteArray saved = ReadFile(tempDir.filePath("log.txt"));
+    QCOMPARE(saved, expected);
+    QVERIFY(!saved.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!QFile::exists(tempDir.filePath("log")));
+
+    // The next save offers the name confirmed last and replaces the file
+    // with exactly the view's text, a shorter one included.
+    View(window)->setPlainText(QStringLiteral("kort"));
+    answer = tempDir.filePath("log.txt");
+    window.Gempfil1Click();
+    QCOMPARE(ReadFile(tempDir.filePath("log.txt")), QByteArray("kort"));
+
+    // A cancelled dialog writes nothing.
+    View(window)->setPlainText(QStringLiteral("ny tekst"));
+    answer.clear();
+    window.Gempfil1Click();
+    QCOMPARE(ReadFile(tempDir.filePath("log.txt")), QByteArray("kort"));
+    QCOMPARE(offered, (QStringList{"", tempDir.filePath("log.txt"), tempDir.filePath("log.txt")}));
+  }
+
+  void defaultExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "rapport" << "rapport.txt";
+    QTest::newRow("txt") << "rapport.txt" << "rapport.txt";
+    QTest::newRow("other extension") << "rapport.csv" << "rapport.csv";
+    QTest::newRow("dot in the folder only") << "mappe.d/rapport" << "mappe.d/rapport.txt";
+  }
+
+  void defaultExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("mappe.d"));
+    TResultat window;
+    window.AppendLine(QStringLiteral("æ"));
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return dir.filePath(typed); };
+    window.Gempfil1Click();
+    QCOMPARE(ReadFile(dir.filePath(written)), QByteArray("\xE6\r\n"));
+  }
+
+  void failedSaveKeepsTheEarlierFileAndTheLog_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder does not exist") << "missing folder" << "Cannot create file %1";
+    QTest::newRow("name is a folder") << "folder" << "Cannot create file %1";
+    QTest::newRow("folder not writable") << "read-only folder" << "Cannot create file %1";
+    QTest::newRow("disk full while writing") << "file size limit" << "Failed to Save Stream";
+  }
+
+  void failedSaveKeepsTheEarlierFileAndTheLog() {
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QByteArray earlier = "tidligere gemt log\r\n";
+    QString target = dir.filePath("log.txt");
+    if (situation == "missing folder") {
+      target = dir.filePath("findes-ikke/log.txt");
+    } else if (situation == "folder") {
+      QVERIFY(QDir(dir.path()).mkdir("log.txt"));
+    } else {
+      WriteFile(target, earlier);
+    }
+    if (situation == "read-only folder") {
+      if (geteuid() == 0) QSKIP("file permissions do not bind root");
+      QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    }
+
+    TResultat window;
+    core::CalcRecord record = WorkedExample();
+    for (int i = 0; i < 20; ++i) Gem(window, record, false);
+    const QString logBefore = window.LogText();
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+
+    QString error;
+    if (situation == "file size limit") {
+      // Files may grow to 64 bytes only; the log is far longer.
+      rlimit saved{};
+      QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+      rlimit small = saved;
+      small.rlim_cur = 64;
+      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+      QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+      error = MessageOf([&] { window.Gempfil1Click(); });
+      setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, oldHandler);
+    } else {
+      error = MessageOf([&] { window.Gempfil1Click(); });
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(error, message.contains("%1") ? message.arg(target) : message);
+    QCOMPARE(window.LogText(), logBefore);
+    if (situation == "folder") {
+      QVERIFY(QFileInfo(target).isDir());
+    } else if (situation != "missing folder") {
+      QCOMPARE(ReadFile(target), earlier);
+    }
+    // No half-written file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             situation == "missing folder" ? QStringList{} : QStringList{"log.txt"});
+  }
+
+  void menuErrorsReachTheErrorBox() {
+    TResultat window;
+    window.show();
+    window.AppendLine(QStringLiteral("linje"));
+    const QString target = tempDir.filePath("findes-ikke/log.txt");
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+    auto* save = window.findChild<QAction*>(QStringLiteral("Gempfil1"));
+    QCOMPARE(AnswerErrorBox([&] { save->trigger(); }), "Cannot create file " + target + ".");
+    QCOMPARE(window.LogText(), QStringLiteral("linje\r\n"));
+
+    if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
+    auto* print = window.findChild<QAction*>(QStringLiteral("Udskriv1"));
+    QCOMPARE(AnswerErrorBox([&] { print->trigger(); }),
+             QStringLiteral("There is no default printer currently selected."));
+  }
+
+  void closeHidesAndKeepsTheLog() {
+    TResultat window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.AppendLine(QStringLiteral("linje"));
+    window.findChild<QAction*>(QStringLiteral("Luk1"))->trigger();
+    QVERIFY(!window.isVisible());
+    window.show();
+    window.AppendLine(QStringLiteral("næste"));
+    QCOMPARE(window.LogText(), QStringLiteral("linje\r\nnæste\r\n"));
+  }
+
+  void printsEveryLineOnThePrintableArea() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+      QSKIP("pdftotext (Debian package poppler-utils) is not installed");
+    TResultat window;
+    core::CalcRecord record = WorkedExample();
+    for (int i = 0; i < 130; ++i) {
+      record.mA = 10 + i / 8.0;
+      record.Cd = -i / 16.0;
+      Gem(window, record, i % 2 == 0);
+    }
+    // A line far wider than the page must reach the paper whole.
+    record.sdB = 1e300;
+    Gem(window, record, false);
+    window.AppendLine(QStringLiteral("Bemærk: æøå ÆØÅ"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString pdf = tempDir.filePath("log.pdf");
+    printer.setOutputFileName(pdf);
+    window.PrintTo(printer);
+
+    const QString info = RunTool("pdfinfo", {pdf});
+    const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    QVERIFY2(pages.hasMatch(), qPrintable(info));
+    QCOMPARE(pages.captured(1).toInt(), 2);  // 134 lines of 9-point text on A4
+
+    // The text of the pages, blanks and breaks aside, is the log in order.
+    const QString text = RunTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    QCOMPARE(WithoutWhitespace(text), WithoutWhitespace(window.LogText()));
+
+    // The first word sits at the top left corner of the printable area, in a
+    // 9-point font.
+    const QString boxes = RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpressionMatch word =
+        QRegularExpression(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Nr<")
+            .match(boxes);
+    QVERIFY2(word.hasMatch(), qPrintable(boxes.left(2000)));
+    QVERIFY2(boxes.contains("<title> </title>"), qPrintable(boxes.left(300)));  // the job's name
+    const QRectF area = PrintableAreaInPoints(printer);
+    const double charWidth = 9 * 0.6;  // advance of the fixed-pitch font
+    QVERIFY(qAbs(word.captured(1).toDouble() - (area.left() + 2 * charWidth)) < 1.0);
+    QVERIFY(qAbs(word.captured(2).toDouble() - area.top()) < 3.0);
+    const double height = word.captured(3).toDouble() - word.captured(2).toDouble();
+    QVERIFY2(height > 8.5 && height < 11.5, qPrintable(QString::number(height)));
+
+    const QString fonts = RunTool("pdffonts", {pdf});
+    QVERIFY2(fonts.contains("LiberationMono"), qPrintable(fonts));
+  }
+
+  void printsAnEmptyLogAsOneBlankPage() {
+    TResultat window;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = tempDir.filePath("empty.pdf");
+    printer.setOutputFileName(pdf);
+    window.PrintTo(printer);
+    QVERIFY(ReadFile(pdf).startsWith("%PDF"));
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+      QSKIP("pdfinfo (Debian package poppler-utils) is not installed");
+    QVERIFY(RunTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
+  }
+
+  void printErrorWhenTheJobCannotStart() {
+    TResultat window;
+    window.AppendLine(QStringLiteral("linje"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = tempDir.filePath("findes-ikke/log.pdf");
+    printer.setOutputFileName(pdf);
+    QCOMPARE(MessageOf([&] { window.PrintTo(printer); }), "Cannot print on " + pdf);
+  }
+
+  void noDefaultPrinter() {
+    if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
+    TResultat window;
+    window.AppendLine(QStringLiteral("linje"));
+    QCOMPARE(MessageOf([&] { window.Udskriv1Click(); }),
+             QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(window.LogText(), QStringLiteral("linje\r\n"));
+  }
+
+  void explanationWindowAsDesigned() {
+    TForklar window;
+    QCOMPARE(window.objectName(), QStringLiteral("Forklar"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Forklaring om Cohen's d"));
+    QVERIFY(window.isWindow());
+    QVERIFY(!window.isVisible());
+    QPlainTextEdit* view = View(window);
+    QVERIFY(view);
+    QVERIFY(view->isReadOnly());
+    QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(view->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(view->font().pointSizeF(), 17 * 72.0 / 120);
+  }
+
+  void explanationText() {
+    TForklar window;
+    const QTextDocument* document = View(window)->document();
+    QCOMPARE(document->blockCount(), 64);
+    QStringList lines;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) lines << b.text();
+
+    const QList<QPair<int, QString>> quoted = {
+        {1, "Programmet kan behandle to tilfælde:"},
+        {4, "2. To separate stikprøver."},
+        {6, QString(80, '-')},
+        {13, "Hvordan skulle man så angive størrelsen af effekten?"},
+        {25, "sammenfattet/fælles  st.dev = sf = SQRT( ((Na-1)*sda*sda + (Nb-1)*sdb*sdb )/(Na+Nb-2) )"},
+        {31, "Ifald Na = Nb reduceres ovenstående udtryk til"},
+        {33, "     sammenfattet/fælles st.dev = sf = SQRT ( (sda*sda+sdb*sdb)/2 )"},
+        {38, "Cohen's d kan så beregnes som  d = (Ma - Mb) / sf."},
+        {41, " r = d / SQRT(d*d+4)."},
+        {46, "t-test størrelsen bliver derfor  t = (mean1 - mean2)/(sf * sqrt(1/Na + 1/Nb))."},
+        {51, "      st.error = se = SQRT( sda*sda/Na + sdb*sdb/Nb )"},
+        {53, "I denne situation vil man beregne den Gauss-fordelt teststørrelse  z = (mean1-mean2)/se."},
+        {55, "Her er min mening om Cohen's d:"},
+    };
+    for (const auto& [number, text] : quoted) QCOMPARE(lines[number - 1], text);
+
+    const QList<int> empty = {5,  7,  9,  12, 14, 17, 22, 26, 29, 30, 32,
+                              34, 37, 42, 43, 47, 52, 54, 56, 61, 62, 64};
+    for (int number = 1; number <= 64; ++number) {
+      const QString& line = lines[number - 1];
+      QCOMPARE(line.isEmpty(), empty.contains(number));
+      // Prose lines hold no leading blank and at most one trailing blank.
+      if (!line.isEmpty() && number != 33 && number != 41 && number != 51) {
+        QVERIFY2(!line.startsWith(' ') && !line.endsWith("  "), qPrintable(line));
+      }
+    }
+    QVERIFY(lines[1].startsWith("1. "));
+    QVERIFY(lines[1].endsWith(' '));   // the sentence goes on in line 3
+    QVERIFY(lines[10].contains("\"behandles\""));
+    QVERIFY(!lines[62].isEmpty());     // the signature
+  }
+
+  void explanationIsReadOnlyAndKeepsItsPlace() {
+    TForklar window;
+    QPlainTextEdit* view = View(window);
+    const QString text = view->toPlainText();
+    window.resize(300, 300);  // narrower than the text: it rewraps
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    view->setFocus();
+    QTest::keyClicks(view, "abc");
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(view->toPlainText(), text);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view->textCursor().selectedText().size(), text.size());
+
+    QScrollBar* vertical = view->verticalScrollBar();
+    QVERIFY(vertical->maximum() > 10);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    vertical->setValue(vertical->maximum() / 2);
+    // Where the text stands: the character at the view's top left corner.
+    const auto topCharacter = [view] {
+      return view->cursorForPosition(view->viewport()->rect().topLeft()).position();
+    };
+    const int top = topCharacter();
+    QVERIFY(top > 0);
+    window.close();
+    QVERIFY(!window.isVisible());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(topCharacter(), top);
+    QCOMPARE(view->toPlainText(), text);
+  }
+
+ private:
+  QTemporaryDir tempDir;
+};
+
+QTEST_MAIN(TestResultWindow)
 #include "test_resultwindow.moc"
