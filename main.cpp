@@ -1,1 +1,58 @@
-int main() { return 0; }
+// Vimra2: Cohen's d from summary statistics.
+//
+// Static initialisation, the constant SQRT2PI of the statistical functions
+// among it, has run before main.
+
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "forms/Uabout.h"
+#include "forms/Uforklar.h"
+#include "forms/Umain.h"
+#include "forms/Uresultat.h"
+
+int main(int argc, char** argv) {
+  // Declared outside the handler below so that the error display still has
+  // its application, and in this order so that the windows go before it.
+  std::optional<forms::Application> app;
+  QTranslator qtDanish;
+  std::unique_ptr<TVimra> vimra;
+  std::unique_ptr<TResultat> resultat;
+  std::unique_ptr<TForklar> forklar;
+  std::unique_ptr<TAbout> about;
+
+  try {
+    app.emplace(argc, argv);
+    forms::InstallFontSubstitutes();
+    // Qt's own texts (the buttons of the message boxes, the save dialog) in
+    // Danish like the rest of the program; English if the translation is
+    // not installed.
+    if (qtDanish.load(QStringLiteral("qtbase_da"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(&qtDanish);
+    }
+    forms::InstallReportHook();
+
+    vimra = std::make_unique<TVimra>();
+    Vimra = vimra.get();
+    resultat = std::make_unique<TResultat>();
+    Resultat = resultat.get();
+    forklar = std::make_unique<TForklar>();
+    Forklar = forklar.get();
+    about = std::make_unique<TAbout>();
+    About = about.get();
+
+    Vimra->show();
+    QApplication::exec();
+  } catch (const std::exception& error) {
+    forms::ShowException(error);
+  } catch (...) {
+    forms::ShowUnknownException();
+  }
+  return 0;
+}

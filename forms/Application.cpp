@@ -1,7 +1,9 @@
 #include "forms/Application.h"
 
 #include <QMessageBox>
+#include <cstdio>
 
+#include "platform/exceptions.h"
 #include "platform/report.h"
 
 namespace forms {
@@ -12,11 +14,20 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowException(const std::exception& error) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // No application object to show a box with: the error still reaches the user.
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle,
+                 ErrorBoxText(QString::fromUtf8(error.what())).toLocal8Bit().constData());
+    return;
+  }
   QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
                   ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok,
                   QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);  // the message may quote what the user typed
   box.exec();
 }
+
+void ShowUnknownException() { ShowException(rtl::Exception(std::string())); }
 
 void InstallReportHook() {
   rtl::SetReportHook([](rtl::ReportKind kind, const std::string& message) {
@@ -25,6 +36,7 @@ void InstallReportHook() {
                     fatal ? QStringLiteral("Error") : QString::fromLatin1(kApplicationTitle),
                     QString::fromUtf8(message), QMessageBox::Ok,
                     fatal ? nullptr : QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
   });
 }
@@ -36,6 +48,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
     ShowException(error);
+  } catch (...) {
+    ShowUnknownException();
   }
   return false;
 }

@@ -20,6 +20,10 @@ QString ErrorBoxText(const QString& message);
 // Shows the modal error box for an exception.
 void ShowException(const std::exception& error);
 
+// Shows the box for an exception that is no std::exception: there is no
+// message to tell, so the box is empty.
+void ShowUnknownException();
+
 // Runs an event handler; an exception that leaves it goes to the error
 // display. Handlers are connected through this, so no exception ever has to
 // cross Qt's event loop.
@@ -29,6 +33,8 @@ void Guarded(Handler&& handler) {
     std::forward<Handler>(handler)();
   } catch (const std::exception& error) {
     ShowException(error);
+  } catch (...) {
+    ShowUnknownException();
   }
 }
 

@@ -1,9 +1,21 @@
 #include "forms/Design.h"
 
+#include <qdrawutil.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -33,6 +45,9 @@ void ScaleFromDesign(QWidget* window) {
   for (QWidget* child : children) {
     const QWidget* parent = child->parentWidget();
     if (child->isWindow() || (parent && parent->layout())) continue;
+    // Qt's own parts of a composite control (the tab bar and page stack of a
+    // tab widget) are placed by that control, not by the design.
+    if (child->objectName().startsWith(QLatin1String("qt_"))) continue;
     child->setGeometry(ScaledRect(child->geometry(), f));
   }
   window->resize(ScaledRect(QRect(QPoint(0, 0), window->size()), f).size());
@@ -49,6 +64,113 @@ void SetFontHeight(QWidget* widget, int fontHeight) {
   QFont font = widget->font();
   font.setPointSizeF(std::abs(fontHeight) * 72.0 / kDesignDpi);
   widget->setFont(font);
+}
+
+void ApplyDesignFonts(QWidget* window) {
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);  // findChildren lists parents before their children
+  for (QWidget* widget : widgets) {
+    const QVariant height = widget->property("fontHeight");
+    const QVariant bold = widget->property("fontBold");
+    if (!height.isValid() && !bold.isValid()) continue;
+    QFont font = widget->font();
+    if (height.isValid()) font.setPointSizeF(std::abs(height.toInt()) * 72.0 / kDesignDpi);
+    if (bold.isValid()) font.setBold(bold.toBool());
+    widget->setFont(font);
+  }
+}
+
+namespace {
+
+// The group box of a designed form, over whatever style the application has.
+class GroupBoxStyle : public QProxyStyle {
+ public:
+  explicit GroupBoxStyle(QStyle* base) : QProxyStyle(base) {}
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || !box) {
+      return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+    const QRect all = box->rect;
+    const int textHeight = box->text.isEmpty() ? 0 : box->fontMetrics.height();
+    const int textWidth = box->fontMetrics.horizontalAdvance(box->text);
+    const int inset = box->fontMetrics.averageCharWidth();
+    switch (part) {
+      case SC_GroupBoxFrame:
+        return all.adjusted(0, textHeight / 2, 0, 0);
+      case SC_GroupBoxLabel:
+        return QRect(all.left() + inset, all.top(), textWidth + inset / 2 * 2, textHeight);
+      case SC_GroupBoxContents:
+        return all.adjusted(2, std::max(textHeight, 2), -2, -2);
+      default:
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || !box) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    const QRect frame = subControlRect(control, option, SC_GroupBoxFrame, widget);
+    const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget);
+    painter->save();
+    if (!box->text.isEmpty()) painter->setClipRegion(QRegion(box->rect).subtracted(label));
+    qDrawShadeRect(painter, frame, box->palette, true, 1, 0);  // etched
+    painter->restore();
+    drawItemText(painter, label, Qt::AlignCenter | Qt::TextShowMnemonic, box->palette,
+                 box->state & State_Enabled, box->text, QPalette::WindowText);
+  }
+};
+
+}  // namespace
+
+void ApplyGroupBoxLook(QWidget* window) {
+  const auto boxes = window->findChildren<QGroupBox*>();
+  if (boxes.isEmpty()) return;
+  // One per window, owned by it; a style given to a widget is not inherited
+  // by its children, so the radio buttons keep the application's look.
+  auto* style = new GroupBoxStyle(QStyleFactory::create(window->style()->name()));
+  style->setParent(window);
+  for (QGroupBox* box : boxes) box->setStyle(style);
+}
+
+void FitCaptionsToText(QWidget* window) {
+  const int gap = Scaled(4, window);
+  const auto widgets = window->findChildren<QWidget*>();
+  for (QWidget* widget : widgets) {
+    QWidget* parent = widget->parentWidget();
+    if (widget->isWindow() || !parent || parent->layout()) continue;
+    if (widget->objectName().startsWith(QLatin1String("qt_"))) continue;
+    auto* label = qobject_cast<QLabel*>(widget);
+    auto* group = qobject_cast<QGroupBox*>(widget);
+    const bool checkable = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+    if ((!label || label->wordWrap()) && !checkable && !group) continue;
+
+    // A radio group needs room for its title and for its items.
+    const QSize needed = group ? group->minimumSizeHint() : widget->sizeHint();
+    QRect place = widget->geometry();
+    if (needed.width() > place.width()) {
+      place.setWidth(needed.width());
+      // A label that would run into the field it names, beside it on the
+      // right, grows to the left instead, as far as it must; if even the
+      // parent's left edge leaves too little room, the field moves right.
+      QWidget* buddy = label ? label->buddy() : nullptr;
+      if (buddy && buddy->parentWidget() == parent && buddy->x() >= widget->x() &&
+          place.right() + gap >= buddy->x()) {
+        place.moveRight(std::max(widget->geometry().right(), buddy->x() - gap - 1));
+        const int leftmost = parent->contentsRect().left() + gap / 2;
+        if (place.left() < leftmost) place.moveLeft(leftmost);
+        if (place.right() + gap >= buddy->x()) buddy->move(place.right() + gap + 1, buddy->y());
+      }
+    }
+    place.setHeight(std::max(place.height(), needed.height()));
+    widget->setGeometry(place);
+  }
 }
 
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {

@@ -23,6 +23,28 @@ int Scaled(int designPixels, const QWidget* widget);
 // places, from design pixels to the screen. Call once, after setupUi.
 void ScaleFromDesign(QWidget* window);
 
+// The .ui files give a control's designer font height as the dynamic property
+// "fontHeight" (and "fontBold"), since Designer only knows whole points. Sets
+// those fonts on the window and its controls, parents first, so a height set
+// on a container is inherited by its children. Call once, after setupUi.
+void ApplyDesignFonts(QWidget* window);
+
+// Draws the window's group boxes as a designed form shows them: the frame
+// begins halfway down the title, which stands in a gap of the frame's top
+// edge, so a low radio group still has room for its buttons below the title.
+// Call after setupUi and before the geometry is scaled.
+void ApplyGroupBoxLook(QWidget* window);
+
+// Widens every label, check box, radio button and group box that a layout
+// does not place and whose caption or items need more room than designed (a
+// designed label is sized to its text). The designed widths were taken with
+// the Windows fonts, and the substitutes run a little wider. A control keeps
+// its left edge, except a label that would run into the field it names: that
+// one grows to the left, and only where the parent's edge stops it does the
+// field move right by what is still missing. Call after the fonts are set and
+// the geometry is scaled.
+void FitCaptionsToText(QWidget* window);
+
 // A font of the given family and designer font height (negative: pixels at
 // 120 dpi), as points, so that it scales with the screen like the geometry.
 QFont DesignFont(const QString& family, int fontHeight, bool bold = false);

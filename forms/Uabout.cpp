@@ -1,1 +1,65 @@
-// placeholder: being written
+#include "forms/Uabout.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "forms/Design.h"
+
+// setupUi names its parameter after the window object, which is also the
+// global that refers to the window.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "ui_Uabout.h"
+#pragma GCC diagnostic pop
+
+TAbout* About = nullptr;
+
+TAbout::TAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAbout>()) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Its ticks close the window all through the run; that must never count as
+  // the program's last window closing.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  forms::ApplyDesignFonts(this);
+  forms::ScaleFromDesign(this);
+  forms::FitCaptionsToText(this);
+  setFixedSize(size());
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(3000);
+  connect(Timer1, &QTimer::timeout, this, &TAbout::Timer1Timer);
+  Timer1->start();
+}
+
+TAbout::~TAbout() = default;
+
+void TAbout::Timer1Timer() { close(); }
+
+void TAbout::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TAbout::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+namespace forms {
+
+QPoint CentredOver(const QRect& over, const QSize& size) {
+  const int left = over.left() + (over.width() - size.width()) / 2;
+  const int top = over.top() + (over.height() - size.height()) / 2;
+  return QPoint(std::max(left, 0), std::max(top, 0));
+}
+
+}  // namespace forms

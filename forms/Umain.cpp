@@ -1,1 +1,353 @@
-// placeholder: being written
+#include "forms/Umain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QRadioButton>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "core/resultlog.h"
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "forms/Uabout.h"
+#include "forms/Uforklar.h"
+#include "forms/Uresultat.h"
+
+// setupUi names its parameter after the window object, which is also the
+// global that refers to the window.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "ui_Umain.h"
+#pragma GCC diagnostic pop
+
+TVimra* Vimra = nullptr;
+
+namespace {
+
+// Where the window opens on the screen, in screen pixels.
+constexpr QPoint kDesignedPlace(874, 123);
+
+const QString kSameSizeCaption = QStringLiteral("Samme antal i de to grupper");
+
+// Button1's caption for each kind of dispersion; the designed start caption
+// differs from the first of these by a blank.
+const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "St.error   se"};
+
+// The item index of a radio group: the place of its checked button among the
+// group's buttons, -1 when none is checked.
+int ItemIndex(const QGroupBox* group) {
+  const auto items = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (items[i]->isChecked()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The window as the computation sees it.
+class WindowControls final : public core::Controls {
+ public:
+  explicit WindowControls(const Ui::TVimra& ui) : ui_(ui) {}
+
+  bool FirstPageActive() const override { return ui_.PageControl1->currentIndex() == 0; }
+
+  std::string Text(core::Control edit) const override { return Edit(edit)->text().toStdString(); }
+
+  void SetText(core::Control edit, const std::string& text) override {
+    Edit(edit)->setText(QString::fromStdString(text));
+  }
+
+  bool Checked(core::Control checkBox) const override {
+    switch (checkBox) {
+      case core::Control::CheckBox1:
+        return ui_.CheckBox1->isChecked();
+      case core::Control::CheckBox2:
+        return ui_.CheckBox2->isChecked();
+      default:
+        throw std::invalid_argument("not a check box");
+    }
+  }
+
+  int ItemIndex(core::Control radioGroup) const override {
+    switch (radioGroup) {
+      case core::Control::RadioGroup1:
+        return ::ItemIndex(ui_.RadioGroup1);
+      case core::Control::RadioGroup3:
+        return ::ItemIndex(ui_.RadioGroup3);
+      default:
+        throw std::invalid_argument("not a radio group");
+    }
+  }
+
+  // The user's regional one; a point where the locale's is not one plain
+  // character.
+  char DecimalSeparator() const override {
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point.front().unicode() < 0x80) {
+      return static_cast<char>(point.front().unicode());
+    }
+    return '.';
+  }
+
+ private:
+  QLineEdit* Edit(core::Control edit) const {
+    switch (edit) {
+      case core::Control::Edit1:
+        return ui_.Edit1;
+      case core::Control::Edit2:
+        return ui_.Edit2;
+      case core::Control::Edit3:
+        return ui_.Edit3;
+      case core::Control::Edit4:
+        return ui_.Edit4;
+      case core::Control::Edit5:
+        return ui_.Edit5;
+      case core::Control::Edit6:
+        return ui_.Edit6;
+      case core::Control::Edit7:
+        return ui_.Edit7;
+      case core::Control::Edit8:
+        return ui_.Edit8;
+      case core::Control::Edit9:
+        return ui_.Edit9;
+      case core::Control::Edit10:
+        return ui_.Edit10;
+      case core::Control::Edit11:
+        return ui_.Edit11;
+      case core::Control::Edit12:
+        return ui_.Edit12;
+      case core::Control::Edit13:
+        return ui_.Edit13;
+      case core::Control::Edit14:
+        return ui_.Edit14;
+      case core::Control::Edit15:
+        return ui_.Edit15;
+      default:
+        throw std::invalid_argument("not an edit");
+    }
+  }
+
+  const Ui::TVimra& ui_;
+};
+
+}  // namespace
+
+TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
+  ui->setupUi(this);
+  // A fixed dialog frame: title, system menu and close button only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  forms::ApplyDesignFonts(this);
+  forms::ApplyGroupBoxLook(this);
+  forms::ScaleFromDesign(this);
+  forms::FitCaptionsToText(this);
+  setFixedSize(size());
+  forms::PlaceOnScreen(this, kDesignedPlace);
+  // Before the handlers are connected, so that selecting the first tab here
+  // does not count as the user's tab switch.
+  FormCreate();
+  ConnectHandlers();
+}
+
+TVimra::~TVimra() = default;
+
+void TVimra::ConnectHandlers() {
+  // Every handler runs under the error display, so an exception shows its
+  // message and the program goes on.
+  const auto guarded = [this](void (TVimra::*handler)()) {
+    return [this, handler] { forms::Guarded([this, handler] { (this->*handler)(); }); };
+  };
+  // A radio group's handler runs when another item becomes the selected one.
+  const auto onSelected = [this, guarded](QRadioButton* item, void (TVimra::*handler)()) {
+    connect(item, &QRadioButton::toggled, this, [run = guarded(handler)](bool checked) {
+      if (checked) run();
+    });
+  };
+
+  connect(ui->Button1, &QPushButton::clicked, this, guarded(&TVimra::Button1Click));
+  connect(ui->Button2, &QPushButton::clicked, this, guarded(&TVimra::Button2Click));
+  connect(ui->Button3, &QPushButton::clicked, this, guarded(&TVimra::Button3Click));
+  connect(ui->Button4, &QPushButton::clicked, this, guarded(&TVimra::Button4Click));
+  connect(ui->Button5, &QPushButton::clicked, this, guarded(&TVimra::Button5Click));
+  // toggled, not clicked: the handlers also run when the program changes the
+  // box, at once, which the standard-error rule relies on.
+  connect(ui->CheckBox1, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox1Click));
+  connect(ui->CheckBox2, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox2Click));
+  onSelected(ui->RadioGroup2Item0, &TVimra::RadioGroup2Click);
+  onSelected(ui->RadioGroup2Item1, &TVimra::RadioGroup2Click);
+  onSelected(ui->RadioGroup3Item0, &TVimra::RadioGroup3Click);
+  onSelected(ui->RadioGroup3Item1, &TVimra::RadioGroup3Click);
+  connect(ui->PageControl1, &QTabWidget::currentChanged, this,
+          guarded(&TVimra::PageControl1Change));
+}
+
+void TVimra::FormCreate() {
+  record_.Nr = 1;
+  record_.DispersionMode = core::kStandardDeviation;
+  ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+}
+
+void TVimra::Button1Click() {
+  record_.DispersionMode = record_.DispersionMode + 1;
+  if (record_.DispersionMode == 3) record_.DispersionMode = core::kStandardDeviation;
+  ui->Button1->setText(QString::fromLatin1(kDispersionCaptions[record_.DispersionMode]));
+  // Standard errors need the group sizes. If the box was checked, this runs
+  // CheckBox1Click at once.
+  if (record_.DispersionMode == core::kStandardError) ui->CheckBox1->setChecked(false);
+}
+
+void TVimra::CheckBox1Click() {
+  const bool checked = ui->CheckBox1->isChecked();
+  bool showSizes;
+  if (record_.DispersionMode == core::kStandardError) {
+    // If the box was checked, this runs CheckBox1Click once more, nested,
+    // before this run goes on.
+    ui->CheckBox1->setChecked(false);
+    showSizes = true;
+  } else {
+    showSizes = !checked;
+  }
+  ui->Edit5->setVisible(showSizes);
+  if (ItemIndex(ui->RadioGroup2) == 0) {
+    ui->Edit2->setVisible(true);
+    ui->Edit4->setVisible(true);
+    ui->Edit6->setVisible(showSizes);
+  } else {
+    ui->Edit2->setVisible(false);
+    ui->Edit4->setVisible(false);
+    ui->Edit6->setVisible(false);
+  }
+  ui->Label6->setVisible(showSizes);
+  ui->Label9->setVisible(showSizes);
+  ui->Label15->setVisible(showSizes);
+  ui->Edit15->setVisible(showSizes);
+  ui->Edit9->setVisible(showSizes);
+  ui->RadioGroup1->setVisible(showSizes);
+  ClearOutputs();
+}
+
+void TVimra::CheckBox2Click() {
+  const bool checked = ui->CheckBox2->isChecked();
+  ui->Label9->setVisible(!checked);
+  ui->Edit9->setVisible(!checked);
+  ui->Label15->setVisible(!checked);
+  ui->Edit15->setVisible(!checked);
+  if (ItemIndex(ui->RadioGroup3) == 1) {
+    ui->Label12->setVisible(true);
+    ui->Edit12->setVisible(true);
+    ui->Label13->setVisible(false);
+    ui->Edit13->setVisible(false);
+    ui->Edit14->setVisible(false);
+  } else {
+    ui->Label12->setVisible(checked);
+    ui->Edit12->setVisible(checked);
+    ui->Label13->setVisible(!checked);
+    ui->Edit13->setVisible(!checked);
+    ui->Edit14->setVisible(!checked);
+  }
+  ClearOutputs();
+}
+
+void TVimra::RadioGroup2Click() {
+  if (ItemIndex(ui->RadioGroup2) == 1) {
+    // A group B dispersion of 0 tells the computation that there is one
+    // group; the hidden zero in Edit4 does that.
+    ui->Edit2->setText(QStringLiteral("0"));
+    ui->Edit4->setText(QStringLiteral("0"));
+    ui->Edit4->setEnabled(false);
+    if (!ui->CheckBox1->isChecked()) ui->Edit6->setVisible(false);
+    // The box now reads through Label5 beside it.
+    ui->CheckBox1->setText(QString());
+    ui->Edit2->setVisible(false);
+    ui->Edit4->setVisible(false);
+  } else {
+    ui->Edit2->setVisible(true);
+    ui->Edit4->setVisible(true);
+    ui->Edit2->setText(QString());
+    ui->Edit4->setText(QString());
+    ui->Edit4->setEnabled(true);
+    if (!ui->CheckBox1->isChecked()) ui->Edit6->setVisible(true);
+    ui->CheckBox1->setText(kSameSizeCaption);
+  }
+  ClearOutputs();
+}
+
+void TVimra::RadioGroup3Click() {
+  if (ItemIndex(ui->RadioGroup3) == 1) {
+    ui->Label12->setVisible(true);
+    ui->Edit12->setVisible(true);
+    ui->Label13->setVisible(false);
+    ui->Edit13->setVisible(false);
+    ui->Edit14->setVisible(false);
+    ui->CheckBox2->setText(QString());
+  } else {
+    const bool checked = ui->CheckBox2->isChecked();
+    ui->Label12->setVisible(checked);
+    ui->Edit12->setVisible(checked);
+    ui->Label13->setVisible(!checked);
+    ui->Edit13->setVisible(!checked);
+    ui->Edit14->setVisible(!checked);
+    ui->CheckBox2->setText(kSameSizeCaption);
+  }
+  ClearOutputs();
+}
+
+void TVimra::PageControl1Change() {
+  // No pooled standard deviation is computed from a t value.
+  const bool first = ui->PageControl1->currentIndex() == 0;
+  ui->Label7->setVisible(first);
+  ui->Edit7->setVisible(first);
+  ClearOutputs();
+}
+
+void TVimra::ClearOutputs() {
+  ui->Edit7->clear();
+  ui->Edit8->clear();
+  ui->Edit9->clear();
+  ui->Edit10->clear();
+  ui->Edit15->clear();
+}
+
+void TVimra::Button3Click() {
+  WindowControls controls(*ui);
+  core::Button3Click(controls, record_);
+}
+
+void TVimra::Button4Click() {
+  for (const std::string& line : core::LinesToAppend(record_, ui->CheckBox1->isChecked())) {
+    Resultat->AppendLine(QString::fromStdString(line));
+  }
+  Resultat->show();
+  Resultat->raise();
+  Resultat->activateWindow();
+  // Wraps around rather than overflowing, were anyone to log 2^31 lines.
+  record_.Nr = static_cast<std::int32_t>(static_cast<std::uint32_t>(record_.Nr) + 1u);
+}
+
+void TVimra::Button2Click() {
+  Forklar->show();
+  Forklar->raise();
+  Forklar->activateWindow();
+}
+
+void TVimra::Button5Click() { close(); }
+
+void TVimra::closeEvent(QCloseEvent* event) {
+  forms::Guarded([this] { FormCloseQuery(); });
+  event->accept();
+  // The results and explanation windows may still be open: the program ends
+  // all the same, and nothing asks to save the log.
+  QCoreApplication::exit(0);
+}
+
+void TVimra::FormCloseQuery() {
+  const QRect last = frameGeometry();
+  const QSize decoration = last.size() - size();
+  hide();
+  if (!About) return;
+  // The About window has not been on screen before, so its frame is not
+  // known yet; it has the same title bar and borders as this window.
+  About->move(forms::CentredOver(last, About->size() + decoration));
+  About->exec();
+}

@@ -1,1 +1,51 @@
 #pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "core/calculator.h"
+
+namespace Ui {
+class TVimra;
+}
+
+// The main window: two tabs of inputs above, the outputs and the command
+// buttons below. The user's choices live in the controls themselves; the
+// window keeps only the calculation record besides.
+class TVimra : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TVimra(QWidget* parent = nullptr);
+  ~TVimra() override;
+
+  // The state of the last computation, as "&Gem" would log it.
+  const core::CalcRecord& Record() const { return record_; }
+
+ protected:
+  // Every close of the main window goes through FormCloseQuery and then ends
+  // the program.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Button5Click();
+  void Button1Click();
+  void Button3Click();
+  void CheckBox1Click();
+  void Button4Click();
+  void FormCreate();
+  void Button2Click();
+  void FormCloseQuery();
+  void PageControl1Change();
+  void CheckBox2Click();
+  void RadioGroup2Click();
+  void RadioGroup3Click();
+
+  void ClearOutputs();
+  void ConnectHandlers();
+
+  std::unique_ptr<Ui::TVimra> ui;
+  core::CalcRecord record_;
+};
+
+extern TVimra* Vimra;

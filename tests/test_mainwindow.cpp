@@ -1,4 +1,1042 @@
+// The main window and the program's way in and out, driven through the real
+// widgets by their object names.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
-class Placeholder : public QObject { Q_OBJECT };
-QTEST_MAIN(Placeholder)
+#include <functional>
+#include <memory>
+
+#include "core/resultlog.h"
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "forms/Uabout.h"
+#include "forms/Uforklar.h"
+#include "forms/Umain.h"
+#include "forms/Uresultat.h"
+#include "platform/exceptions.h"
+#include "platform/report.h"
+
+namespace {
+
+constexpr char kSameSize[] = "Samme antal i de to grupper";
+
+QString Describe(const core::CalcRecord& r) {
+  return QStringLiteral(
+             "Nr=%1 nA=%2 nB=%3 df=%4 mA=%5 mB=%6 sdA=%7 sdB=%8 sd=%9 Cd=%10 signif=%11 mode=%12")
+      .arg(r.Nr)
+      .arg(r.nA)
+      .arg(r.nB)
+      .arg(r.df)
+      .arg(r.mA)
+      .arg(r.mB)
+      .arg(r.sdA)
+      .arg(r.sdB)
+      .arg(r.sd)
+      .arg(r.Cd)
+      .arg(r.signif)
+      .arg(r.DispersionMode);
+}
+
+// What a modal message box showed before the test answered it.
+struct BoxSeen {
+  bool shown = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  Qt::TextFormat format = Qt::AutoText;
+};
+
+// Answers the next modal message box with OK, noting what it showed. Armed
+// before the action that opens the box, which then runs in the box's own
+// event loop.
+class BoxAnswerer {
+ public:
+  BoxAnswerer() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      timer_.stop();
+      seen_.shown = true;
+      seen_.title = box->windowTitle();
+      seen_.text = box->text();
+      seen_.icon = box->icon();
+      seen_.format = box->textFormat();
+      box->button(QMessageBox::Ok)->click();
+    });
+    timer_.start();
+  }
+  const BoxSeen& Seen() const { return seen_; }
+
+ private:
+  QTimer timer_;
+  BoxSeen seen_;
+};
+
+QString Caption(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+  if (auto* box = qobject_cast<const QGroupBox*>(w)) return box->title();
+  return QString();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void startState();
+  void captions_data();
+  void captions();
+  void designedPlaces_data();
+  void designedPlaces();
+  void fonts_data();
+  void fonts();
+  void captionsFitTheirControls();
+  void tabOrder();
+
+  void basisDataVisibility_data();
+  void basisDataVisibility();
+  void tValueVisibility_data();
+  void tValueVisibility();
+  void panelFollowsTheLastChangedBox();
+  void dispersionCycle();
+  void standardErrorsKeepTheBoxUnchecked();
+  void clearing_data();
+  void clearing();
+  void clearingKeepsTheRecord();
+
+  void computation_data();
+  void computation();
+  void errorBox_data();
+  void errorBox();
+  void altKeysWorkTheButtons();
+  void gemLogsAndShowsTheResults();
+
+  void errorBoxText_data();
+  void errorBoxText();
+  void reportHookBoxes();
+  void unknownExceptionShowsAnEmptyBox();
+  void aboutWindow();
+  void centredOver_data();
+  void centredOver();
+  void closeGoesThroughTheAboutWindow_data();
+  void closeGoesThroughTheAboutWindow();
+
+ private:
+  template <class T = QWidget>
+  T* Get(const char* name) const {
+    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+  }
+  bool Shown(const char* name) const { return !Get(name)->isHidden(); }
+  void Click(const char* name);
+  void SwitchTab(int index);
+  void Do(const QString& action);
+  void MarkOutputs();
+  QStringList Outputs() const;
+
+  TVimra* window_ = nullptr;
+  QLocale originalLocale_;
+};
+
+void TestMainWindow::initTestCase() {
+  forms::InstallFontSubstitutes();
+  originalLocale_ = QLocale();
+  // As the program makes them, into the same references.
+  Vimra = new TVimra;
+  Resultat = new TResultat;
+  Forklar = new TForklar;
+  About = new TAbout;
+}
+
+void TestMainWindow::init() {
+  // A fresh main window for every test, as the program starts with.
+  window_ = new TVimra;
+  Vimra = window_;
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_));
+}
+
+void TestMainWindow::cleanup() {
+  delete window_;
+  window_ = nullptr;
+  Vimra = nullptr;
+  Resultat->hide();
+  Forklar->hide();
+  QLocale::setDefault(originalLocale_);
+}
+
+void TestMainWindow::Click(const char* name) {
+  auto* button = Get<QAbstractButton>(name);
+  // Check boxes and radio buttons react on their indicator, at the left
+  // (also when the caption is empty).
+  const QPoint at = qobject_cast<QPushButton*>(button)
+                        ? button->rect().center()
+                        : QPoint(std::min(8, button->width() / 2), button->height() / 2);
+  QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+void TestMainWindow::SwitchTab(int index) {
+  QTabBar* bar = Get<QTabWidget>("PageControl1")->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// The user's choices by name, as the tables below list them.
+void TestMainWindow::Do(const QString& action) {
+  if (action == QLatin1String("1 gruppe")) {
+    Click("RadioGroup2Item1");
+  } else if (action == QLatin1String("2 grupper")) {
+    Click("RadioGroup2Item0");
+  } else if (action == QLatin1String("t: 1 gruppe")) {
+    Click("RadioGroup3Item1");
+  } else if (action == QLatin1String("t: 2 grupper")) {
+    Click("RadioGroup3Item0");
+  } else if (action == QLatin1String("box")) {
+    Click("CheckBox1");
+  } else if (action == QLatin1String("t: box")) {
+    Click("CheckBox2");
+  } else if (action == QLatin1String("Gauss")) {
+    Click("RadioGroup1Item1");
+  } else if (action == QLatin1String("kind")) {
+    Click("Button1");
+  } else if (action == QLatin1String("tab t")) {
+    SwitchTab(1);
+  } else if (action == QLatin1String("tab basis")) {
+    SwitchTab(0);
+  } else {
+    qFatal("unknown action %s", qPrintable(action));
+  }
+}
+
+void TestMainWindow::MarkOutputs() {
+  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
+    Get<QLineEdit>(name)->setText(QStringLiteral("x"));
+  }
+}
+
+QStringList TestMainWindow::Outputs() const {
+  QStringList texts;
+  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
+    texts << Get<QLineEdit>(name)->text();
+  }
+  return texts;
+}
+
+void TestMainWindow::startState() {
+  QCOMPARE(window_->objectName(), QStringLiteral("Vimra"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Vimra"));
+  auto* pages = Get<QTabWidget>("PageControl1");
+  QCOMPARE(pages->currentWidget(), Get("TabSheet1"));
+  QCOMPARE(pages->tabText(0), QStringLiteral("Basis data"));
+  QCOMPARE(pages->tabText(1), QStringLiteral("t-value"));
+  QVERIFY(Get<QRadioButton>("RadioGroup2Item0")->isChecked());
+  QVERIFY(Get<QRadioButton>("RadioGroup3Item0")->isChecked());
+  QVERIFY(Get<QRadioButton>("RadioGroup1Item0")->isChecked());
+  QVERIFY(Get<QCheckBox>("CheckBox1")->isChecked());
+  QVERIFY(Get<QCheckBox>("CheckBox2")->isChecked());
+  QVERIFY(Get("Edit4")->isEnabled());
+  QCOMPARE(window_->Record().Nr, 1);
+  QCOMPARE(window_->Record().DispersionMode, 0);
+
+  for (const char* name : {"Label6", "Edit5", "Edit6", "RadioGroup1", "Label13", "Edit13", "Edit14",
+                           "Label9", "Edit9", "Label15", "Edit15"}) {
+    QVERIFY2(!Shown(name), name);
+  }
+  for (const char* name : {"RadioGroup2", "Label1",  "Label2",  "Label3",  "Label4", "Edit1",
+                           "Edit2",       "Button1", "Edit3",   "Edit4",   "Label5", "CheckBox1",
+                           "RadioGroup3", "Label11", "Edit11",  "Label12", "Edit12", "Label14",
+                           "CheckBox2",   "Label7",  "Edit7",   "Label8",  "Edit8",  "Label10",
+                           "Edit10",      "Button2", "Button3", "Button4", "Button5"}) {
+    QVERIFY2(Shown(name), name);
+  }
+  for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
+    QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+  }
+
+  // A fixed dialog frame: no resizing, no minimise or maximise box.
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  const Qt::WindowFlags flags = window_->windowFlags();
+  QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+}
+
+void TestMainWindow::captions_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("caption");
+  const auto row = [](const char* name, const char* caption) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+  };
+  row("RadioGroup2", "Antal grupper");
+  row("RadioGroup2Item0", "2 grupper");
+  row("RadioGroup2Item1", "1 gruppe");
+  row("Label1", "Gruppe ");
+  row("Label2", "A");
+  row("Label3", "B");
+  row("Label4", "Gennemsnit");
+  row("Button1", "St.afvigelse  sd");
+  row("Label5", "Undlad powerberegning");
+  row("CheckBox1", kSameSize);
+  row("Label6", "Antal observationer");
+  row("RadioGroup1", "Beregningsprincip");
+  row("RadioGroup1Item0", "Student (estimeret sigma)");
+  row("RadioGroup1Item1", "Gauss (\"kendt\" sigma)");
+  row("RadioGroup3", "Antal grupper");
+  row("RadioGroup3Item0", "2 grupper");
+  row("RadioGroup3Item1", "1 gruppe");
+  row("Label11", "t-værdi");
+  row("Label12", "antal frihedsgrader");
+  row("Label14", "Undlad powerberegning");
+  row("CheckBox2", kSameSize);
+  row("Label13", "Antal observationer ");
+  row("Label9", "Power ved 2-sidet test og alfa=0.05");
+  row("Label15", "Signif.2");
+  row("Label7", "Pooled sd");
+  row("Label8", "Cohen's d");
+  row("Label10", "Effect-size r");
+  row("Button2", "&Forklar");
+  row("Button3", "&Beregn");
+  row("Button4", "&Gem");
+  row("Button5", "&Afslut");
+}
+
+void TestMainWindow::captions() {
+  QFETCH(QString, name);
+  QFETCH(QString, caption);
+  QCOMPARE(Caption(Get(qPrintable(name))), caption);
+}
+
+void TestMainWindow::designedPlaces_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("design");
+  QTest::addColumn<bool>("grown");  // may have made room for its caption or items
+  const auto row = [](const char* name, int x, int y, int w, int h, bool moved = false) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h) << moved;
+  };
+  row("PageControl1", 0, 0, 623, 360);
+  row("Panel1", 0, 360, 623, 165);
+  row("RadioGroup2", 176, 0, 289, 49, true);
+  row("Edit1", 177, 78, 100, 28);
+  row("Edit2", 356, 80, 109, 28);
+  row("Button1", 20, 118, 141, 31);
+  row("Edit3", 177, 118, 100, 28);
+  row("Edit4", 354, 119, 110, 28);
+  row("Edit5", 177, 199, 100, 28);
+  row("Edit6", 359, 202, 110, 28);
+  row("RadioGroup1", 37, 238, 507, 50, true);
+  row("RadioGroup3", 224, 0, 217, 45, true);
+  row("Edit11", 217, 61, 119, 28);
+  row("Edit12", 217, 105, 119, 28);
+  row("Edit13", 225, 201, 99, 28);
+  row("Edit14", 354, 202, 120, 28);
+  row("Edit9", 271, 27, 149, 28, true);
+  row("Edit15", 504, 24, 105, 28);
+  row("Edit7", 107, 75, 78, 28);
+  row("Edit8", 281, 80, 89, 28);
+  row("Edit10", 481, 79, 100, 28);
+  row("Button2", 30, 122, 92, 31);
+  row("Button3", 166, 122, 92, 31);
+  row("Button4", 306, 123, 93, 31);
+  row("Button5", 458, 123, 92, 31);
+}
+
+// The designed places and sizes, scaled to the screen; a control may only
+// have grown, or moved right, where its caption or its label's needed room.
+void TestMainWindow::designedPlaces() {
+  QFETCH(QString, name);
+  QFETCH(QRect, design);
+  QFETCH(bool, grown);
+  const QRect place = Get(qPrintable(name))->geometry();
+  // Scaled edge by edge, so a pixel of rounding either way.
+  const auto near = [](int actual, int expected, bool more) {
+    return more ? actual >= expected - 1 : std::abs(actual - expected) <= 1;
+  };
+  const QString shown = QStringLiteral("at %1,%2 %3x%4")
+                            .arg(place.x())
+                            .arg(place.y())
+                            .arg(place.width())
+                            .arg(place.height());
+  QVERIFY2(near(place.x(), forms::Scaled(design.x(), window_), grown) &&
+               near(place.y(), forms::Scaled(design.y(), window_), false) &&
+               near(place.width(), forms::Scaled(design.width(), window_), grown) &&
+               near(place.height(), forms::Scaled(design.height(), window_), grown),
+           qPrintable(shown));
+  QCOMPARE(window_->size(), QSize(forms::Scaled(623, window_), forms::Scaled(525, window_)));
+}
+
+void TestMainWindow::fonts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("fontHeight");
+  QTest::newRow("window") << QStringLiteral("Vimra") << -14;
+  QTest::newRow("page control") << QStringLiteral("PageControl1") << -17;
+  QTest::newRow("tab sheet control") << QStringLiteral("Edit11") << -17;
+  QTest::newRow("column heading") << QStringLiteral("Label2") << -13;
+  QTest::newRow("panel") << QStringLiteral("Panel1") << -14;
+  QTest::newRow("panel control") << QStringLiteral("Button3") << -17;
+}
+
+void TestMainWindow::fonts() {
+  QFETCH(QString, name);
+  QFETCH(int, fontHeight);
+  const QWidget* widget = name == QLatin1String("Vimra") ? window_ : Get(qPrintable(name));
+  QCOMPARE(widget->font().family(), QStringLiteral("MS Sans Serif"));
+  QCOMPARE(widget->font().pointSizeF(), -fontHeight * 72.0 / 120.0);
+  QVERIFY(!widget->font().bold());
+  // The designed font is found through its metric twin.
+  QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+// No caption is cut off, whatever the choices show.
+void TestMainWindow::captionsFitTheirControls() {
+  const auto check = [](QWidget* top) {
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+      if (!w->isVisible() || Caption(w).isEmpty()) continue;
+      const QString name = w->objectName();
+      if (name.startsWith(QLatin1String("qt_"))) continue;
+      const QFontMetrics metrics(w->font());
+      int needed = w->sizeHint().width();
+      if (qobject_cast<QPushButton*>(w)) {
+        // A push button's size hint has a minimum width; its text needs less.
+        needed = metrics.horizontalAdvance(QString(Caption(w)).remove(QLatin1Char('&'))) + 8;
+      } else if (qobject_cast<QGroupBox*>(w)) {
+        needed = metrics.horizontalAdvance(Caption(w)) + 2 * metrics.averageCharWidth();
+      }
+      QVERIFY2(
+          needed <= w->width(),
+          qPrintable(QStringLiteral("%1 needs %2, has %3").arg(name).arg(needed).arg(w->width())));
+      const int neededHeight =
+          qobject_cast<QGroupBox*>(w) ? w->minimumSizeHint().height() : w->sizeHint().height();
+      QVERIFY2(neededHeight <= w->height(), qPrintable(name));
+      // Nothing runs off its parent.
+      const QWidget* parent = w->parentWidget();
+      QVERIFY2(parent->rect().contains(w->geometry()), qPrintable(name));
+    }
+    // No control lies over another.
+    for (QWidget* parent : top->findChildren<QWidget*>()) {
+      if (!parent->isVisible() || parent->layout()) continue;
+      QList<QWidget*> controls;
+      for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_"))) controls << w;
+      }
+      for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+          QVERIFY2(!controls[i]->geometry().intersects(controls[j]->geometry()),
+                   qPrintable(controls[i]->objectName() + QStringLiteral(" and ") +
+                              controls[j]->objectName()));
+        }
+      }
+    }
+  };
+  check(window_);             // sizes hidden
+  Do(QStringLiteral("box"));  // sizes, principle, power and significance shown
+  QCoreApplication::processEvents();
+  check(window_);
+  Do(QStringLiteral("tab t"));
+  Do(QStringLiteral("t: box"));
+  QCoreApplication::processEvents();
+  check(window_);
+  for (auto* label : About->findChildren<QLabel*>()) {
+    QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    QVERIFY2(About->rect().contains(label->geometry()), qPrintable(label->objectName()));
+  }
+}
+
+void TestMainWindow::tabOrder() {
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  QTabBar* tabs = Get<QTabWidget>("PageControl1")->tabBar();
+  tabs->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), tabs);
+  QStringList visited;
+  for (int i = 0; i < 14; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget()->objectName();
+  }
+  // Button1, the labels and hidden controls are skipped; a radio group is
+  // entered at its selected item.
+  const QStringList expected = {
+      QStringLiteral("Edit1"),   QStringLiteral("Edit2"),     QStringLiteral("Edit3"),
+      QStringLiteral("Edit4"),   QStringLiteral("CheckBox1"), QStringLiteral("RadioGroup2Item0"),
+      QStringLiteral("Button2"), QStringLiteral("Button3"),   QStringLiteral("Button4"),
+      QStringLiteral("Button5"), QStringLiteral("Edit7"),     QStringLiteral("Edit8"),
+      QStringLiteral("Edit10"),  tabs->objectName()};
+  QCOMPARE(visited, expected);
+}
+
+void TestMainWindow::basisDataVisibility_data() {
+  QTest::addColumn<QStringList>("actions");
+  QTest::addColumn<bool>("twoGroups");
+  QTest::addColumn<bool>("boxChecked");
+  const auto row = [](const char* name, QStringList actions, bool two, bool checked) {
+    QTest::newRow(name) << actions << two << checked;
+  };
+  row("2 groups, box checked", {}, true, true);
+  row("2 groups, box unchecked", {"box"}, true, false);
+  row("1 group, box checked", {"1 gruppe"}, false, true);
+  row("1 group, box unchecked", {"1 gruppe", "box"}, false, false);
+  row("box unchecked, then 1 group", {"box", "1 gruppe"}, false, false);
+  row("back to 2 groups, box checked", {"1 gruppe", "2 grupper"}, true, true);
+  row("back to 2 groups, box unchecked", {"box", "1 gruppe", "2 grupper"}, true, false);
+  row("box checked again", {"box", "box"}, true, true);
+  row("standard errors", {"kind", "kind"}, true, false);
+  row("standard errors, 1 group", {"kind", "kind", "1 gruppe"}, false, false);
+  row("checking the box under standard errors", {"kind", "kind", "box"}, true, false);
+  row("variances", {"kind"}, true, true);
+  row("after a tab switch", {"box", "tab t", "tab basis"}, true, false);
+}
+
+void TestMainWindow::basisDataVisibility() {
+  QFETCH(QStringList, actions);
+  QFETCH(bool, twoGroups);
+  QFETCH(bool, boxChecked);
+  for (const QString& action : actions) Do(action);
+
+  QCOMPARE(Get<QCheckBox>("CheckBox1")->isChecked(), boxChecked);
+  const bool sizes = !boxChecked;
+  QCOMPARE(Shown("Edit2"), twoGroups);
+  QCOMPARE(Shown("Edit4"), twoGroups);
+  QCOMPARE(Shown("Label6"), sizes);
+  QCOMPARE(Shown("Edit5"), sizes);
+  QCOMPARE(Shown("Edit6"), twoGroups && sizes);
+  QCOMPARE(Shown("RadioGroup1"), sizes);
+  for (const char* name : {"Label9", "Edit9", "Label15", "Edit15"}) {
+    QVERIFY2(Shown(name) == sizes, name);
+  }
+  QCOMPARE(Get<QCheckBox>("CheckBox1")->text(),
+           twoGroups ? QString::fromLatin1(kSameSize) : QString());
+  QCOMPARE(Get("Edit4")->isEnabled(), twoGroups);
+  // What one group needs of group B: nothing, and a zero dispersion that
+  // tells the computation so; back on two groups the fields are empty.
+  const QString groupB = twoGroups ? QString() : QStringLiteral("0");
+  QCOMPARE(Get<QLineEdit>("Edit2")->text(), groupB);
+  QCOMPARE(Get<QLineEdit>("Edit4")->text(), groupB);
+}
+
+void TestMainWindow::tValueVisibility_data() {
+  QTest::addColumn<QStringList>("actions");
+  QTest::addColumn<bool>("twoGroups");
+  QTest::addColumn<bool>("boxChecked");
+  const auto row = [](const char* name, QStringList actions, bool two, bool checked) {
+    QTest::newRow(name) << actions << two << checked;
+  };
+  row("2 groups, box checked", {}, true, true);
+  row("2 groups, box unchecked", {"t: box"}, true, false);
+  row("1 group, box checked", {"t: 1 gruppe"}, false, true);
+  row("1 group, box unchecked", {"t: 1 gruppe", "t: box"}, false, false);
+  row("box unchecked, then 1 group", {"t: box", "t: 1 gruppe"}, false, false);
+  row("back to 2 groups, box unchecked", {"t: box", "t: 1 gruppe", "t: 2 grupper"}, true, false);
+  row("back to 2 groups, box checked", {"t: 1 gruppe", "t: 2 grupper"}, true, true);
+}
+
+void TestMainWindow::tValueVisibility() {
+  QFETCH(QStringList, actions);
+  QFETCH(bool, twoGroups);
+  QFETCH(bool, boxChecked);
+  Do(QStringLiteral("tab t"));
+  for (const QString& action : actions) Do(action);
+
+  QCOMPARE(Get<QCheckBox>("CheckBox2")->isChecked(), boxChecked);
+  const bool degrees = !twoGroups || boxChecked;
+  QCOMPARE(Shown("Label12"), degrees);
+  QCOMPARE(Shown("Edit12"), degrees);
+  for (const char* name : {"Label13", "Edit13", "Edit14"}) {
+    QVERIFY2(Shown(name) == (twoGroups && !boxChecked), name);
+  }
+  // The start state has them hidden; the table's state holds from the first
+  // change of the box on.
+  if (actions.contains(QStringLiteral("t: box"))) {
+    for (const char* name : {"Label9", "Edit9", "Label15", "Edit15"}) {
+      QVERIFY2(Shown(name) == !boxChecked, name);
+    }
+  }
+  QCOMPARE(Get<QCheckBox>("CheckBox2")->text(),
+           twoGroups ? QString::fromLatin1(kSameSize) : QString());
+  QVERIFY(!Shown("Label7"));
+  QVERIFY(!Shown("Edit7"));
+}
+
+// Power and significance lie below both tabs and follow whichever box
+// changed last; the pooled sd follows the tab.
+void TestMainWindow::panelFollowsTheLastChangedBox() {
+  Do(QStringLiteral("box"));
+  Do(QStringLiteral("tab t"));
+  QVERIFY(Get<QCheckBox>("CheckBox2")->isChecked());
+  QVERIFY(Shown("Edit9"));
+  QVERIFY(Shown("Edit15"));
+  QVERIFY(!Shown("Edit7"));
+  QVERIFY(!Shown("Label7"));
+  Do(QStringLiteral("t: box"));
+  Do(QStringLiteral("t: box"));
+  QVERIFY(!Shown("Edit9"));
+  QVERIFY(!Shown("Label15"));
+  Do(QStringLiteral("tab basis"));
+  QVERIFY(!Shown("Edit9"));
+  QVERIFY(Shown("Edit7"));
+  QVERIFY(Shown("Label7"));
+}
+
+void TestMainWindow::dispersionCycle() {
+  const QStringList captions = {QStringLiteral("Varians     v"), QStringLiteral("St.error   se"),
+                                QStringLiteral("St.afvigelse sd"), QStringLiteral("Varians     v")};
+  const QList<int> modes = {1, 2, 0, 1};
+  const QList<bool> boxChecked = {true, false, false, false};
+  for (int i = 0; i < captions.size(); ++i) {
+    Do(QStringLiteral("kind"));
+    QCOMPARE(Get<QPushButton>("Button1")->text(), captions[i]);
+    QCOMPARE(window_->Record().DispersionMode, modes[i]);
+    QCOMPARE(Get<QCheckBox>("CheckBox1")->isChecked(), boxChecked[i]);
+  }
+  // Entering standard errors showed the sizes; leaving them keeps the box
+  // unchecked and the sizes shown.
+  QVERIFY(Shown("Edit5"));
+  QVERIFY(Shown("Edit6"));
+  QVERIFY(Shown("RadioGroup1"));
+  QVERIFY(Shown("Edit9"));
+}
+
+void TestMainWindow::standardErrorsKeepTheBoxUnchecked() {
+  Do(QStringLiteral("kind"));
+  Do(QStringLiteral("kind"));
+  MarkOutputs();
+  Do(QStringLiteral("box"));
+  QVERIFY(!Get<QCheckBox>("CheckBox1")->isChecked());
+  for (const char* name :
+       {"Label6", "Edit5", "Edit6", "RadioGroup1", "Label9", "Edit9", "Label15", "Edit15"}) {
+    QVERIFY2(Shown(name), name);
+  }
+  QCOMPARE(Outputs(), QStringList(5, QString()));
+}
+
+void TestMainWindow::clearing_data() {
+  QTest::addColumn<QStringList>("before");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("cleared");
+  const auto row = [](const char* name, QStringList before, const char* action, bool cleared) {
+    QTest::newRow(name) << before << QString::fromLatin1(action) << cleared;
+  };
+  row("tab switch", {}, "tab t", true);
+  row("tab switch back", {"tab t"}, "tab basis", true);
+  row("1 group", {}, "1 gruppe", true);
+  row("2 groups", {"1 gruppe"}, "2 grupper", true);
+  row("same-size box", {}, "box", true);
+  row("t: 1 group", {"tab t"}, "t: 1 gruppe", true);
+  row("t: 2 groups", {"tab t", "t: 1 gruppe"}, "t: 2 grupper", true);
+  row("t: same-size box", {"tab t"}, "t: box", true);
+  row("kind, to variances", {}, "kind", false);
+  row("kind, to standard errors, box checked", {"kind"}, "kind", true);
+  row("kind, to standard errors, box unchecked", {"box", "kind"}, "kind", false);
+  row("kind, back to standard deviations", {"kind", "kind"}, "kind", false);
+  row("the selected item again", {}, "2 grupper", false);
+  row("t: the selected item again", {"tab t"}, "t: 2 grupper", false);
+  row("principle", {"box"}, "Gauss", false);
+}
+
+void TestMainWindow::clearing() {
+  QFETCH(QStringList, before);
+  QFETCH(QString, action);
+  QFETCH(bool, cleared);
+  for (const QString& step : before) Do(step);
+  MarkOutputs();
+  Do(action);
+  QCOMPARE(Outputs(), QStringList(5, cleared ? QString() : QStringLiteral("x")));
+}
+
+// Emptying the outputs leaves the record, so "&Gem" still logs the result.
+void TestMainWindow::clearingKeepsTheRecord() {
+  QLocale::setDefault(QLocale::c());
+  Get<QLineEdit>("Edit1")->setText(QStringLiteral("10.5"));
+  Get<QLineEdit>("Edit2")->setText(QStringLiteral("8.25"));
+  Get<QLineEdit>("Edit3")->setText(QStringLiteral("2"));
+  Get<QLineEdit>("Edit4")->setText(QStringLiteral("2"));
+  Click("Button3");
+  QCOMPARE(Get<QLineEdit>("Edit8")->text(), QStringLiteral("     1.125"));
+  const QString computed = Describe(window_->Record());
+  for (const char* action : {"tab t", "tab basis", "box", "1 gruppe", "2 grupper", "box"}) {
+    Do(QString::fromLatin1(action));
+    QCOMPARE(Describe(window_->Record()), computed);
+  }
+  const QString before = Resultat->LogText();
+  Click("Button4");
+  QVERIFY(Resultat->LogText().startsWith(before));
+  QVERIFY(Resultat->LogText()
+              .mid(before.size())
+              .contains(QStringLiteral(
+                  "  1  10.500   8.250    2.000    2.000               2.000     1.125")));
+}
+
+void TestMainWindow::computation_data() {
+  QTest::addColumn<bool>("comma");
+  QTest::addColumn<QStringList>("actions");
+  QTest::addColumn<QStringList>("inputs");    // "EditN=text"
+  QTest::addColumn<QStringList>("expected");  // "EditN=text"
+  const auto row = [](const char* name, bool comma, QStringList actions, QStringList inputs,
+                      QStringList expected) {
+    QTest::newRow(name) << comma << actions << inputs << expected;
+  };
+  row("equal sizes, comma", true, {}, {"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"},
+      {"Edit7=     2.000", "Edit8=     1.000", "Edit10= 0.57735", "Edit15=0.42265", "Edit9="});
+  row("decimals, comma", true, {}, {"Edit1=10,5", "Edit2=8,25", "Edit3=2", "Edit4=2"},
+      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.62254"});
+  row("decimals, point", false, {}, {"Edit1=10.5", "Edit2=8.25", "Edit3=2", "Edit4=2"},
+      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.62254"});
+  row("blanks around the number", false, {},
+      {"Edit1=     2.500", "Edit2=0.5", "Edit3=2", "Edit4=2"}, {"Edit8=     1.000"});
+  row("sizes, Student", true, {"box"},
+      {"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2", "Edit5=20", "Edit6=20"},
+      {"Edit10= 0.45644", "Edit15=0.00307", "Edit9=0.86885"});
+  row("sizes, Gauss", true, {"box", "Gauss"},
+      {"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=3", "Edit5=10", "Edit6=15"},
+      {"Edit7=     2.654", "Edit8=     0.754", "Edit10= 0.35260", "Edit15=0.04550"});
+  row("standard errors", true, {"kind", "kind"},
+      {"Edit1=10", "Edit2=8", "Edit3=0,5", "Edit4=0,5", "Edit5=16", "Edit6=16"},
+      {"Edit7=     2.000", "Edit8=     1.000", "Edit15=0.00826", "Edit9=0.78106"});
+  row("t value, comma", true, {"tab t"}, {"Edit11=2,5", "Edit12=30"},
+      {"Edit8=     0.884", "Edit10= 0.41523", "Edit9=0.67483", "Edit15=0.01812"});
+  row("t value with sizes, point", false, {"tab t", "t: box"},
+      {"Edit11=2.5", "Edit13=10", "Edit14=22"}, {"Edit8=     0.953", "Edit10= 0.41523"});
+}
+
+void TestMainWindow::computation() {
+  QFETCH(bool, comma);
+  QFETCH(QStringList, actions);
+  QFETCH(QStringList, inputs);
+  QFETCH(QStringList, expected);
+  QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
+  for (const QString& action : actions) Do(action);
+  for (const QString& input : inputs) {
+    const qsizetype at = input.indexOf(QLatin1Char('='));
+    Get<QLineEdit>(qPrintable(input.left(at)))->setText(input.mid(at + 1));
+  }
+  BoxAnswerer answerer;
+  Click("Button3");
+  QVERIFY2(!answerer.Seen().shown, qPrintable(answerer.Seen().text));
+  for (const QString& output : expected) {
+    const qsizetype at = output.indexOf(QLatin1Char('='));
+    QCOMPARE(Get<QLineEdit>(qPrintable(output.left(at)))->text(), output.mid(at + 1));
+  }
+}
+
+void TestMainWindow::errorBox_data() {
+  QTest::addColumn<bool>("comma");
+  QTest::addColumn<QStringList>("actions");
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("point under a comma") << true << QStringList() << "Edit1"
+                                       << "2.5"
+                                       << "'2.5' is not a valid floating point value.";
+  QTest::newRow("comma under a point") << false << QStringList() << "Edit1"
+                                       << "2,5"
+                                       << "'2,5' is not a valid floating point value.";
+  QTest::newRow("empty mean") << true << QStringList() << "Edit1"
+                              << ""
+                              << "'' is not a valid floating point value.";
+  QTest::newRow("size not a whole number") << true << QStringList{"box"} << "Edit5"
+                                           << "abc"
+                                           << "'abc' is not a valid integer value.";
+  QTest::newRow("markup is shown as typed") << false << QStringList() << "Edit3"
+                                            << "<b>2</b>"
+                                            << "'<b>2</b>' is not a valid floating point value.";
+  QTest::newRow("t value") << false << QStringList{"tab t"} << "Edit11"
+                           << "t"
+                           << "'t' is not a valid floating point value.";
+}
+
+void TestMainWindow::errorBox() {
+  QFETCH(bool, comma);
+  QFETCH(QStringList, actions);
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(QString, message);
+  QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
+  for (const QString& action : actions) Do(action);
+  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit11", "Edit12",
+                           "Edit13", "Edit14"}) {
+    Get<QLineEdit>(name)->setText(QStringLiteral("1"));
+  }
+  Get<QLineEdit>(qPrintable(field))->setText(text);
+  MarkOutputs();
+  {
+    BoxAnswerer answerer;
+    Click("Button3");
+    const BoxSeen& seen = answerer.Seen();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Vimra2"));
+    QCOMPARE(seen.text, message);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.format, Qt::PlainText);
+  }
+  // Nothing was written, and the program goes on.
+  QCOMPARE(Outputs(), QStringList(5, QStringLiteral("x")));
+  QVERIFY(window_->isVisible());
+  Get<QLineEdit>(qPrintable(field))->setText(QStringLiteral("2"));
+  BoxAnswerer none;
+  Click("Button3");
+  QVERIFY2(!none.Seen().shown, qPrintable(none.Seen().text));
+  QVERIFY(Get<QLineEdit>("Edit8")->text() != QLatin1String("x"));
+}
+
+void TestMainWindow::altKeysWorkTheButtons() {
+  QLocale::setDefault(QLocale::c());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  Get<QLineEdit>("Edit1")->setText(QStringLiteral("10"));
+  Get<QLineEdit>("Edit2")->setText(QStringLiteral("8"));
+  Get<QLineEdit>("Edit3")->setText(QStringLiteral("2"));
+  Get<QLineEdit>("Edit4")->setText(QStringLiteral("2"));
+  Get("Edit1")->setFocus();
+  // A shortcut presses the button for a moment, as a click would.
+  QTest::keyClick(window_, Qt::Key_B, Qt::AltModifier);
+  QTRY_COMPARE(Get<QLineEdit>("Edit8")->text(), QStringLiteral("     1.000"));
+
+  QTest::keyClick(window_, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(Forklar->isVisible());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  QTest::keyClick(window_, Qt::Key_G, Qt::AltModifier);
+  QTRY_VERIFY(Resultat->isVisible());
+  QCOMPARE(window_->Record().Nr, 2);
+}
+
+void TestMainWindow::gemLogsAndShowsTheResults() {
+  const QString header = QString::fromLatin1(core::kResultHeader);
+  const QString before = Resultat->LogText();
+  // Before any computation: the header, the one-blank line and the zero line.
+  Click("Button4");
+  QVERIFY(Resultat->isVisible());
+  QCOMPARE(window_->Record().Nr, 2);
+  const QString first = Resultat->LogText().mid(before.size());
+  const QString zeroLine = QStringLiteral(
+      "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000");
+  QVERIFY2(first.contains(header + QStringLiteral("\r\n \r\n") + zeroLine), qPrintable(first));
+  // Later presses add one line each, numbered on, without a new header; the
+  // results window comes back if it was closed.
+  Resultat->hide();
+  Click("Button4");
+  QVERIFY(Resultat->isVisible());
+  const QString second = Resultat->LogText().mid(before.size() + first.size());
+  QVERIFY2(second.contains(QStringLiteral("  2   0.000")), qPrintable(second));
+  QVERIFY(!second.contains(header));
+  QCOMPARE(window_->Record().Nr, 3);
+
+  Click("Button2");
+  QVERIFY(Forklar->isVisible());
+  Click("Button2");
+  QVERIFY(Forklar->isVisible());
+}
+
+void TestMainWindow::errorBoxText_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << "Invalid floating point operation"
+                          << "Invalid floating point operation.";
+  QTest::newRow("ends with a point") << "Slut."
+                                     << "Slut.";
+  QTest::newRow("digit") << "Antal 5"
+                         << "Antal 5.";
+  QTest::newRow("quote, before the point") << "'x' is not 'y'"
+                                           << "'x' is not 'y'";
+  QTest::newRow("bracket, before the point") << "(x)"
+                                             << "(x)";
+  QTest::newRow("slash, after the point") << "a/"
+                                          << "a/.";
+  QTest::newRow("Danish letter") << QString::fromUtf8("Værdi for lav på")
+                                 << QString::fromUtf8("Værdi for lav på.");
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void TestMainWindow::errorBoxText() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(forms::ErrorBoxText(message), shown);
+}
+
+void TestMainWindow::reportHookBoxes() {
+  forms::InstallReportHook();
+  {
+    BoxAnswerer answerer;
+    rtl::Report(rtl::ReportKind::MathError, "sqrt: DOMAIN error");
+    QVERIFY(answerer.Seen().shown);
+    QCOMPARE(answerer.Seen().title, QStringLiteral("Vimra2"));
+    QCOMPARE(answerer.Seen().text, QStringLiteral("sqrt: DOMAIN error"));
+    QCOMPARE(answerer.Seen().icon, QMessageBox::Critical);
+  }
+  {
+    // The box only; ending the process is the caller's part.
+    BoxAnswerer answerer;
+    rtl::Report(rtl::ReportKind::Fatal, "ERF: x too large");
+    QVERIFY(answerer.Seen().shown);
+    QCOMPARE(answerer.Seen().title, QStringLiteral("Error"));
+    QCOMPARE(answerer.Seen().text, QStringLiteral("ERF: x too large"));
+  }
+  rtl::SetReportHook(nullptr);
+}
+
+// An exception that is no std::exception, from a handler or from an event,
+// still reaches the error display, with nothing to say.
+void TestMainWindow::unknownExceptionShowsAnEmptyBox() {
+  {
+    BoxAnswerer answerer;
+    forms::Guarded([] { throw 42; });
+    QVERIFY(answerer.Seen().shown);
+    QCOMPARE(answerer.Seen().text, QString());
+    QCOMPARE(answerer.Seen().title, QStringLiteral("Vimra2"));
+  }
+  {
+    struct Throwing : QObject {
+      bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw rtl::Exception("Fra en hændelse");
+        return QObject::event(e);
+      }
+    } target;
+    BoxAnswerer answerer;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QTRY_VERIFY(answerer.Seen().shown);
+    QCOMPARE(answerer.Seen().text, QString::fromUtf8("Fra en hændelse."));
+  }
+}
+
+void TestMainWindow::aboutWindow() {
+  QCOMPARE(About->objectName(), QStringLiteral("About"));
+  QCOMPARE(About->windowTitle(), QStringLiteral("About"));
+  QVERIFY(About->isHidden());
+  const Qt::WindowFlags flags = About->windowFlags();
+  QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QCOMPARE(About->size(), QSize(forms::Scaled(171, About), forms::Scaled(65, About)));
+  QCOMPARE(About->minimumSize(), About->maximumSize());
+
+  auto* label1 = About->findChild<QLabel*>(QStringLiteral("Label1"));
+  auto* label2 = About->findChild<QLabel*>(QStringLiteral("Label2"));
+  QVERIFY(label1 && label2);
+  QVERIFY(!label1->text().isEmpty());
+  QVERIFY(!label2->text().isEmpty());
+  QVERIFY(label1->font().bold());
+  QCOMPARE(label1->font().pointSizeF(), 20 * 72.0 / 120.0);
+  QCOMPARE(label2->font().pointSizeF(), 14 * 72.0 / 120.0);
+
+  // Running since the window was made, ticking on every 3 s.
+  auto* timer = About->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QVERIFY(timer);
+  QVERIFY(timer->isActive());
+  QVERIFY(!timer->isSingleShot());
+  QCOMPARE(timer->interval(), 3000);
+}
+
+void TestMainWindow::centredOver_data() {
+  QTest::addColumn<QRect>("over");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QPoint>("expected");
+  QTest::newRow("centred") << QRect(100, 200, 500, 400) << QSize(200, 100) << QPoint(250, 350);
+  QTest::newRow("odd room, halves rounded down")
+      << QRect(10, 20, 501, 401) << QSize(200, 100) << QPoint(160, 170);
+  QTest::newRow("off the top-left edge")
+      << QRect(-300, -200, 500, 400) << QSize(200, 100) << QPoint(0, 0);
+  QTest::newRow("off the left edge only")
+      << QRect(-300, 50, 500, 400) << QSize(200, 100) << QPoint(0, 200);
+  QTest::newRow("larger than the main window, halves towards zero")
+      << QRect(100, 100, 50, 40) << QSize(171, 65) << QPoint(40, 88);
+}
+
+void TestMainWindow::centredOver() {
+  QFETCH(QRect, over);
+  QFETCH(QSize, size);
+  QFETCH(QPoint, expected);
+  QCOMPARE(forms::CentredOver(over, size), expected);
+}
+
+void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Afslut") << "Afslut";
+  QTest::newRow("Alt+A") << "Alt+A";
+  QTest::newRow("close of the window") << "close";
+}
+
+// The main window disappears, the About window stands centred over where it
+// was until the timer's next tick, and the program ends with exit code 0 -
+// also with an unsaved log and the explanation open.
+void TestMainWindow::closeGoesThroughTheAboutWindow() {
+  QFETCH(QString, how);
+  Click("Button4");
+  Click("Button2");
+  QVERIFY(Resultat->isVisible() && Forklar->isVisible());
+  window_->move(120, 90);
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  const QRect last = window_->frameGeometry();
+  const QSize decoration = last.size() - window_->size();
+
+  bool aboutShown = false;
+  bool mainHidden = false;
+  bool escapeIgnored = false;
+  QPoint aboutPlace;
+  QElapsedTimer clock;
+  // Close right after a tick of the About window's timer, so the About
+  // window has the whole period to be seen before the next one ends it.
+  auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QVERIFY(tick);
+  QObject::connect(
+      tick, &QTimer::timeout, window_,
+      [&] {
+        QTimer::singleShot(0, window_, [&] {
+          clock.start();
+          if (how == QLatin1String("Afslut")) {
+            Click("Button5");
+          } else if (how == QLatin1String("Alt+A")) {
+            QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
+          } else {
+            window_->close();
+          }
+        });
+        QTimer::singleShot(500, About, [&] {
+          aboutShown = About->isVisible();
+          mainHidden = window_->isHidden();
+          aboutPlace = About->frameGeometry().topLeft();
+          QTest::keyClick(About, Qt::Key_Escape);
+          escapeIgnored = About->isVisible();
+        });
+      },
+      Qt::SingleShotConnection);
+  const int exitCode = QApplication::exec();
+  const qint64 elapsed = clock.elapsed();
+
+  QCOMPARE(exitCode, 0);
+  QVERIFY(aboutShown);
+  QVERIFY(mainHidden);
+  QVERIFY(escapeIgnored);
+  QCOMPARE(aboutPlace, forms::CentredOver(last, About->size() + decoration));
+  // Ended by the next tick, not before it and not much after.
+  QVERIFY2(elapsed >= 2800 && elapsed <= 3300, qPrintable(QString::number(elapsed)));
+  QVERIFY(About->isHidden());
+}
+
+int main(int argc, char** argv) {
+  forms::Application app(argc, argv);
+  TestMainWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_mainwindow.moc"
