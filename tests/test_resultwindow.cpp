@@ -1,8 +1,11 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -282,6 +285,72 @@ class TestResultWindow : public QObject {
     window.SaveDialog1 = [&](QWidget*, const QString&) { return dir.filePath(typed); };
     window.Gempfil1Click();
     QCOMPARE(ReadFile(dir.filePath(written)), QByteArray("\xE6\r\n"));
+  }
+
+  void standardSaveDialog() {
+    // Drives Qt's own dialog: what it offers, and what it returns.
+    struct Seen {
+      QString title, filterShown, nameShown, suffix;
+      QStringList filters;
+      bool noOverwriteQuestion = false;
+      bool questionAsked = false;
+      bool answered = false;
+    };
+    const auto run = [](const QString& offered, const QString& typed, Seen& seen) {
+      QTimer timer;
+      timer.setInterval(20);
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+          seen.questionAsked = true;  // answered so that a question cannot hang the test
+          box->done(QMessageBox::No);
+          return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        if (seen.answered) {  // still open after a question: give up
+          dialog->reject();
+          return;
+        }
+        seen.answered = true;
+        seen.title = dialog->windowTitle();
+        seen.filters = dialog->nameFilters();
+        seen.suffix = dialog->defaultSuffix();
+        seen.noOverwriteQuestion = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        seen.filterShown = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        seen.nameShown = name->text();
+        if (typed.isEmpty()) {
+          dialog->reject();
+        } else {
+          name->setText(typed);
+          QTest::keyClick(name, Qt::Key_Return);
+        }
+      });
+      timer.start();
+      return forms::RunLogSaveDialog(nullptr, offered);
+    };
+
+    Seen first;
+    QCOMPARE(run(QString(), tempDir.filePath("rapport"), first), tempDir.filePath("rapport.txt"));
+    QVERIFY(first.nameShown.isEmpty());
+    QCOMPARE(first.filters, QStringList{"Text (*.-txt) (*.txt)"});
+    QCOMPARE(first.filterShown, QStringLiteral("Text (*.-txt)"));
+    QCOMPARE(first.suffix, QStringLiteral("txt"));
+    QVERIFY(first.noOverwriteQuestion);
+    QVERIFY(!first.title.isEmpty());  // Qt's own title for a save dialog
+
+    // An existing file is chosen again without a question; the name last
+    // confirmed is offered.
+    WriteFile(tempDir.filePath("rapport.txt"), "gammel");
+    Seen second;
+    QCOMPARE(run(tempDir.filePath("rapport.txt"), tempDir.filePath("rapport.txt"), second),
+             tempDir.filePath("rapport.txt"));
+    QCOMPARE(second.nameShown, QStringLiteral("rapport.txt"));
+    QVERIFY(!second.questionAsked);
+
+    Seen cancelled;
+    QCOMPARE(run(tempDir.filePath("rapport.txt"), QString(), cancelled), QString());
   }
 
   void failedSaveKeepsTheEarlierFileAndTheLog_data() {
