@@ -40,7 +40,9 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
 }  // namespace
 
 TResultat::TResultat(QWidget* parent)
-    : QMainWindow(parent), SaveDialog1(forms::RunLogSaveDialog), ui(std::make_unique<Ui::TResultat>()) {
+    : QMainWindow(parent),
+      SaveDialog1(forms::RunLogSaveDialog),
+      ui(std::make_unique<Ui::TResultat>()) {
   ui->setupUi(this);
   // Should the designed font be missing, fall back on another fixed-pitch one
   // so the columns still line up.

@@ -112,7 +112,7 @@ TEST(ResultHeader, IsTheFixed76CharacterLine) {
   // Where each label ends, counted from 1.
   const std::vector<std::pair<std::string, std::size_t>> labels = {
       {"Nr", 4},  {"mA", 10}, {"mB", 18}, {"sdA", 27}, {"sdB", 36},
-      {"nA", 42}, {"nB", 47}, {"sd", 55}, {"Cd", 65}, {"signif.", 76}};
+      {"nA", 42}, {"nB", 47}, {"sd", 55}, {"Cd", 65},  {"signif.", 76}};
   for (const auto& [label, end] : labels) {
     SCOPED_TRACE(label);
     EXPECT_EQ(header.substr(end - label.size(), label.size()), label);
@@ -146,7 +146,7 @@ TEST(Utf8ToWindows1252, MapsTheCodePage) {
       {"ASCII unchanged", "Nr 1\t2.000\r\n", "Nr 1\t2.000\r\n"},
       {"Danish letters", "æøå ÆØÅ", "\xE6\xF8\xE5 \xC6\xD8\xC5"},
       {"Latin-1 range ends", "\u00A0\u00FF", "\xA0\xFF"},
-      {"euro and typographic quotes", "€ \u201Cd\u201D \u2013 \u0178", "\x80 \x93" "d\x94 \x96 \x9F"},
+      {"euro and typographic quotes", "€ \u201Cq\u201D \u2013 \u0178", "\x80 \x93q\x94 \x96 \x9F"},
       {"character the code page lacks", "\u03B1=\u221A2", "?=?2"},
       {"character outside the BMP", "a\U0001F600b", "a?b"},
       {"C1 control without a glyph", "\u0081\u0085", "\x81?"},
@@ -164,10 +164,10 @@ TEST(Utf8ToWindows1252, MalformedInputBecomesQuestionMarks) {
     std::string utf8;
     std::string expected;
   } cases[] = {
-      {"lone continuation byte", "a\x80" "b", "a?b"},
-      {"Latin-1 byte that is not UTF-8", "\xE6" "x", "?x"},
+      {"lone continuation byte", "a\x80z", "a?z"},
+      {"Latin-1 byte that is not UTF-8", "\xE6x", "?x"},
       {"truncated at the end", "ab\xC3", "ab?"},
-      {"truncated three-byte sequence", "\xE2\x82" "x", "?x"},
+      {"truncated three-byte sequence", "\xE2\x82x", "?x"},
       {"overlong slash", "\xC0\xAF", "??"},
       {"overlong three-byte", "\xE0\x80\xAF", "?"},
       {"surrogate half", "\xED\xA0\x80", "?"},

@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,8 +26,6 @@
 #include <csignal>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "core/resultlog.h"
 #include "forms/Design.h"
@@ -176,8 +177,7 @@ class TestResultWindow : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty log") << "" << QStringList{"a", "b"} << "a\r\nb\r\n";
     QTest::newRow("ends with a break") << "x\n" << QStringList{"a"} << "x\r\na\r\n";
-    QTest::newRow("final break removed")
-        << "x\ny" << QStringList{"a", "b"} << "x\r\ny\r\na\r\nb";
+    QTest::newRow("final break removed") << "x\ny" << QStringList{"a", "b"} << "x\r\ny\r\na\r\nb";
     QTest::newRow("last line only a blank") << "x\n " << QStringList{"a"} << "x\r\n \r\na";
     QTest::newRow("ends with a soft break")
         << QStringLiteral("x") + QChar(QChar::LineSeparator) << QStringList{"a"} << "x\r\na\r\n";
@@ -269,10 +269,14 @@ class TestResultWindow : public QObject {
   void defaultExtension_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written");
-    QTest::newRow("no extension") << "rapport" << "rapport.txt";
-    QTest::newRow("txt") << "rapport.txt" << "rapport.txt";
-    QTest::newRow("other extension") << "rapport.csv" << "rapport.csv";
-    QTest::newRow("dot in the folder only") << "mappe.d/rapport" << "mappe.d/rapport.txt";
+    QTest::newRow("no extension") << "rapport"
+                                  << "rapport.txt";
+    QTest::newRow("txt") << "rapport.txt"
+                         << "rapport.txt";
+    QTest::newRow("other extension") << "rapport.csv"
+                                     << "rapport.csv";
+    QTest::newRow("dot in the folder only") << "mappe.d/rapport"
+                                            << "mappe.d/rapport.txt";
   }
 
   void defaultExtension() {
@@ -356,10 +360,14 @@ class TestResultWindow : public QObject {
   void failedSaveKeepsTheEarlierFileAndTheLog_data() {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
-    QTest::newRow("folder does not exist") << "missing folder" << "Cannot create file %1";
-    QTest::newRow("name is a folder") << "folder" << "Cannot create file %1";
-    QTest::newRow("folder not writable") << "read-only folder" << "Cannot create file %1";
-    QTest::newRow("disk full while writing") << "file size limit" << "Failed to Save Stream";
+    QTest::newRow("folder does not exist") << "missing folder"
+                                           << "Cannot create file %1";
+    QTest::newRow("name is a folder") << "folder"
+                                      << "Cannot create file %1";
+    QTest::newRow("folder not writable") << "read-only folder"
+                                         << "Cannot create file %1";
+    QTest::newRow("disk full while writing") << "file size limit"
+                                             << "Failed to Save Stream";
   }
 
   void failedSaveKeepsTheEarlierFileAndTheLog() {
@@ -554,14 +562,17 @@ class TestResultWindow : public QObject {
         {4, "2. To separate stikprøver."},
         {6, QString(80, '-')},
         {13, "Hvordan skulle man så angive størrelsen af effekten?"},
-        {25, "sammenfattet/fælles  st.dev = sf = SQRT( ((Na-1)*sda*sda + (Nb-1)*sdb*sdb )/(Na+Nb-2) )"},
+        {25,
+         "sammenfattet/fælles  st.dev = sf = SQRT( ((Na-1)*sda*sda + (Nb-1)*sdb*sdb )/(Na+Nb-2) )"},
         {31, "Ifald Na = Nb reduceres ovenstående udtryk til"},
         {33, "     sammenfattet/fælles st.dev = sf = SQRT ( (sda*sda+sdb*sdb)/2 )"},
         {38, "Cohen's d kan så beregnes som  d = (Ma - Mb) / sf."},
         {41, " r = d / SQRT(d*d+4)."},
         {46, "t-test størrelsen bliver derfor  t = (mean1 - mean2)/(sf * sqrt(1/Na + 1/Nb))."},
         {51, "      st.error = se = SQRT( sda*sda/Na + sdb*sdb/Nb )"},
-        {53, "I denne situation vil man beregne den Gauss-fordelt teststørrelse  z = (mean1-mean2)/se."},
+        {53,
+         "I denne situation vil man beregne den Gauss-fordelt teststørrelse  z = "
+         "(mean1-mean2)/se."},
         {55, "Her er min mening om Cohen's d:"},
     };
     for (const auto& [number, text] : quoted) QCOMPARE(lines[number - 1], text);
@@ -577,9 +588,9 @@ class TestResultWindow : public QObject {
       }
     }
     QVERIFY(lines[1].startsWith("1. "));
-    QVERIFY(lines[1].endsWith(' '));   // the sentence goes on in line 3
+    QVERIFY(lines[1].endsWith(' '));  // the sentence goes on in line 3
     QVERIFY(lines[10].contains("\"behandles\""));
-    QVERIFY(!lines[62].isEmpty());     // the signature
+    QVERIFY(!lines[62].isEmpty());  // the signature
   }
 
   void explanationIsReadOnlyAndKeepsItsPlace() {
