@@ -158,14 +158,17 @@ void FitCaptionsToText(QWidget* window) {
       place.setWidth(needed.width());
       // A label that would run into the field it names, beside it on the
       // right, grows to the left instead, as far as it must; if even the
-      // parent's left edge leaves too little room, the field moves right.
+      // parent's left edge leaves too little room, the field gives up the
+      // rest of its width on the left, so it keeps its distance to whatever
+      // follows it.
       QWidget* buddy = label ? label->buddy() : nullptr;
       if (buddy && buddy->parentWidget() == parent && buddy->x() >= widget->x() &&
           place.right() + gap >= buddy->x()) {
         place.moveRight(std::max(widget->geometry().right(), buddy->x() - gap - 1));
         const int leftmost = parent->contentsRect().left() + gap / 2;
         if (place.left() < leftmost) place.moveLeft(leftmost);
-        if (place.right() + gap >= buddy->x()) buddy->move(place.right() + gap + 1, buddy->y());
+        const int missing = place.right() + gap + 1 - buddy->x();
+        if (missing > 0) buddy->setGeometry(buddy->geometry().adjusted(missing, 0, 0, 0));
       }
     }
     place.setHeight(std::max(place.height(), needed.height()));

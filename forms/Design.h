@@ -41,8 +41,8 @@ void ApplyGroupBoxLook(QWidget* window);
 // the Windows fonts, and the substitutes run a little wider. A control keeps
 // its left edge, except a label that would run into the field it names: that
 // one grows to the left, and only where the parent's edge stops it does the
-// field move right by what is still missing. Call after the fonts are set and
-// the geometry is scaled.
+// field give up what is still missing on its left side. Call after the fonts
+// are set and the geometry is scaled.
 void FitCaptionsToText(QWidget* window);
 
 // A font of the given family and designer font height (negative: pixels at

@@ -92,13 +92,20 @@ QString Caption(const QWidget* w) {
   return QString();
 }
 
+// How a control may differ from its design where captions need more room
+// than the Windows fonts took.
+enum class Room { Exact, Grown, GaveToLabel };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Room)
 
 class TestMainWindow : public QObject {
   Q_OBJECT
 
  private slots:
   void initTestCase();
+  void cleanupTestCase();
   void init();
   void cleanup();
 
@@ -154,6 +161,10 @@ class TestMainWindow : public QObject {
   void MarkOutputs();
   QStringList Outputs() const;
 
+  std::unique_ptr<TVimra> firstVimra_;
+  std::unique_ptr<TResultat> resultat_;
+  std::unique_ptr<TForklar> forklar_;
+  std::unique_ptr<TAbout> about_;
   TVimra* window_ = nullptr;
   QLocale originalLocale_;
 };
@@ -162,10 +173,24 @@ void TestMainWindow::initTestCase() {
   forms::InstallFontSubstitutes();
   originalLocale_ = QLocale();
   // As the program makes them, into the same references.
-  Vimra = new TVimra;
-  Resultat = new TResultat;
-  Forklar = new TForklar;
-  About = new TAbout;
+  firstVimra_ = std::make_unique<TVimra>();
+  Vimra = firstVimra_.get();
+  resultat_ = std::make_unique<TResultat>();
+  Resultat = resultat_.get();
+  forklar_ = std::make_unique<TForklar>();
+  Forklar = forklar_.get();
+  about_ = std::make_unique<TAbout>();
+  About = about_.get();
+}
+
+void TestMainWindow::cleanupTestCase() {
+  About = nullptr;
+  about_.reset();
+  Forklar = nullptr;
+  forklar_.reset();
+  Resultat = nullptr;
+  resultat_.reset();
+  firstVimra_.reset();
 }
 
 void TestMainWindow::init() {
@@ -329,13 +354,13 @@ void TestMainWindow::captions() {
 void TestMainWindow::designedPlaces_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("design");
-  QTest::addColumn<bool>("grown");  // may have made room for its caption or items
-  const auto row = [](const char* name, int x, int y, int w, int h, bool moved = false) {
-    QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h) << moved;
+  QTest::addColumn<Room>("room");
+  const auto row = [](const char* name, int x, int y, int w, int h, Room room = Room::Exact) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h) << room;
   };
   row("PageControl1", 0, 0, 623, 360);
   row("Panel1", 0, 360, 623, 165);
-  row("RadioGroup2", 176, 0, 289, 49, true);
+  row("RadioGroup2", 176, 0, 289, 49, Room::Grown);
   row("Edit1", 177, 78, 100, 28);
   row("Edit2", 356, 80, 109, 28);
   row("Button1", 20, 118, 141, 31);
@@ -343,13 +368,13 @@ void TestMainWindow::designedPlaces_data() {
   row("Edit4", 354, 119, 110, 28);
   row("Edit5", 177, 199, 100, 28);
   row("Edit6", 359, 202, 110, 28);
-  row("RadioGroup1", 37, 238, 507, 50, true);
-  row("RadioGroup3", 224, 0, 217, 45, true);
+  row("RadioGroup1", 37, 238, 507, 50, Room::Grown);
+  row("RadioGroup3", 224, 0, 217, 45, Room::Grown);
   row("Edit11", 217, 61, 119, 28);
   row("Edit12", 217, 105, 119, 28);
   row("Edit13", 225, 201, 99, 28);
   row("Edit14", 354, 202, 120, 28);
-  row("Edit9", 271, 27, 149, 28, true);
+  row("Edit9", 271, 27, 149, 28, Room::GaveToLabel);
   row("Edit15", 504, 24, 105, 28);
   row("Edit7", 107, 75, 78, 28);
   row("Edit8", 281, 80, 89, 28);
@@ -360,27 +385,43 @@ void TestMainWindow::designedPlaces_data() {
   row("Button5", 458, 123, 92, 31);
 }
 
-// The designed places and sizes, scaled to the screen; a control may only
-// have grown, or moved right, where its caption or its label's needed room.
+// The designed places and sizes, scaled to the screen.
 void TestMainWindow::designedPlaces() {
   QFETCH(QString, name);
   QFETCH(QRect, design);
-  QFETCH(bool, grown);
+  QFETCH(Room, room);
   const QRect place = Get(qPrintable(name))->geometry();
+  const QRect expected(forms::Scaled(design.x(), window_), forms::Scaled(design.y(), window_),
+                       forms::Scaled(design.width(), window_),
+                       forms::Scaled(design.height(), window_));
   // Scaled edge by edge, so a pixel of rounding either way.
-  const auto near = [](int actual, int expected, bool more) {
-    return more ? actual >= expected - 1 : std::abs(actual - expected) <= 1;
-  };
-  const QString shown = QStringLiteral("at %1,%2 %3x%4")
-                            .arg(place.x())
-                            .arg(place.y())
-                            .arg(place.width())
-                            .arg(place.height());
-  QVERIFY2(near(place.x(), forms::Scaled(design.x(), window_), grown) &&
-               near(place.y(), forms::Scaled(design.y(), window_), false) &&
-               near(place.width(), forms::Scaled(design.width(), window_), grown) &&
-               near(place.height(), forms::Scaled(design.height(), window_), grown),
-           qPrintable(shown));
+  const auto near = [](int actual, int wanted) { return std::abs(actual - wanted) <= 1; };
+  const auto atLeast = [](int actual, int wanted) { return actual >= wanted - 1; };
+  bool ok = false;
+  switch (room) {
+    case Room::Exact:
+      ok = near(place.x(), expected.x()) && near(place.y(), expected.y()) &&
+           near(place.width(), expected.width()) && near(place.height(), expected.height());
+      break;
+    case Room::Grown:
+      ok = near(place.x(), expected.x()) && near(place.y(), expected.y()) &&
+           atLeast(place.width(), expected.width()) && atLeast(place.height(), expected.height());
+      break;
+    case Room::GaveToLabel:
+      ok = atLeast(place.x(), expected.x()) && near(place.right(), expected.right()) &&
+           near(place.y(), expected.y()) && near(place.height(), expected.height()) &&
+           place.width() >= expected.width() * 3 / 4;
+      break;
+  }
+  QVERIFY2(ok, qPrintable(QStringLiteral("at %1,%2 %3x%4, designed %5,%6 %7x%8")
+                              .arg(place.x())
+                              .arg(place.y())
+                              .arg(place.width())
+                              .arg(place.height())
+                              .arg(expected.x())
+                              .arg(expected.y())
+                              .arg(expected.width())
+                              .arg(expected.height())));
   QCOMPARE(window_->size(), QSize(forms::Scaled(623, window_), forms::Scaled(525, window_)));
 }
 
