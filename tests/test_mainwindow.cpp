@@ -15,7 +15,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 #include "core/resultlog.h"
@@ -985,6 +984,7 @@ void TestMainWindow::aboutWindow() {
   QVERIFY(timer->isActive());
   QVERIFY(!timer->isSingleShot());
   QCOMPARE(timer->interval(), 3000);
+  QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 }
 
 void TestMainWindow::centredOver_data() {
