@@ -45,6 +45,16 @@ int ItemIndex(const QGroupBox* group) {
   return -1;
 }
 
+// On the t-value tab, either the degrees of freedom or the two group sizes
+// are asked for.
+void ShowDegreesOfFreedomOrSizes(Ui::TVimra& ui, bool degreesOfFreedom) {
+  ui.Label12->setVisible(degreesOfFreedom);
+  ui.Edit12->setVisible(degreesOfFreedom);
+  ui.Label13->setVisible(!degreesOfFreedom);
+  ui.Edit13->setVisible(!degreesOfFreedom);
+  ui.Edit14->setVisible(!degreesOfFreedom);
+}
+
 // The window as the computation sees it.
 class WindowControls final : public core::Controls {
  public:
@@ -233,19 +243,8 @@ void TVimra::CheckBox2Click() {
   ui->Edit9->setVisible(!checked);
   ui->Label15->setVisible(!checked);
   ui->Edit15->setVisible(!checked);
-  if (ItemIndex(ui->RadioGroup3) == 1) {
-    ui->Label12->setVisible(true);
-    ui->Edit12->setVisible(true);
-    ui->Label13->setVisible(false);
-    ui->Edit13->setVisible(false);
-    ui->Edit14->setVisible(false);
-  } else {
-    ui->Label12->setVisible(checked);
-    ui->Edit12->setVisible(checked);
-    ui->Label13->setVisible(!checked);
-    ui->Edit13->setVisible(!checked);
-    ui->Edit14->setVisible(!checked);
-  }
+  // One group is always given by its degrees of freedom.
+  ShowDegreesOfFreedomOrSizes(*ui, ItemIndex(ui->RadioGroup3) == 1 || checked);
   ClearOutputs();
 }
 
@@ -275,19 +274,10 @@ void TVimra::RadioGroup2Click() {
 
 void TVimra::RadioGroup3Click() {
   if (ItemIndex(ui->RadioGroup3) == 1) {
-    ui->Label12->setVisible(true);
-    ui->Edit12->setVisible(true);
-    ui->Label13->setVisible(false);
-    ui->Edit13->setVisible(false);
-    ui->Edit14->setVisible(false);
+    ShowDegreesOfFreedomOrSizes(*ui, true);
     ui->CheckBox2->setText(QString());
   } else {
-    const bool checked = ui->CheckBox2->isChecked();
-    ui->Label12->setVisible(checked);
-    ui->Edit12->setVisible(checked);
-    ui->Label13->setVisible(!checked);
-    ui->Edit13->setVisible(!checked);
-    ui->Edit14->setVisible(!checked);
+    ShowDegreesOfFreedomOrSizes(*ui, ui->CheckBox2->isChecked());
     ui->CheckBox2->setText(kSameSizeCaption);
   }
   ClearOutputs();
