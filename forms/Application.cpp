@@ -7,6 +7,17 @@
 #include "platform/report.h"
 
 namespace forms {
+namespace {
+
+// A modal box with the error icon and an OK button. Plain text: the message
+// may quote what the user typed.
+void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
 
 QString ErrorBoxText(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
@@ -20,11 +31,8 @@ void ShowException(const std::exception& error) {
                  ErrorBoxText(QString::fromUtf8(error.what())).toLocal8Bit().constData());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-                  ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok,
-                  QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);  // the message may quote what the user typed
-  box.exec();
+  ShowErrorBox(QString::fromLatin1(kApplicationTitle),
+               ErrorBoxText(QString::fromUtf8(error.what())), QApplication::activeWindow());
 }
 
 void ShowUnknownException() { ShowException(rtl::Exception(std::string())); }
@@ -32,12 +40,8 @@ void ShowUnknownException() { ShowException(rtl::Exception(std::string())); }
 void InstallReportHook() {
   rtl::SetReportHook([](rtl::ReportKind kind, const std::string& message) {
     const bool fatal = kind == rtl::ReportKind::Fatal;
-    QMessageBox box(QMessageBox::Critical,
-                    fatal ? QStringLiteral("Error") : QString::fromLatin1(kApplicationTitle),
-                    QString::fromUtf8(message), QMessageBox::Ok,
-                    fatal ? nullptr : QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowErrorBox(fatal ? QStringLiteral("Error") : QString::fromLatin1(kApplicationTitle),
+                 QString::fromUtf8(message), fatal ? nullptr : QApplication::activeWindow());
   });
 }
 

@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,18 +54,13 @@ void ScaleFromDesign(QWidget* window) {
   window->resize(ScaledRect(QRect(QPoint(0, 0), window->size()), f).size());
 }
 
-QFont DesignFont(const QString& family, int fontHeight, bool bold) {
-  QFont font(family);
-  font.setPointSizeF(std::abs(fontHeight) * 72.0 / kDesignDpi);
-  font.setBold(bold);
-  return font;
-}
+namespace {
 
-void SetFontHeight(QWidget* widget, int fontHeight) {
-  QFont font = widget->font();
-  font.setPointSizeF(std::abs(fontHeight) * 72.0 / kDesignDpi);
-  widget->setFont(font);
-}
+// A designer font height (negative: pixels at 120 dpi) as points, so that the
+// font scales with the screen like the geometry.
+double PointSize(int fontHeight) { return std::abs(fontHeight) * 72.0 / kDesignDpi; }
+
+}  // namespace
 
 void ApplyDesignFonts(QWidget* window) {
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
@@ -74,7 +70,7 @@ void ApplyDesignFonts(QWidget* window) {
     const QVariant bold = widget->property("fontBold");
     if (!height.isValid() && !bold.isValid()) continue;
     QFont font = widget->font();
-    if (height.isValid()) font.setPointSizeF(std::abs(height.toInt()) * 72.0 / kDesignDpi);
+    if (height.isValid()) font.setPointSizeF(PointSize(height.toInt()));
     if (bold.isValid()) font.setBold(bold.toBool());
     widget->setFont(font);
   }

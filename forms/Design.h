@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QFont>
 #include <QPoint>
-#include <QString>
 
 class QWidget;
 
@@ -44,13 +42,6 @@ void ApplyGroupBoxLook(QWidget* window);
 // field give up what is still missing on its left side. Call after the fonts
 // are set and the geometry is scaled.
 void FitCaptionsToText(QWidget* window);
-
-// A font of the given family and designer font height (negative: pixels at
-// 120 dpi), as points, so that it scales with the screen like the geometry.
-QFont DesignFont(const QString& family, int fontHeight, bool bold = false);
-
-// Sets the font height of a control, keeping the family it inherits.
-void SetFontHeight(QWidget* widget, int fontHeight);
 
 // Moves a top-level window to its designed place on the screen, shifted as
 // little as needed to keep it wholly on the screen's available area.

@@ -7,12 +7,7 @@
 
 #include "forms/Design.h"
 
-// setupUi names its parameter after the window object, which is also the
-// global that refers to the window.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_Uabout.h"
-#pragma GCC diagnostic pop
 
 TAbout* About = nullptr;
 

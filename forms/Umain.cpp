@@ -15,12 +15,7 @@
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
 
-// setupUi names its parameter after the window object, which is also the
-// global that refers to the window.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_Umain.h"
-#pragma GCC diagnostic pop
 
 TVimra* Vimra = nullptr;
 

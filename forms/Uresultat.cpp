@@ -16,12 +16,7 @@
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "platform/exceptions.h"
-// uic names setupUi's parameter after the form, which shadows the window's
-// global reference.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_Uresultat.h"
-#pragma GCC diagnostic pop
 
 TResultat* Resultat = nullptr;
 
