@@ -1,11 +1,15 @@
 #include "platform/convert.h"
 
-#include <locale.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+
+#if defined(_WIN32)
+#include <charconv>
+#include <system_error>
+#else
+#include <locale.h>
+#endif
 
 #include "platform/exceptions.h"
 
@@ -47,10 +51,51 @@ std::optional<std::string> Normalise(std::string_view s, char separator) {
   return out;
 }
 
+#if defined(_WIN32)
+// Windows' C runtime has no strtod_l that rounds correctly. from_chars does
+// and ignores the locale, but leaves a number outside the double range to
+// the caller: beyond it when the number is at least 1, else it becomes 0.
+bool BelowOne(const std::string& number) {
+  std::size_t i = (number[0] == '-' || number[0] == '+') ? 1 : 0;
+  while (i < number.size() && number[i] == '0') ++i;
+  long long place = -1;  // the power of ten of the first nonzero digit
+  for (; i < number.size() && IsDigit(number[i]); ++i) ++place;
+  if (place < 0 && i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && number[i] == '0'; ++i) --place;
+  }
+  if (const std::size_t e = number.find('e'); e != std::string::npos) {
+    std::size_t j = e + 1;
+    const bool negative = number[j] == '-';
+    if (number[j] == '-' || number[j] == '+') ++j;
+    long long exponent = 0;  // saturates: far beyond any number of digits
+    for (; j < number.size() && exponent < 1'000'000'000'000; ++j) {
+      exponent = exponent * 10 + (number[j] - '0');
+    }
+    place += negative ? -exponent : exponent;
+  }
+  return place < 0;
+}
+
+double ReadNumber(const std::string& number) {
+  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
+  double value = 0.0;
+  const auto result = std::from_chars(first, number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = BelowOne(number) ? 0.0 : HUGE_VAL;
+    if (number[0] == '-') value = -value;
+  }
+  return value;
+}
+#else
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
+
+double ReadNumber(const std::string& number) {
+  return strtod_l(number.c_str(), nullptr, CLocale());
+}
+#endif
 
 [[noreturn]] void NotAFloat(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
@@ -79,8 +124,7 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
 double StrToFloat(std::string_view text, char decimalSeparator) {
   const auto normalised = Normalise(TrimBlanks(text), decimalSeparator);
   if (!normalised) NotAFloat(text);
-  errno = 0;
-  const double value = strtod_l(normalised->c_str(), nullptr, CLocale());
+  const double value = ReadNumber(*normalised);
   if (std::isinf(value)) NotAFloat(text);  // beyond the double range
   return value;
 }

@@ -29,6 +29,8 @@ class FaultFlagWatch {
 
   bool Raised() const { return (_mm_getcsr() & kFaults) != 0; }
 
+  static constexpr bool kUsesCfenv = false;
+
  private:
   static constexpr unsigned kInvalid = 0x01, kDivideByZero = 0x04, kOverflow = 0x08;
   static constexpr unsigned kFaults = kInvalid | kDivideByZero | kOverflow;
@@ -48,6 +50,8 @@ class FaultFlagWatch {
 
   bool Raised() const { return std::fetestexcept(kFaults) != 0; }
 
+  static constexpr bool kUsesCfenv = true;
+
  private:
   static constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
   std::fexcept_t saved_{};
@@ -60,12 +64,18 @@ namespace detail {
 // can then be neither dropped nor moved across the flag tests around it.
 template <typename F>
 #if defined(__clang__)
-[[clang::noinline, clang::optnone]]
+[[gnu::noinline, clang::optnone]]  // clang before 15 has no clang::noinline
 #else
 [[gnu::noipa]]
 #endif
-double CallOpaque(const F& f) {
-  return f();
+double
+CallOpaque(const F& f) {
+  double result = f();
+  // clang still drops the computation when the caller ignores its result
+  // (the unused return value of a local instance goes first); the empty asm
+  // needs it, and has to stay.
+  asm volatile("" : "+m"(result));
+  return result;
 }
 
 }  // namespace detail

@@ -38,14 +38,26 @@ using rtl::Ln;
 using rtl::Sqrt;
 inline double ToDouble(rtl::Real x) { return x.value(); }
 
-inline double Ln(double x) { return std::log(x); }
-inline double Exp(double x) { return std::exp(x); }
+// Thrown by a plain-double routine where the checked one would call STATERROR,
+// or would fault in ln or e^x.
+struct PlainGaveUp {};
+
+// The math library need not raise the flag of a fault in ln or e^x (MinGW-w64's
+// only sets errno), so the plain ones give up where the checked ones fault.
+inline double Ln(double x) {
+  if (!(x > 0.0)) [[unlikely]]
+    throw PlainGaveUp{};
+  return std::log(x);
+}
+inline double Exp(double x) {
+  const double r = std::exp(x);
+  if (std::isinf(r)) [[unlikely]]
+    throw PlainGaveUp{};
+  return r;
+}
 inline double Sqrt(double x) { return std::sqrt(x); }
 inline double Abs(double x) { return std::fabs(x); }
 inline double ToDouble(double x) { return x; }
-
-// Thrown by a plain-double routine where the checked one would call STATERROR.
-struct PlainGaveUp {};
 
 template <typename T>
 [[noreturn]] void Fail(const char* message) {

@@ -289,6 +289,13 @@ TEST(StatsFaults, TrappedFloatingPointFaults) {
   EXPECT_THROW(NORMDIST(0, 0, 0), rtl::EInvalidOp);
 }
 
+// A logarithm of 0 or of a negative number inside the computation faults at
+// its step also where the math library raises no flag for it (MinGW-w64).
+TEST(StatsFaults, LogarithmFaultsInsideTheComputation) {
+  EXPECT_THROW(LNGAMMA(-4.5), rtl::EZeroDivide);  // ln(z + 4.5) of 0
+  EXPECT_THROW(LNGAMMA(-7.25), rtl::EInvalidOp);  // ln(z + 4.5) of a negative number
+}
+
 // df = 0 is not in the table: the search runs, and its first TDIST meets the
 // invalid operation.
 TEST(StatsFaults, CriticalTAndPowerAtZeroDf) {
