@@ -52,9 +52,10 @@ std::optional<std::string> Normalise(std::string_view s, char separator) {
 }
 
 #if defined(_WIN32)
-// Windows' C runtime has no strtod_l that rounds correctly. from_chars does
-// and ignores the locale, but leaves a number outside the double range to
-// the caller: beyond it when the number is at least 1, else it becomes 0.
+// Windows' C runtime has no strtod_l, and msvcrt's _strtod_l does not always
+// round correctly. from_chars does, and ignores the locale, but leaves a
+// number outside the double range to the caller: beyond it when the number is
+// at least 1, else it becomes 0.
 bool BelowOne(const std::string& number) {
   std::size_t i = (number[0] == '-' || number[0] == '+') ? 1 : 0;
   while (i < number.size() && number[i] == '0') ++i;

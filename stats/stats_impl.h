@@ -45,14 +45,16 @@ struct PlainGaveUp {};
 // The math library need not raise the flag of a fault in ln or e^x (MinGW-w64's
 // only sets errno), so the plain ones give up where the checked ones fault.
 inline double Ln(double x) {
-  if (!(x > 0.0)) [[unlikely]]
+  if (!(x > 0.0)) [[unlikely]] {
     throw PlainGaveUp{};
+  }
   return std::log(x);
 }
 inline double Exp(double x) {
   const double r = std::exp(x);
-  if (std::isinf(r)) [[unlikely]]
+  if (std::isinf(r)) [[unlikely]] {
     throw PlainGaveUp{};
+  }
   return r;
 }
 inline double Sqrt(double x) { return std::sqrt(x); }
