@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/resultlog.h"
 #include "forms/Application.h"
@@ -300,9 +302,15 @@ void TVimra::Button3Click() {
 }
 
 void TVimra::Button4Click() {
-  for (const std::string& line : core::LinesToAppend(record_, ui->CheckBox1->isChecked())) {
-    Resultat->AppendLine(QString::fromStdString(line));
+  const std::vector<std::string> lines = core::LinesToAppend(record_, ui->CheckBox1->isChecked());
+  if (lines.empty()) {
+    // Not an error of this click, so a warning rather than the error box.
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
+                    QString::fromUtf8(core::kNothingToSave), QMessageBox::Ok, this);
+    box.exec();
+    return;
   }
+  for (const std::string& line : lines) Resultat->AppendLine(QString::fromStdString(line));
   Resultat->show();
   Resultat->raise();
   Resultat->activateWindow();
