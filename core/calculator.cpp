@@ -31,23 +31,21 @@ constexpr double kOneGroupSearchStep = 0.2;
 
 // ---------------------------------------------------------------- inputs
 
-double ReadReal(const Controls& window, Control edit) {
+double ReadReal(const Controls& window, Edit edit) {
   return rtl::StrToFloat(window.Text(edit), window.DecimalSeparator());
 }
 
-std::int32_t ReadInt(const Controls& window, Control edit) {
-  return rtl::StrToInt(window.Text(edit));
-}
+std::int32_t ReadInt(const Controls& window, Edit edit) { return rtl::StrToInt(window.Text(edit)); }
 
 // An empty or non-numeric text gives -1 without a message.
-std::int32_t ReadIntOrMinusOne(const Controls& window, Control edit) {
+std::int32_t ReadIntOrMinusOne(const Controls& window, Edit edit) {
   return rtl::StrToIntDef(window.Text(edit), -1);
 }
 
 // A count the computation needs: an empty field gives -1, for the refusal
 // that names what is missing; any other text that is not a whole number gets
 // the conversion message, which quotes it.
-std::int32_t ReadCount(const Controls& window, Control edit) {
+std::int32_t ReadCount(const Controls& window, Edit edit) {
   const std::string text = window.Text(edit);
   return text.empty() ? -1 : rtl::StrToInt(text);
 }
@@ -376,19 +374,18 @@ class OutputTracker final : public Controls {
   explicit OutputTracker(Controls& window) : window_(window) {}
 
   bool FirstPageActive() const override { return window_.FirstPageActive(); }
-  std::string Text(Control edit) const override { return window_.Text(edit); }
-  void SetText(Control edit, const std::string& text) override {
+  std::string Text(Edit edit) const override { return window_.Text(edit); }
+  void SetText(Edit edit, const std::string& text) override {
     window_.SetText(edit, text);
     written_.push_back(edit);
   }
-  bool Checked(Control checkBox) const override { return window_.Checked(checkBox); }
-  int ItemIndex(Control radioGroup) const override { return window_.ItemIndex(radioGroup); }
+  bool Checked(CheckBox checkBox) const override { return window_.Checked(checkBox); }
+  int ItemIndex(RadioGroup radioGroup) const override { return window_.ItemIndex(radioGroup); }
   char DecimalSeparator() const override { return window_.DecimalSeparator(); }
 
   // Empties every output not written, in the order the window clears them.
   void EmptyUnwritten() {
-    for (const Control output :
-         {Control::Edit7, Control::Edit8, Control::Edit9, Control::Edit10, Control::Edit15}) {
+    for (const Edit output : kOutputs) {
       if (std::find(written_.begin(), written_.end(), output) == written_.end()) {
         window_.SetText(output, "");
       }
@@ -397,7 +394,7 @@ class OutputTracker final : public Controls {
 
  private:
   Controls& window_;
-  std::vector<Control> written_;
+  std::vector<Edit> written_;
 };
 
 }  // namespace
