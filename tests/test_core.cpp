@@ -248,8 +248,10 @@ void RunCase(const Case& c, char separator) {
   // not written, so that none is left from the previous one.
   Writes expected = c.writes;
   for (const auto& [output, old] : kPreviousOutputs) {
-    const bool written = std::any_of(c.writes.begin(), c.writes.end(),
-                                     [&](const auto& write) { return write.first == output; });
+    // Named again for the lambda: clang before 16 cannot capture a structured binding.
+    const bool written =
+        std::any_of(c.writes.begin(), c.writes.end(),
+                    [&target = output](const auto& write) { return write.first == target; });
     if (fails && !written) expected.emplace_back(output, "");
   }
   EXPECT_EQ(outcome.error, Localised(c.error, separator));
