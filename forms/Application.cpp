@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "forms/Desktop.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
@@ -45,7 +46,7 @@ void InstallReportHook() {
   });
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { PresentToDesktop(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

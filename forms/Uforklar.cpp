@@ -1,6 +1,7 @@
 #include "forms/Uforklar.h"
 
 #include "forms/Design.h"
+#include "forms/Keyboard.h"
 #include "ui_Uforklar.h"
 
 TForklar* Forklar = nullptr;
@@ -11,6 +12,7 @@ TForklar::TForklar(QWidget* parent)
   forms::ApplyDesignFonts(this);
   forms::ScaleFromDesign(this);
   forms::PlaceOnScreen(this, QPoint(309, 154));
+  forms::CloseOnEscape(this);
 }
 
 TForklar::~TForklar() = default;

@@ -43,6 +43,7 @@ class TVimra : public QWidget {
 
   void ClearOutputs();
   void ConnectHandlers();
+  void InstallKeyboardRoutes();
 
   std::unique_ptr<Ui::TVimra> ui;
   core::CalcRecord record_;
