@@ -29,16 +29,14 @@ constexpr double kOneGroupSearchStep = 0.2;
 
 // ---------------------------------------------------------------- inputs
 
-double ReadReal(const Controls& window, Control edit) {
+double ReadReal(const Controls& window, Edit edit) {
   return rtl::StrToFloat(window.Text(edit), window.DecimalSeparator());
 }
 
-std::int32_t ReadInt(const Controls& window, Control edit) {
-  return rtl::StrToInt(window.Text(edit));
-}
+std::int32_t ReadInt(const Controls& window, Edit edit) { return rtl::StrToInt(window.Text(edit)); }
 
 // An empty or non-numeric text gives -1 without a message.
-std::int32_t ReadIntOrMinusOne(const Controls& window, Control edit) {
+std::int32_t ReadIntOrMinusOne(const Controls& window, Edit edit) {
   return rtl::StrToIntDef(window.Text(edit), -1);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/controls.h"
+
 // The computation behind "&Beregn": reads the input fields of the active tab,
 // computes, writes the output fields and keeps the first tab's inputs and
 // results in the calculation record. It sees the window only through
@@ -17,25 +19,16 @@
 
 namespace core {
 
-// The named controls that the computation reads or writes.
-enum class Control {
-  Edit1, Edit2, Edit3, Edit4, Edit5, Edit6,      // first tab inputs
-  Edit7, Edit8, Edit9, Edit10, Edit15,           // outputs
-  Edit11, Edit12, Edit13, Edit14,                // t-value tab inputs
-  CheckBox1, CheckBox2,
-  RadioGroup1, RadioGroup3,
-};
-
 // The window as the computation sees it.
 class Controls {
  public:
   virtual ~Controls() = default;
-  virtual bool FirstPageActive() const = 0;            // "Basis data" is the active tab
-  virtual std::string Text(Control edit) const = 0;    // UTF-8
-  virtual void SetText(Control edit, const std::string& text) = 0;
-  virtual bool Checked(Control checkBox) const = 0;
-  virtual int ItemIndex(Control radioGroup) const = 0;
-  virtual char DecimalSeparator() const = 0;           // the user's regional one
+  virtual bool FirstPageActive() const = 0;       // "Basis data" is the active tab
+  virtual std::string Text(Edit edit) const = 0;  // UTF-8
+  virtual void SetText(Edit edit, const std::string& text) = 0;
+  virtual bool Checked(CheckBox checkBox) const = 0;
+  virtual int ItemIndex(RadioGroup radioGroup) const = 0;
+  virtual char DecimalSeparator() const = 0;  // the user's regional one
 };
 
 // What Edit3 and Edit4 hold.

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,19 +18,32 @@
 namespace {
 
 using core::CalcRecord;
-using core::Control;
-using enum core::Control;
+using core::CheckBox;
+using core::Edit;
+using core::RadioGroup;
+using namespace core::Control;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const char* Name(Control c) {
-  static const char* const names[] = {
-      "Edit1",  "Edit2",     "Edit3",     "Edit4",       "Edit5",       "Edit6",  "Edit7",
-      "Edit8",  "Edit9",     "Edit10",    "Edit15",      "Edit11",      "Edit12", "Edit13",
-      "Edit14", "CheckBox1", "CheckBox2", "RadioGroup1", "RadioGroup3",
-  };
-  return names[static_cast<int>(c)];
-}
+// Asking a control of one kind for another kind's state does not compile.
+template <class Id>
+concept Checkable = requires(const core::Controls& w, Id c) {
+  w.Checked(c);
+};
+template <class Id>
+concept Typable = requires(core::Controls& w, Id c) {
+  w.SetText(c, "");
+};
+static_assert(Checkable<CheckBox> && !Checkable<Edit> && !Checkable<RadioGroup>);
+static_assert(Typable<Edit> && !Typable<CheckBox> && !Typable<RadioGroup>);
+
+// Any control, by its designer name: what a case says must not be read.
+struct Named {
+  std::string_view name;
+  Named(Edit c) : name(core::Name(c)) {}
+  Named(CheckBox c) : name(core::Name(c)) {}
+  Named(RadioGroup c) : name(core::Name(c)) {}
+};
 
 // The window as plain control states. Every SetText and every read is kept in
 // order, so a test sees what was written, in which order, and what was read.
@@ -37,29 +51,29 @@ class FakeWindow : public core::Controls {
  public:
   bool firstPage = true;
   char separator = '.';
-  std::map<Control, std::string> texts;
-  std::map<Control, bool> checked;
-  std::map<Control, int> itemIndex;
-  std::vector<std::pair<Control, std::string>> writes;
-  mutable std::vector<Control> reads;
+  std::map<Edit, std::string> texts;
+  std::map<CheckBox, bool> checked;
+  std::map<RadioGroup, int> itemIndex;
+  std::vector<std::pair<Edit, std::string>> writes;
+  mutable std::vector<std::string_view> reads;
 
   bool FirstPageActive() const override { return firstPage; }
-  std::string Text(Control edit) const override {
-    reads.push_back(edit);
+  std::string Text(Edit edit) const override {
+    reads.push_back(core::Name(edit));
     const auto it = texts.find(edit);
     return it == texts.end() ? std::string() : it->second;
   }
-  void SetText(Control edit, const std::string& text) override {
+  void SetText(Edit edit, const std::string& text) override {
     texts[edit] = text;
     writes.emplace_back(edit, text);
   }
-  bool Checked(Control checkBox) const override {
-    reads.push_back(checkBox);
+  bool Checked(CheckBox checkBox) const override {
+    reads.push_back(core::Name(checkBox));
     const auto it = checked.find(checkBox);
     return it != checked.end() && it->second;
   }
-  int ItemIndex(Control radioGroup) const override {
-    reads.push_back(radioGroup);
+  int ItemIndex(RadioGroup radioGroup) const override {
+    reads.push_back(core::Name(radioGroup));
     const auto it = itemIndex.find(radioGroup);
     return it == itemIndex.end() ? 0 : it->second;
   }
@@ -101,7 +115,7 @@ struct Fields {
   std::optional<double> mA{}, mB{}, sdA{}, sdB{}, sd{}, Cd{}, signif{};
 };
 
-using Writes = std::vector<std::pair<Control, std::string>>;
+using Writes = std::vector<std::pair<Edit, std::string>>;
 constexpr const char* kAny = "*";  // written, value not pinned here
 
 struct Case {
@@ -111,7 +125,7 @@ struct Case {
   std::string error;  // the message the computation ends with; empty: none
   Fields record;
   std::vector<std::string> reports = {};
-  std::vector<Control> unread = {};
+  std::vector<Named> unread = {};
 };
 
 std::string Localised(std::string text, char separator) {
@@ -139,7 +153,7 @@ CalcRecord PreviousRecord(std::int32_t mode) {
   return r;
 }
 
-const std::pair<Control, const char*> kPreviousOutputs[] = {
+const std::pair<Edit, const char*> kPreviousOutputs[] = {
     {Edit7, "old sd"}, {Edit8, "old d"}, {Edit9, "old power"}, {Edit10, "old r"}, {Edit15, "old p"},
 };
 
@@ -147,7 +161,7 @@ FakeWindow MakeWindow(const Inputs& in, char separator) {
   FakeWindow w;
   w.separator = separator;
   w.firstPage = in.page == Page::BasisData;
-  const std::pair<Control, const char*> typed[] = {
+  const std::pair<Edit, const char*> typed[] = {
       {Edit1, in.mA}, {Edit2, in.mB}, {Edit3, in.dispA}, {Edit4, in.dispB}, {Edit5, in.nA},
       {Edit6, in.nB}, {Edit11, in.t}, {Edit12, in.df},   {Edit13, in.n1},   {Edit14, in.n2},
   };
@@ -187,7 +201,7 @@ std::vector<std::string> Describe(const Writes& writes, const Writes* actual = n
     if (text == kAny && actual && i < actual->size() && (*actual)[i].first == writes[i].first) {
       text = (*actual)[i].second;
     }
-    lines.push_back(std::string(Name(writes[i].first)) + "=[" + text + "]");
+    lines.push_back(std::string(core::Name(writes[i].first)) + "=[" + text + "]");
   }
   return lines;
 }
@@ -229,9 +243,9 @@ void RunCase(const Case& c, char separator) {
   EXPECT_EQ(Describe(window.writes), Describe(c.writes, &window.writes));
   EXPECT_EQ(outcome.reports, c.reports);
   ExpectRecord(record, previous, c.record);
-  for (const Control control : c.unread) {
-    EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control), 0)
-        << Name(control) << " was read";
+  for (const Named control : c.unread) {
+    EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control.name), 0)
+        << control.name << " was read";
   }
 }
 

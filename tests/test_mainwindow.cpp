@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <string_view>
 
+#include "core/controls.h"
 #include "core/resultlog.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
@@ -280,6 +282,21 @@ void TestMainWindow::startState() {
   QVERIFY(Get("Edit4")->isEnabled());
   QCOMPARE(window_->Record().Nr, 1);
   QCOMPARE(window_->Record().DispersionMode, 0);
+  // The core's table of controls names widgets of the kind it declares.
+  const auto exists = [this]<class Widget>(const Widget*, std::string_view name) {
+    const QString objectName =
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return window_->findChild<Widget*>(objectName) != nullptr;
+  };
+  for (const core::Edit c : core::kAllEdits) {
+    QVERIFY2(exists(static_cast<QLineEdit*>(nullptr), core::Name(c)), core::Name(c).data());
+  }
+  for (const core::CheckBox c : core::kAllCheckBoxes) {
+    QVERIFY2(exists(static_cast<QCheckBox*>(nullptr), core::Name(c)), core::Name(c).data());
+  }
+  for (const core::RadioGroup c : core::kAllRadioGroups) {
+    QVERIFY2(exists(static_cast<QGroupBox*>(nullptr), core::Name(c)), core::Name(c).data());
+  }
 
   for (const char* name : {"Label6", "Edit5", "Edit6", "RadioGroup1", "Label13", "Edit13", "Edit14",
                            "Label9", "Edit9", "Label15", "Edit15"}) {
