@@ -7,7 +7,7 @@ set -uo pipefail
 build=$1
 version=$2
 
-for tool in cpack dpkg-deb dpkg-shlibdeps file readelf; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file readelf gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (tools/install-deps installs it)"
     exit 77  # skipped
@@ -47,7 +47,8 @@ for path in \
   usr/share/icons/hicolor/scalable/apps/dk.vimra.Vimra2.svg \
   usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/dk.vimra.Vimra2.png \
   usr/share/man/man1/Vimra2.1.gz \
-  usr/share/doc/vimra2/copyright; do
+  usr/share/doc/vimra2/copyright \
+  usr/share/doc/vimra2/changelog.gz; do
   expect "holds $path" holds "$path"
 done
 
@@ -62,6 +63,8 @@ unpacked=$out/root
 dpkg-deb --extract "$deb" "$unpacked"
 expect "copyright names the licence" \
   grep -q '^License: GPL-3.0-or-later' "$unpacked/usr/share/doc/vimra2/copyright"
+expect "the changelog's newest entry is this version" \
+  bash -c "[[ \"\$(dpkg-parsechangelog -l '$unpacked/usr/share/doc/vimra2/changelog.gz' -S Version)\" == '$version' ]]"
 expect "no run path in the program" \
   bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -qE 'RPATH|RUNPATH'"
 expect "the packaged program runs" \
