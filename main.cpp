@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vimra2: Cohen's d from summary statistics.
 //
 // Static initialisation, the constant SQRT2PI of the statistical functions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routes a keyboard or screen-reader user takes through the windows, and
 // how the windows present themselves to the desktop and to accessibility
 // tools.
