@@ -8,7 +8,7 @@ desktop=$1
 metainfo=$2
 manpage=$3
 
-for tool in desktop-file-validate appstreamcli groff; do
+for tool in desktop-file-validate appstreamcli man; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (tools/install-deps installs it)"
     exit 77  # skipped
@@ -35,8 +35,9 @@ out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1)
 rc=$?
 report "appstreamcli validate" "$(grep -E '^[EW]:' <<<"$out")" $rc
 
-# -ww: every warning; -z: no output beyond them.
-out=$(groff -man -t -ww -z -K utf8 "$manpage" 2>&1)
+# Formatted as man shows it on an 80-column terminal, with every warning
+# (a table too wide for it among them); the text itself is thrown away.
+out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manpage" 2>&1 >/dev/null)
 report "man page" "$out" $?
 
 echo "$((3 - failures)) passed, $failures failed"
