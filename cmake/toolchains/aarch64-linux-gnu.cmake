@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu); the
 # test programs run under qemu-user with the cross sysroot as their root.
 #   cmake -S . -B build-aarch64 -G Ninja --toolchain cmake/toolchains/aarch64-linux-gnu.cmake

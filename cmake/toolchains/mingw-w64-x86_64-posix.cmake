@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 64-bit Windows with Debian's MinGW-w64 cross compiler, POSIX threads variant
 # (g++-mingw-w64-x86-64-posix); the test programs run under wine.
 #   cmake -S . -B build-mingw -G Ninja --toolchain cmake/toolchains/mingw-w64-x86_64-posix.cmake
