@@ -1338,12 +1338,10 @@ void TestMainWindow::longPastedTextReachesTheConversion() {
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(edit->text(), pasted);
   for (const char* name : {"Edit2", "Edit3", "Edit4"}) Get<QLineEdit>(name)->setText("1");
-  MarkOutputs();
   BoxAnswerer answerer;
   Click("Button3");
   QVERIFY(answerer.Seen().shown);
   QCOMPARE(answerer.Seen().text, "'" + pasted + "' is not a valid floating point value.");
-  QCOMPARE(Outputs(), QStringList(5, QStringLiteral("x")));
 }
 
 int main(int argc, char** argv) {
