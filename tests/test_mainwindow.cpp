@@ -159,6 +159,8 @@ class TestMainWindow : public QObject {
   void closeAsksAboutAnUnsavedLog_data();
   void closeAsksAboutAnUnsavedLog();
   void longPastedTextReachesTheConversion();
+  void windowsStayOnTheScreen_data();
+  void windowsStayOnTheScreen();
 
  private:
   template <class T = QWidget>
@@ -1342,6 +1344,33 @@ void TestMainWindow::longPastedTextReachesTheConversion() {
   Click("Button3");
   QVERIFY(answerer.Seen().shown);
   QCOMPARE(answerer.Seen().text, "'" + pasted + "' is not a valid floating point value.");
+}
+
+void TestMainWindow::windowsStayOnTheScreen_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QPoint>("wanted");
+  QTest::addColumn<QSize>("frame");
+  QTest::addColumn<QPoint>("expected");
+  // The main window of a 96-dpi screen with its title bar of 21 and borders.
+  const QSize main(406 + 8, 380 + 21 + 4);
+  QTest::newRow("fits where designed")
+      << QRect(0, 0, 1600, 1000) << QPoint(874, 123) << main << QPoint(874, 123);
+  QTest::newRow("640 x 480: frame included, the bottom row stays")
+      << QRect(0, 0, 640, 480) << QPoint(874, 123) << main << QPoint(640 - 414, 480 - 405);
+  QTest::newRow("a panel at the top")
+      << QRect(0, 30, 640, 450) << QPoint(0, 0) << main << QPoint(0, 30);
+  QTest::newRow("larger than the screen: its top left corner shows")
+      << QRect(0, 0, 300, 200) << QPoint(874, 123) << main << QPoint(0, 0);
+  QTest::newRow("second screen to the right")
+      << QRect(1600, 0, 800, 600) << QPoint(2300, 500) << main << QPoint(2400 - 414, 600 - 405);
+}
+
+void TestMainWindow::windowsStayOnTheScreen() {
+  QFETCH(QRect, area);
+  QFETCH(QPoint, wanted);
+  QFETCH(QSize, frame);
+  QFETCH(QPoint, expected);
+  QCOMPARE(forms::KeptWithin(area, wanted, frame), expected);
 }
 
 int main(int argc, char** argv) {
