@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a save of a long result log takes, run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/log_save_memory [lines] [file]
 // prints the peak resident size before and after the save. The save should

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the log through a real print queue: a private CUPS daemon on a
 // port of its own, with a cups-pdf queue as the default printer, so that the
 // printout can be read back. Needs root, since cupsd runs the cups-pdf
