@@ -1,0 +1,109 @@
+#include "effect/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+namespace effect {
+namespace {
+
+// Significant digits of a clipboard value: more than the 6 a spreadsheet
+// user needs, fewer than would show the binary rounding.
+constexpr int kClipboardDigits = 10;
+
+constexpr int kEffectDecimals = 3;
+constexpr int kStandardErrorDecimals = 4;
+constexpr int kPowerDecimals = 5;
+
+// A finite value as to_chars writes it (never with the locale's separator),
+// the point then replaced by the user's.
+std::string WithSeparator(double value, std::chars_format format, int precision, char separator) {
+  char buffer[400];  // 309 integer digits of the largest double, sign, point, decimals
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  if (result.ec != std::errc()) return std::string(kUnavailableText);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return text;
+}
+
+std::string Whole(double value) { return std::to_string(std::llround(value)); }
+
+std::string MissingText(const Figure& figure) {
+  return std::string(figure.missing == Missing::NeedsSizes ? kNeedsSizesText : kUnavailableText);
+}
+
+std::string Shown(const Figure& figure, int decimals, char separator) {
+  return figure.value ? Fixed(*figure.value, decimals, separator) : MissingText(figure);
+}
+
+std::string ShownInterval(const Figure& lower, const Figure& upper, char separator) {
+  if (!lower.value) return MissingText(lower);
+  if (!upper.value) return MissingText(upper);
+  return Fixed(*lower.value, kEffectDecimals, separator) + " til " +
+         Fixed(*upper.value, kEffectDecimals, separator);
+}
+
+std::string ShownSize(const Figure& figure) {
+  return figure.value ? Whole(*figure.value) : MissingText(figure);
+}
+
+std::string Cell(const Figure& figure, char separator) {
+  if (!figure.value) return {};
+  return WithSeparator(*figure.value, std::chars_format::general, kClipboardDigits, separator);
+}
+
+std::string SizeCell(const Figure& figure) { return figure.value ? Whole(*figure.value) : ""; }
+
+}  // namespace
+
+std::string Fixed(double value, int decimals, char separator) {
+  if (!std::isfinite(value)) return std::string(kUnavailableText);
+  std::string text = WithSeparator(value, std::chars_format::fixed, decimals, separator);
+  const char zero[] = {'-', '0', separator, '\0'};
+  if (text.front() == '-' && text.find_first_not_of(zero) == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+Texts ShownTexts(const Figures& f, char separator) {
+  Texts texts;
+  texts.d = Shown(f.d, kEffectDecimals, separator);
+  texts.g = Shown(f.g, kEffectDecimals, separator);
+  texts.dInterval = ShownInterval(f.dLower, f.dUpper, separator);
+  texts.gInterval = ShownInterval(f.gLower, f.gUpper, separator);
+  texts.seD = Shown(f.seD, kStandardErrorDecimals, separator);
+  texts.powerExact = Shown(f.powerExact, kPowerDecimals, separator);
+  texts.powerProgram = Shown(f.powerProgram, kPowerDecimals, separator);
+  for (std::size_t i = 0; i < f.sampleSize.size(); ++i) {
+    texts.sampleSize[i] = ShownSize(f.sampleSize[i]);
+  }
+  for (const Figure& size : f.sampleSize) {
+    if (size.missing == Missing::NoEffect) texts.sampleSizeNote = kNoEffectNote;
+    if (size.missing == Missing::BeyondLargestSize) texts.sampleSizeNote = kBeyondLargestSizeNote;
+  }
+  return texts;
+}
+
+std::string ClipboardText(const Figures& f, char separator) {
+  std::string header;
+  for (const std::string_view name : kClipboardHeader) {
+    if (!header.empty()) header += '\t';
+    header += name;
+  }
+  const std::string values[] = {
+      Cell(f.d, separator),      Cell(f.g, separator),          Cell(f.dLower, separator),
+      Cell(f.dUpper, separator), Cell(f.gLower, separator),     Cell(f.gUpper, separator),
+      Cell(f.seD, separator),    Cell(f.powerExact, separator), Cell(f.powerProgram, separator),
+      SizeCell(f.sampleSize[0]), SizeCell(f.sampleSize[1]),     SizeCell(f.sampleSize[2]),
+  };
+  std::string line;
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    if (i > 0) line += '\t';
+    line += values[i];
+  }
+  return header + '\n' + line + '\n';
+}
+
+}  // namespace effect
