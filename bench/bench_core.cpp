@@ -18,30 +18,29 @@
 
 namespace {
 
-using core::Control;
-using enum core::Control;
+using core::CheckBox;
+using core::Edit;
+using core::RadioGroup;
+using namespace core::Control;
 
 class Window : public core::Controls {
  public:
   bool firstPage = true;
-  std::array<std::string, 19> texts{};
-  std::array<bool, 19> checked{};
-  std::array<int, 19> itemIndex{};
+  std::array<std::string, core::kEdits.size()> texts{};
+  std::array<bool, core::kCheckBoxes.size()> checked{};
+  std::array<int, core::kRadioGroups.size()> itemIndex{};
 
   bool FirstPageActive() const override { return firstPage; }
-  std::string Text(Control edit) const override { return texts[Index(edit)]; }
-  void SetText(Control edit, const std::string& text) override { texts[Index(edit)] = text; }
-  bool Checked(Control checkBox) const override { return checked[Index(checkBox)]; }
-  int ItemIndex(Control radioGroup) const override { return itemIndex[Index(radioGroup)]; }
+  std::string Text(Edit edit) const override { return texts[edit.index]; }
+  void SetText(Edit edit, const std::string& text) override { texts[edit.index] = text; }
+  bool Checked(CheckBox checkBox) const override { return checked[checkBox.index]; }
+  int ItemIndex(RadioGroup radioGroup) const override { return itemIndex[radioGroup.index]; }
   char DecimalSeparator() const override { return ','; }
 
-  const std::string& operator[](Control c) const { return texts[Index(c)]; }
-  void Type(Control c, const char* text) { texts[Index(c)] = std::string(text); }
-  void Check(Control c) { checked[Index(c)] = true; }
-  void Select(Control c, int item) { itemIndex[Index(c)] = item; }
-
- private:
-  static std::size_t Index(Control c) { return static_cast<std::size_t>(c); }
+  const std::string& operator[](Edit c) const { return texts[c.index]; }
+  void Type(Edit c, const char* text) { texts[c.index] = std::string(text); }
+  void Check(CheckBox c) { checked[c.index] = true; }
+  void Select(RadioGroup c, int item) { itemIndex[c.index] = item; }
 };
 
 Window TwoGroups(int principle) {
@@ -139,7 +138,7 @@ void BM_OneGroupStudentSearched_PlainFloor(benchmark::State& state) {
   core::CalcRecord record;
   core::Button3Click(checked, record);
   OneGroupStudentPlain(plainWindow, record);
-  for (const Control c : {Edit7, Edit8, Edit9, Edit10, Edit15}) {
+  for (const Edit c : core::kOutputs) {
     if (checked[c] != plainWindow[c]) state.SkipWithError("the floor computes something else");
   }
   for (auto _ : state) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/controls.h"
+
 // The computation behind "&Beregn": reads the input fields of the active tab,
 // computes, writes the output fields and keeps the first tab's inputs and
 // results in the calculation record. It sees the window only through
@@ -11,31 +13,25 @@
 //
 // Failures leave the computation at the faulting step as exceptions
 // (rtl::EConvertError, rtl::EMathError and its kinds, or rtl::Exception for
-// the calculator's own refusals, with a Danish message); what was written
-// before stays. A square root of a negative number is reported through the
-// report hook and the computation goes on with a NaN.
+// the calculator's own refusals, with a Danish message). The outputs written
+// before stay, as they belong to the current inputs; every other output is
+// emptied, so that nothing on screen is left from an earlier computation, and
+// the record is marked as failed. A square root of a negative number is not a
+// failure: it is reported through the report hook and the computation goes
+// on with a NaN.
 
 namespace core {
-
-// The named controls that the computation reads or writes.
-enum class Control {
-  Edit1, Edit2, Edit3, Edit4, Edit5, Edit6,      // first tab inputs
-  Edit7, Edit8, Edit9, Edit10, Edit15,           // outputs
-  Edit11, Edit12, Edit13, Edit14,                // t-value tab inputs
-  CheckBox1, CheckBox2,
-  RadioGroup1, RadioGroup3,
-};
 
 // The window as the computation sees it.
 class Controls {
  public:
   virtual ~Controls() = default;
-  virtual bool FirstPageActive() const = 0;            // "Basis data" is the active tab
-  virtual std::string Text(Control edit) const = 0;    // UTF-8
-  virtual void SetText(Control edit, const std::string& text) = 0;
-  virtual bool Checked(Control checkBox) const = 0;
-  virtual int ItemIndex(Control radioGroup) const = 0;
-  virtual char DecimalSeparator() const = 0;           // the user's regional one
+  virtual bool FirstPageActive() const = 0;       // "Basis data" is the active tab
+  virtual std::string Text(Edit edit) const = 0;  // UTF-8
+  virtual void SetText(Edit edit, const std::string& text) = 0;
+  virtual bool Checked(CheckBox checkBox) const = 0;
+  virtual int ItemIndex(RadioGroup radioGroup) const = 0;
+  virtual char DecimalSeparator() const = 0;  // the user's regional one
 };
 
 // What Edit3 and Edit4 hold.
@@ -59,6 +55,13 @@ struct CalcRecord {
   double Cd = 0;
   double signif = 0;
   std::int32_t DispersionMode = kStandardDeviation;
+  // The last computation ran on the first tab with CheckBox1 checked: its
+  // sizes 2 and 2 were taken for granted, not entered, so the significance
+  // that rests on them is no result to keep.
+  bool SizesAssumed = false;
+  // The last computation ended with a message: the fields above are partly
+  // its own and partly an earlier computation's, and belong to no result.
+  bool Failed = false;
 };
 
 // The calculator's own refusals of inputs that would give no meaningful
@@ -68,6 +71,7 @@ inline constexpr std::string_view kTooFewDegreesOfFreedom =
     "Antallet af frihedsgrader skal være mindst 1";
 inline constexpr std::string_view kTooManyDegreesOfFreedom =
     "Antallet af frihedsgrader må højst være 2147483647";
+inline constexpr std::string_view kNegativeDispersion = "Spredningen kan ikke være negativ";
 
 // The click handler of "&Beregn".
 void Button3Click(Controls& window, CalcRecord& record);

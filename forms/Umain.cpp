@@ -1,12 +1,18 @@
 #include "forms/Umain.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/resultlog.h"
 #include "forms/Application.h"
@@ -14,7 +20,6 @@
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
-
 #include "ui_Umain.h"
 
 TVimra* Vimra = nullptr;
@@ -30,16 +35,6 @@ const QString kSameSizeCaption = QStringLiteral("Samme antal i de to grupper");
 // differs from the first of these by a blank.
 const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "St.error   se"};
 
-// The item index of a radio group: the place of its checked button among the
-// group's buttons, -1 when none is checked.
-int ItemIndex(const QGroupBox* group) {
-  const auto items = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
-  for (qsizetype i = 0; i < items.size(); ++i) {
-    if (items[i]->isChecked()) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 // On the t-value tab, either the degrees of freedom or the two group sizes
 // are asked for.
 void ShowDegreesOfFreedomOrSizes(Ui::TVimra& ui, bool degreesOfFreedom) {
@@ -50,39 +45,37 @@ void ShowDegreesOfFreedomOrSizes(Ui::TVimra& ui, bool degreesOfFreedom) {
   ui.Edit14->setVisible(!degreesOfFreedom);
 }
 
-// The window as the computation sees it.
+// The window as the computation sees it: each control found once, by its
+// designer name, from the core's table.
 class WindowControls final : public core::Controls {
  public:
-  explicit WindowControls(const Ui::TVimra& ui) : ui_(ui) {}
+  WindowControls(const Ui::TVimra& ui, const QWidget& window,
+                 const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups)
+      : ui_(ui), radioGroups_(radioGroups) {
+    for (const core::Edit edit : core::kAllEdits) {
+      edits_[edit.index] = Find<QLineEdit>(window, core::Name(edit));
+    }
+    for (const core::CheckBox box : core::kAllCheckBoxes) {
+      checkBoxes_[box.index] = Find<QCheckBox>(window, core::Name(box));
+    }
+  }
 
   bool FirstPageActive() const override { return ui_.PageControl1->currentIndex() == 0; }
 
-  std::string Text(core::Control edit) const override { return Edit(edit)->text().toStdString(); }
-
-  void SetText(core::Control edit, const std::string& text) override {
-    Edit(edit)->setText(QString::fromStdString(text));
+  std::string Text(core::Edit edit) const override {
+    return edits_[edit.index]->text().toStdString();
   }
 
-  bool Checked(core::Control checkBox) const override {
-    switch (checkBox) {
-      case core::Control::CheckBox1:
-        return ui_.CheckBox1->isChecked();
-      case core::Control::CheckBox2:
-        return ui_.CheckBox2->isChecked();
-      default:
-        throw std::invalid_argument("not a check box");
-    }
+  void SetText(core::Edit edit, const std::string& text) override {
+    edits_[edit.index]->setText(QString::fromStdString(text));
   }
 
-  int ItemIndex(core::Control radioGroup) const override {
-    switch (radioGroup) {
-      case core::Control::RadioGroup1:
-        return ::ItemIndex(ui_.RadioGroup1);
-      case core::Control::RadioGroup3:
-        return ::ItemIndex(ui_.RadioGroup3);
-      default:
-        throw std::invalid_argument("not a radio group");
-    }
+  bool Checked(core::CheckBox checkBox) const override {
+    return checkBoxes_[checkBox.index]->isChecked();
+  }
+
+  int ItemIndex(core::RadioGroup radioGroup) const override {
+    return radioGroups_[radioGroup.index]->checkedId();
   }
 
   // The user's regional one; a point where the locale's is not one plain
@@ -96,50 +89,26 @@ class WindowControls final : public core::Controls {
   }
 
  private:
-  QLineEdit* Edit(core::Control edit) const {
-    switch (edit) {
-      case core::Control::Edit1:
-        return ui_.Edit1;
-      case core::Control::Edit2:
-        return ui_.Edit2;
-      case core::Control::Edit3:
-        return ui_.Edit3;
-      case core::Control::Edit4:
-        return ui_.Edit4;
-      case core::Control::Edit5:
-        return ui_.Edit5;
-      case core::Control::Edit6:
-        return ui_.Edit6;
-      case core::Control::Edit7:
-        return ui_.Edit7;
-      case core::Control::Edit8:
-        return ui_.Edit8;
-      case core::Control::Edit9:
-        return ui_.Edit9;
-      case core::Control::Edit10:
-        return ui_.Edit10;
-      case core::Control::Edit11:
-        return ui_.Edit11;
-      case core::Control::Edit12:
-        return ui_.Edit12;
-      case core::Control::Edit13:
-        return ui_.Edit13;
-      case core::Control::Edit14:
-        return ui_.Edit14;
-      case core::Control::Edit15:
-        return ui_.Edit15;
-      default:
-        throw std::invalid_argument("not an edit");
-    }
+  template <class Widget>
+  static Widget* Find(const QWidget& window, std::string_view name) {
+    auto* widget = window.findChild<Widget*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    Q_ASSERT(widget);
+    return widget;
   }
 
   const Ui::TVimra& ui_;
+  const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups_;
+  std::array<QLineEdit*, core::kEdits.size()> edits_{};
+  std::array<QCheckBox*, core::kCheckBoxes.size()> checkBoxes_{};
 };
 
 }  // namespace
 
 TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
   ui->setupUi(this);
+  MakeRadioGroups();
+  controls_ = std::make_unique<WindowControls>(*ui, *this, radioGroups_);
   // A fixed dialog frame: title, system menu and close button only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -157,6 +126,25 @@ TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimr
 
 TVimra::~TVimra() = default;
 
+void TVimra::MakeRadioGroups() {
+  // A radio group's item index is its checked button's id, the button's
+  // place in the group.
+  for (const core::RadioGroup group : core::kAllRadioGroups) {
+    const std::string_view name = core::Name(group);
+    auto* box = findChild<QGroupBox*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    Q_ASSERT(box);
+    auto* buttons = new QButtonGroup(this);
+    const auto items = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < items.size(); ++i) buttons->addButton(items[i], static_cast<int>(i));
+    radioGroups_[group.index] = buttons;
+  }
+}
+
+int TVimra::ItemIndex(core::RadioGroup group) const {
+  return radioGroups_[group.index]->checkedId();
+}
+
 void TVimra::ConnectHandlers() {
   // Every handler runs under the error display, so an exception shows its
   // message and the program goes on.
@@ -164,10 +152,11 @@ void TVimra::ConnectHandlers() {
     return [this, handler] { forms::Guarded([this, handler] { (this->*handler)(); }); };
   };
   // A radio group's handler runs when another item becomes the selected one.
-  const auto onSelected = [this, guarded](QRadioButton* item, void (TVimra::*handler)()) {
-    connect(item, &QRadioButton::toggled, this, [run = guarded(handler)](bool checked) {
-      if (checked) run();
-    });
+  const auto onSelected = [this, guarded](core::RadioGroup group, void (TVimra::*handler)()) {
+    connect(radioGroups_[group.index], &QButtonGroup::idToggled, this,
+            [run = guarded(handler)](int, bool checked) {
+              if (checked) run();
+            });
   };
 
   connect(ui->Button1, &QPushButton::clicked, this, guarded(&TVimra::Button1Click));
@@ -179,10 +168,8 @@ void TVimra::ConnectHandlers() {
   // box, at once, which the standard-error rule relies on.
   connect(ui->CheckBox1, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox1Click));
   connect(ui->CheckBox2, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox2Click));
-  onSelected(ui->RadioGroup2Item0, &TVimra::RadioGroup2Click);
-  onSelected(ui->RadioGroup2Item1, &TVimra::RadioGroup2Click);
-  onSelected(ui->RadioGroup3Item0, &TVimra::RadioGroup3Click);
-  onSelected(ui->RadioGroup3Item1, &TVimra::RadioGroup3Click);
+  onSelected(core::Control::RadioGroup2, &TVimra::RadioGroup2Click);
+  onSelected(core::Control::RadioGroup3, &TVimra::RadioGroup3Click);
   connect(ui->PageControl1, &QTabWidget::currentChanged, this,
           guarded(&TVimra::PageControl1Change));
 }
@@ -214,7 +201,7 @@ void TVimra::CheckBox1Click() {
     showSizes = !checked;
   }
   ui->Edit5->setVisible(showSizes);
-  if (ItemIndex(ui->RadioGroup2) == 0) {
+  if (ItemIndex(core::Control::RadioGroup2) == 0) {
     ui->Edit2->setVisible(true);
     ui->Edit4->setVisible(true);
     ui->Edit6->setVisible(showSizes);
@@ -239,12 +226,12 @@ void TVimra::CheckBox2Click() {
   ui->Label15->setVisible(!checked);
   ui->Edit15->setVisible(!checked);
   // One group is always given by its degrees of freedom.
-  ShowDegreesOfFreedomOrSizes(*ui, ItemIndex(ui->RadioGroup3) == 1 || checked);
+  ShowDegreesOfFreedomOrSizes(*ui, ItemIndex(core::Control::RadioGroup3) == 1 || checked);
   ClearOutputs();
 }
 
 void TVimra::RadioGroup2Click() {
-  if (ItemIndex(ui->RadioGroup2) == 1) {
+  if (ItemIndex(core::Control::RadioGroup2) == 1) {
     // A group B dispersion of 0 tells the computation that there is one
     // group; the hidden zero in Edit4 does that.
     ui->Edit2->setText(QStringLiteral("0"));
@@ -268,7 +255,7 @@ void TVimra::RadioGroup2Click() {
 }
 
 void TVimra::RadioGroup3Click() {
-  if (ItemIndex(ui->RadioGroup3) == 1) {
+  if (ItemIndex(core::Control::RadioGroup3) == 1) {
     ShowDegreesOfFreedomOrSizes(*ui, true);
     ui->CheckBox2->setText(QString());
   } else {
@@ -287,22 +274,21 @@ void TVimra::PageControl1Change() {
 }
 
 void TVimra::ClearOutputs() {
-  ui->Edit7->clear();
-  ui->Edit8->clear();
-  ui->Edit9->clear();
-  ui->Edit10->clear();
-  ui->Edit15->clear();
+  for (const core::Edit output : core::kOutputs) controls_->SetText(output, {});
 }
 
-void TVimra::Button3Click() {
-  WindowControls controls(*ui);
-  core::Button3Click(controls, record_);
-}
+void TVimra::Button3Click() { core::Button3Click(*controls_, record_); }
 
 void TVimra::Button4Click() {
-  for (const std::string& line : core::LinesToAppend(record_, ui->CheckBox1->isChecked())) {
-    Resultat->AppendLine(QString::fromStdString(line));
+  const std::vector<std::string> lines = core::LinesToAppend(record_, ui->CheckBox1->isChecked());
+  if (lines.empty()) {
+    // Not an error of this click, so a warning rather than the error box.
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
+                    QString::fromUtf8(core::kNothingToSave), QMessageBox::Ok, this);
+    box.exec();
+    return;
   }
+  for (const std::string& line : lines) Resultat->AppendLine(QString::fromStdString(line));
   Resultat->show();
   Resultat->raise();
   Resultat->activateWindow();

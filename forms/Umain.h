@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "core/calculator.h"
+
+class QButtonGroup;
 
 namespace Ui {
 class TVimra;
@@ -43,8 +46,12 @@ class TVimra : public QWidget {
 
   void ClearOutputs();
   void ConnectHandlers();
+  void MakeRadioGroups();
+  int ItemIndex(core::RadioGroup group) const;
 
   std::unique_ptr<Ui::TVimra> ui;
+  std::array<QButtonGroup*, core::kRadioGroups.size()> radioGroups_{};
+  std::unique_ptr<core::Controls> controls_;
   core::CalcRecord record_;
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,19 +18,32 @@
 namespace {
 
 using core::CalcRecord;
-using core::Control;
-using enum core::Control;
+using core::CheckBox;
+using core::Edit;
+using core::RadioGroup;
+using namespace core::Control;
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const char* Name(Control c) {
-  static const char* const names[] = {
-      "Edit1",  "Edit2",     "Edit3",     "Edit4",       "Edit5",       "Edit6",  "Edit7",
-      "Edit8",  "Edit9",     "Edit10",    "Edit15",      "Edit11",      "Edit12", "Edit13",
-      "Edit14", "CheckBox1", "CheckBox2", "RadioGroup1", "RadioGroup3",
-  };
-  return names[static_cast<int>(c)];
-}
+// Asking a control of one kind for another kind's state does not compile.
+template <class Id>
+concept Checkable = requires(const core::Controls& w, Id c) {
+  w.Checked(c);
+};
+template <class Id>
+concept Typable = requires(core::Controls& w, Id c) {
+  w.SetText(c, "");
+};
+static_assert(Checkable<CheckBox> && !Checkable<Edit> && !Checkable<RadioGroup>);
+static_assert(Typable<Edit> && !Typable<CheckBox> && !Typable<RadioGroup>);
+
+// Any control, by its designer name: what a case says must not be read.
+struct Named {
+  std::string_view name;
+  Named(Edit c) : name(core::Name(c)) {}
+  Named(CheckBox c) : name(core::Name(c)) {}
+  Named(RadioGroup c) : name(core::Name(c)) {}
+};
 
 // The window as plain control states. Every SetText and every read is kept in
 // order, so a test sees what was written, in which order, and what was read.
@@ -37,29 +51,29 @@ class FakeWindow : public core::Controls {
  public:
   bool firstPage = true;
   char separator = '.';
-  std::map<Control, std::string> texts;
-  std::map<Control, bool> checked;
-  std::map<Control, int> itemIndex;
-  std::vector<std::pair<Control, std::string>> writes;
-  mutable std::vector<Control> reads;
+  std::map<Edit, std::string> texts;
+  std::map<CheckBox, bool> checked;
+  std::map<RadioGroup, int> itemIndex;
+  std::vector<std::pair<Edit, std::string>> writes;
+  mutable std::vector<std::string_view> reads;
 
   bool FirstPageActive() const override { return firstPage; }
-  std::string Text(Control edit) const override {
-    reads.push_back(edit);
+  std::string Text(Edit edit) const override {
+    reads.push_back(core::Name(edit));
     const auto it = texts.find(edit);
     return it == texts.end() ? std::string() : it->second;
   }
-  void SetText(Control edit, const std::string& text) override {
+  void SetText(Edit edit, const std::string& text) override {
     texts[edit] = text;
     writes.emplace_back(edit, text);
   }
-  bool Checked(Control checkBox) const override {
-    reads.push_back(checkBox);
+  bool Checked(CheckBox checkBox) const override {
+    reads.push_back(core::Name(checkBox));
     const auto it = checked.find(checkBox);
     return it != checked.end() && it->second;
   }
-  int ItemIndex(Control radioGroup) const override {
-    reads.push_back(radioGroup);
+  int ItemIndex(RadioGroup radioGroup) const override {
+    reads.push_back(core::Name(radioGroup));
     const auto it = itemIndex.find(radioGroup);
     return it == itemIndex.end() ? 0 : it->second;
   }
@@ -101,7 +115,7 @@ struct Fields {
   std::optional<double> mA{}, mB{}, sdA{}, sdB{}, sd{}, Cd{}, signif{};
 };
 
-using Writes = std::vector<std::pair<Control, std::string>>;
+using Writes = std::vector<std::pair<Edit, std::string>>;
 constexpr const char* kAny = "*";  // written, value not pinned here
 
 struct Case {
@@ -111,7 +125,7 @@ struct Case {
   std::string error;  // the message the computation ends with; empty: none
   Fields record;
   std::vector<std::string> reports = {};
-  std::vector<Control> unread = {};
+  std::vector<Named> unread = {};
 };
 
 std::string Localised(std::string text, char separator) {
@@ -139,7 +153,7 @@ CalcRecord PreviousRecord(std::int32_t mode) {
   return r;
 }
 
-const std::pair<Control, const char*> kPreviousOutputs[] = {
+const std::pair<Edit, const char*> kPreviousOutputs[] = {
     {Edit7, "old sd"}, {Edit8, "old d"}, {Edit9, "old power"}, {Edit10, "old r"}, {Edit15, "old p"},
 };
 
@@ -147,7 +161,7 @@ FakeWindow MakeWindow(const Inputs& in, char separator) {
   FakeWindow w;
   w.separator = separator;
   w.firstPage = in.page == Page::BasisData;
-  const std::pair<Control, const char*> typed[] = {
+  const std::pair<Edit, const char*> typed[] = {
       {Edit1, in.mA}, {Edit2, in.mB}, {Edit3, in.dispA}, {Edit4, in.dispB}, {Edit5, in.nA},
       {Edit6, in.nB}, {Edit11, in.t}, {Edit12, in.df},   {Edit13, in.n1},   {Edit14, in.n2},
   };
@@ -187,7 +201,7 @@ std::vector<std::string> Describe(const Writes& writes, const Writes* actual = n
     if (text == kAny && actual && i < actual->size() && (*actual)[i].first == writes[i].first) {
       text = (*actual)[i].second;
     }
-    lines.push_back(std::string(Name(writes[i].first)) + "=[" + text + "]");
+    lines.push_back(std::string(core::Name(writes[i].first)) + "=[" + text + "]");
   }
   return lines;
 }
@@ -220,18 +234,33 @@ void ExpectRecord(const CalcRecord& actual, const CalcRecord& previous, const Fi
 void RunCase(const Case& c, char separator) {
   SCOPED_TRACE(std::string(c.name) + ", separator '" + separator + "'");
   FakeWindow window = MakeWindow(c.in, separator);
-  const CalcRecord previous = PreviousRecord(c.in.mode);
+  const bool fails = !c.error.empty();
+  const bool sizesAssumed = c.in.page == Page::BasisData && c.in.sameSize;
+  CalcRecord previous = PreviousRecord(c.in.mode);
+  // The marks start as the opposite of what this computation must leave.
+  previous.Failed = !fails;
+  previous.SizesAssumed = !sizesAssumed;
   CalcRecord record = previous;
 
   const Outcome outcome = Compute(window, record);
 
+  // A computation that ends with a message then empties every output it has
+  // not written, so that none is left from the previous one.
+  Writes expected = c.writes;
+  for (const auto& [output, old] : kPreviousOutputs) {
+    const bool written = std::any_of(c.writes.begin(), c.writes.end(),
+                                     [&](const auto& write) { return write.first == output; });
+    if (fails && !written) expected.emplace_back(output, "");
+  }
   EXPECT_EQ(outcome.error, Localised(c.error, separator));
-  EXPECT_EQ(Describe(window.writes), Describe(c.writes, &window.writes));
+  EXPECT_EQ(Describe(window.writes), Describe(expected, &window.writes));
   EXPECT_EQ(outcome.reports, c.reports);
   ExpectRecord(record, previous, c.record);
-  for (const Control control : c.unread) {
-    EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control), 0)
-        << Name(control) << " was read";
+  EXPECT_EQ(record.Failed, fails);
+  EXPECT_EQ(record.SizesAssumed, sizesAssumed);
+  for (const Named control : c.unread) {
+    EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control.name), 0)
+        << control.name << " was read";
   }
 }
 
@@ -251,10 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Separators, CalculatorTable, testing::Values('.', ','),
 const std::string kInvalidOp = "Invalid floating point operation";
 const std::string kZeroDivide = "Floating point division by zero";
 const std::string kOverflow = "Floating point overflow";
-const std::string kSqrtDomain = "sqrt: DOMAIN error";
 const std::string kTooFewObservations(core::kTooFewObservations);
 const std::string kTooFewDf(core::kTooFewDegreesOfFreedom);
 const std::string kTooManyDf(core::kTooManyDegreesOfFreedom);
+const std::string kNegativeDispersion(core::kNegativeDispersion);
 
 // The tables below keep one case to a few lines, aligned by hand.
 // clang-format off
@@ -266,11 +295,11 @@ TEST_P(CalculatorTable, TwoGroups) {
   constexpr auto kSe = core::kStandardError;
   Run({
       // Equal sizes: whatever the size fields hold, the sizes are 2 and 2, and
-      // the power is not written.
+      // the power is not written. r does not depend on the sizes not given.
       {"same size, Student",
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "abc", .nB = "-7",
         .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
         .signif = 0.42265},
@@ -283,7 +312,7 @@ TEST_P(CalculatorTable, TwoGroups) {
         .signif = 0.31731}},
       {"same size, variances, Student",
        {.mode = kVar, .mA = "10", .mB = "8", .dispA = "4", .dispB = "4", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 4, .sdB = 4, .sd = 2, .Cd = 1,
         .signif = 0.42265}},
@@ -296,7 +325,7 @@ TEST_P(CalculatorTable, TwoGroups) {
         .signif = 0.31731}},
       {"swapped means, Student",
        {.mA = "8", .mB = "10", .dispA = "2", .dispB = "2", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 8, .mB = 10, .sdA = 2, .sdB = 2, .sd = 2, .Cd = -1,
         .signif = 0.42265}},
@@ -398,8 +427,9 @@ TEST_P(CalculatorTable, TwoGroups) {
 TEST_P(CalculatorTable, OneGroup) {
   constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
-  // Group B's dispersion of 0 or less selects one group; its mean is then not
-  // read, and an empty hidden size of group B is read as -1 without a message.
+  // Group B's dispersion of 0 selects one group; its mean is then not read,
+  // and the hidden size of group B is read as -1 without a message when it
+  // is empty or not a whole number.
   Run({
       {"ten observations, Student",
        {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "0", .nA = "10"},
@@ -416,14 +446,6 @@ TEST_P(CalculatorTable, OneGroup) {
        "",
        {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
         .signif = 0.11385},
-       {}, {Edit2}},
-      {"negative group B dispersion selects one group",
-       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "-3", .nA = "10", .nB = "4"},
-       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.25852"}, {Edit10, " 0.46625"},
-        {Edit15, "0.14830"}},
-       "",
-       {.nA = 10, .nB = 4, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = -3, .sd = 2, .Cd = 0.5,
-        .signif = 0.14830},
        {}, {Edit2}},
       {"variance, Student",
        {.mode = kVar, .mA = "1", .dispA = "4", .dispB = "0", .nA = "10"},
@@ -470,10 +492,10 @@ TEST_P(CalculatorTable, OneGroup) {
        {.nA = 30, .nB = -1, .df = 29, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
         .signif = 0.00617}},
       // Same size checked: nA = 2, one degree of freedom, tabulated 12.706;
-      // all five outputs are written.
+      // all five outputs are written, r without the sizes not given.
       {"same size box checked, Student",
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "abc", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.05015"}, {Edit10, " 0.57735"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.05015"}, {Edit10, " 0.24254"},
         {Edit15, "0.60817"}},
        "",
        {.nA = 2, .nB = 2, .df = 1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
@@ -548,10 +570,16 @@ TEST_P(CalculatorTable, FromTValue) {
        {.page = kT, .t = "0", .df = "30", .tSameSize = true},
        {{Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit9, "0.05000"}, {Edit15, "1.00000"}},
        "", {.signif = 1}},
+      // One sample of df + 1 observations: d = t / sqrt(df + 1).
       {"one group",
        {.page = kT, .t = "2.5", .df = "9", .n1 = "x", .n2 = "x", .tGroups = kOneGroup},
-       {{Edit8, "     1.508"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
+       {{Edit8, "     0.791"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
        "", {.signif = 0.03386}, {}, {CheckBox2, Edit13, Edit14}},
+      // The t of mean 1, sd 2 and 10 observations gives what the first tab does.
+      {"one group, as on the first tab",
+       {.page = kT, .t = "1.5811388", .df = "9", .tGroups = kOneGroup},
+       {{Edit8, "     0.500"}, {Edit10, " 0.46625"}, {Edit9, "0.25852"}, {Edit15, "0.14830"}},
+       "", {.signif = 0.14830}},
       {"sizes 1 and 2, one degree of freedom",
        {.page = kT, .t = "2.5", .n1 = "1", .n2 = "2"},
        {{Edit8, "     3.062"}, {Edit10, " 0.92848"}, {Edit9, "0.05199"}, {Edit15, "0.24224"}},
@@ -565,8 +593,8 @@ TEST_P(CalculatorTable, FromTValue) {
 
 // ------------------------------------------------------------- failures
 
-// Conversion errors end the computation at the read: no output changes, and
-// the record keeps what the first-tab reading had stored before it.
+// Conversion errors end the computation at the read: no output is written,
+// and the record keeps what the first-tab reading had stored before it.
 TEST_P(CalculatorTable, ConversionErrors) {
   constexpr auto kT = Page::TValue;
   Run({
@@ -594,6 +622,14 @@ TEST_P(CalculatorTable, ConversionErrors) {
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "ten"},
        {}, "'ten' is not a valid integer value",
        {.nA = 2, .nB = 2, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"size of group B not a whole number",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "many"},
+       {}, "'many' is not a valid integer value",
+       {.nA = 10, .nB = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"size of group B beyond 32 bits",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "2147483648"},
+       {}, "'2147483648' is not a valid integer value",
+       {.nA = 10, .nB = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"t value",
        {.page = kT, .t = "", .df = "30", .tSameSize = true},
        {}, "'' is not a valid floating point value", {}},
@@ -610,6 +646,12 @@ TEST_P(CalculatorTable, ConversionErrors) {
       {"second group size",
        {.page = kT, .t = "2.5", .n1 = "10", .n2 = ""},
        {}, "'' is not a valid integer value", {}},
+      {"one group, degrees of freedom not a number",
+       {.page = kT, .t = "2.5", .df = "n/a", .tGroups = kOneGroup},
+       {}, "'n/a' is not a valid integer value", {}},
+      {"one group, fractional degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "1.5", .tGroups = kOneGroup},
+       {}, "'1.5' is not a valid integer value", {}},
   });
 }
 
@@ -617,6 +659,7 @@ TEST_P(CalculatorTable, ConversionErrors) {
 // before any output, like a conversion error.
 TEST_P(CalculatorTable, Refusals) {
   constexpr auto kT = Page::TValue;
+  constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
   Run({
       {"negative size, Gauss",
@@ -628,10 +671,6 @@ TEST_P(CalculatorTable, Refusals) {
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2", .nB = ""},
        {}, kTooFewObservations,
        {.nA = 2, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
-      {"size of group B not a whole number",
-       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "many"},
-       {}, kTooFewObservations,
-       {.nA = 10, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"size 0 of group A",
        {.mode = kSe, .mA = "10", .mB = "8", .dispA = "1", .dispB = "1", .nA = "0", .nB = "10"},
        {}, kTooFewObservations,
@@ -644,10 +683,55 @@ TEST_P(CalculatorTable, Refusals) {
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "-3"},
        {}, kTooFewObservations,
        {.nA = -3, .nB = -1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"sizes 1 and 1",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1", .nB = "1"},
+       {}, kTooFewDf,
+       {.nA = 1, .nB = 1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"degrees of freedom beyond 32 bits",
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2147483647", .nB = "3"},
        {}, kTooManyDf,
        {.nA = 2147483647, .nB = 3, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      // Negative dispersions, in every kind, group A's whatever the number of
+      // groups; group B's of 0 is the sign of one group.
+      {"negative variances, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-1", .dispB = "1", .nA = "100",
+        .nB = "2", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 100, .nB = 2, .mA = 10, .mB = 8, .sdA = -1, .sdB = 1}},
+      {"negative dispersion of group B",
+       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "-3", .nA = "10", .nB = "4"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 4, .mA = 1, .mB = 0, .sdA = 2, .sdB = -3}, {}, {Edit2}},
+      {"one group, negative standard deviation",
+       {.mA = "1", .dispA = "-2", .dispB = "0", .nA = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -2, .sdB = 0}},
+      {"one group, negative standard error",
+       {.mode = kSe, .mA = "1", .dispA = "-0.5", .dispB = "0", .nA = "16"},
+       {}, kNegativeDispersion,
+       {.nA = 16, .nB = -1, .mA = 1, .mB = 0, .sdA = -0.5, .sdB = 0}},
+      {"one group, negative variance, Student",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"one group, negative variance, Gauss",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"one observation, negative variance",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "1"},
+       {}, kNegativeDispersion,
+       {.nA = 1, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"two groups, negative variance, Student",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1}},
+      {"two groups, negative variance, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1}},
       {"t value, first size 0",
        {.page = kT, .t = "2.5", .n1 = "0", .n2 = "22"},
        {}, kTooFewObservations, {}},
@@ -662,9 +746,6 @@ TEST_P(CalculatorTable, Refusals) {
        {}, kTooManyDf, {}},
       {"t value, one group, empty degrees of freedom",
        {.page = kT, .t = "2.5", .df = "", .tGroups = kOneGroup},
-       {}, kTooFewDf, {}},
-      {"t value, one group, degrees of freedom not a number",
-       {.page = kT, .t = "2.5", .df = "n/a", .tGroups = kOneGroup},
        {}, kTooFewDf, {}},
       {"t value, one group, 0 degrees of freedom",
        {.page = kT, .t = "2.5", .df = "0", .tGroups = kOneGroup},
@@ -681,14 +762,8 @@ TEST_P(CalculatorTable, Refusals) {
 // Floating-point faults end the computation at the faulting step; what was
 // written before stays, in the window and in the record.
 TEST_P(CalculatorTable, FloatingPointFaults) {
-  constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
   Run({
-      // Sizes 1 and 1 leave no degrees of freedom: 0/0 in the pooled sd.
-      {"sizes 1 and 1",
-       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1", .nB = "1"},
-       {}, kInvalidOp,
-       {.nA = 1, .nB = 1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"one group, sd 0",
        {.mA = "1", .dispA = "0", .dispB = "0", .nA = "10"},
        {{Edit7, "     0.000"}}, kZeroDivide,
@@ -706,6 +781,13 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
        {.mA = "10", .mB = "8", .dispA = "0", .dispB = "1e-200", .nA = "10", .nB = "10"},
        {{Edit7, "     0.000"}}, kZeroDivide,
        {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = 0, .sdB = 1e-200, .sd = 0}},
+      // d is written, then t squared overflows in r: the power and the
+      // significance are emptied, not left from before.
+      {"two groups, mean 1e154",
+       {.mA = "1e154", .mB = "0", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
+       {{Edit7, "     1.000"}, {Edit8, kAny}}, kOverflow,
+       {.nA = 10, .nB = 10, .df = 18, .mA = 1e154, .mB = 0, .sdA = 1, .sdB = 1, .sd = 1,
+        .Cd = 1e154}},
       {"two groups, difference of the means overflows",
        {.mA = "1e308", .mB = "-1e308", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
        {{Edit7, "     1.000"}}, kOverflow,
@@ -719,43 +801,6 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
       {"t value, t squared overflows",
        {.page = Page::TValue, .t = "1e200", .df = "30", .tSameSize = true},
        {}, kOverflow, {}},
-      // A negative variance: the square root is reported, "+NAN" shown, and
-      // the first comparison that meets the NaN ends the computation.
-      {"one group, negative variance, Student",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain}},
-      {"one group, negative variance, Gauss",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10", .principle = kGauss},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain}},
-      // With a single observation no comparison meets the NaN.
-      {"one observation, negative variance",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "1"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit9, ""}, {Edit10, ""}, {Edit15, ""}},
-       "",
-       {.nA = 1, .nB = -1, .df = 0, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN, .signif = kNaN},
-       {kSqrtDomain}},
-      // Both the pooled sd and the standard error meet a negative radicand.
-      {"two groups, negative variance, Student",
-       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
-        .nB = "10"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain, kSqrtDomain}},
-      {"two groups, negative variance, Gauss",
-       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
-        .nB = "10", .principle = kGauss},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain, kSqrtDomain}},
   });
 }
 
@@ -793,7 +838,9 @@ TEST(DecimalSeparator, InputsFollowTheUserSeparatorOutputsAlwaysShowAPoint) {
     } else {
       EXPECT_EQ(outcome.error,
                 std::string("'") + c.dispersion + "' is not a valid floating point value");
-      EXPECT_TRUE(window.writes.empty());
+      EXPECT_EQ(window.writes.size(), 5u);  // every output emptied
+      for (const auto& write : window.writes) EXPECT_EQ(write.second, "");
+      EXPECT_TRUE(record.Failed);
     }
   }
 }
