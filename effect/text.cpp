@@ -86,6 +86,12 @@ Texts ShownTexts(const Figures& f, char separator) {
   return texts;
 }
 
+std::string SampleSizeCaption(Design design, std::size_t target, char separator) {
+  return std::string(design == Design::TwoGroups ? "Antal pr. gruppe for styrke "
+                                                 : "Antal for styrke ") +
+         Fixed(kTargetPowers[target], 2, separator);
+}
+
 std::string ClipboardText(const Figures& f, char separator) {
   std::string header;
   for (const std::string_view name : kClipboardHeader) {

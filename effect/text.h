@@ -43,6 +43,10 @@ struct Texts {
 
 Texts ShownTexts(const Figures& figures, char separator);
 
+// The caption of the sample size for kTargetPowers[target]: per group for
+// two groups ("Antal pr. gruppe for styrke 0,80"), in all for one.
+std::string SampleSizeCaption(Design design, std::size_t target, char separator);
+
 // Header line and value line, tab-separated, each ended by a line feed; the
 // values with at least 6 significant digits, an empty cell where a figure
 // has no value.

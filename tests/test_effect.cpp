@@ -367,6 +367,14 @@ TEST_P(EffectTexts, MissingFiguresSayWhy) {
   EXPECT_EQ(tiny.sampleSizeNote, effect::kBeyondLargestSizeNote);
 }
 
+TEST_P(EffectTexts, SampleSizeCaptions) {
+  const char sep = GetParam();
+  EXPECT_EQ(effect::SampleSizeCaption(effect::Design::TwoGroups, 0, sep),
+            WithSeparator("Antal pr. gruppe for styrke 0.80", sep));
+  EXPECT_EQ(effect::SampleSizeCaption(effect::Design::OneGroup, 2, sep),
+            WithSeparator("Antal for styrke 0.95", sep));
+}
+
 TEST_P(EffectTexts, ClipboardHasHeaderAndValues) {
   const char sep = GetParam();
   Inputs in = effect::TwoGroups(1.125, 20, 20);
