@@ -370,9 +370,9 @@ TEST_P(EffectTexts, MissingFiguresSayWhy) {
 TEST_P(EffectTexts, SampleSizeCaptions) {
   const char sep = GetParam();
   EXPECT_EQ(effect::SampleSizeCaption(effect::Design::TwoGroups, 0, sep),
-            WithSeparator("Antal pr. gruppe for styrke 0.80", sep));
+            std::string("Antal pr. gruppe for styrke 0") + sep + "80");
   EXPECT_EQ(effect::SampleSizeCaption(effect::Design::OneGroup, 2, sep),
-            WithSeparator("Antal for styrke 0.95", sep));
+            std::string("Antal for styrke 0") + sep + "95");
 }
 
 TEST_P(EffectTexts, ClipboardHasHeaderAndValues) {
