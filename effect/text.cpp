@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -16,13 +17,46 @@ constexpr int kEffectDecimals = 3;
 constexpr int kStandardErrorDecimals = 4;
 constexpr int kPowerDecimals = 5;
 
-// A finite value as to_chars writes it (never with the locale's separator),
-// the point then replaced by the user's.
-std::string WithSeparator(double value, std::chars_format format, int precision, char separator) {
+enum class Notation { Fixed, Significant };
+
+#if defined(__cpp_lib_to_chars)
+// A finite value with a point, whatever the locale.
+std::string WithPoint(double value, Notation notation, int precision) {
   char buffer[400];  // 309 integer digits of the largest double, sign, point, decimals
+  const auto format =
+      notation == Notation::Fixed ? std::chars_format::fixed : std::chars_format::general;
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  if (result.ec != std::errc()) return std::string(kUnavailableText);
-  std::string text(buffer, result.ptr);
+  if (result.ec != std::errc()) return {};
+  return std::string(buffer, result.ptr);
+}
+#else
+// Runtimes without the floating-point to_chars (Emscripten's libc++): printf,
+// whose decimal point follows LC_NUMERIC and may be more than one byte, is
+// given a plain point.
+std::string WithPoint(double value, Notation notation, int precision) {
+  char buffer[400];
+  const int n = std::snprintf(buffer, sizeof buffer, notation == Notation::Fixed ? "%.*f" : "%.*g",
+                              precision, value);
+  if (n < 0 || n >= static_cast<int>(sizeof buffer)) return {};
+  std::string text;
+  bool point = false;
+  for (int i = 0; i < n; ++i) {
+    const char c = buffer[i];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e') {
+      text += c;
+    } else if (!point) {
+      text += '.';
+      point = true;
+    }
+  }
+  return text;
+}
+#endif
+
+// A finite value with the user's separator.
+std::string WithSeparator(double value, Notation notation, int precision, char separator) {
+  std::string text = WithPoint(value, notation, precision);
+  if (text.empty()) return std::string(kUnavailableText);
   for (char& c : text) {
     if (c == '.') c = separator;
   }
@@ -52,7 +86,7 @@ std::string ShownSize(const Figure& figure) {
 
 std::string Cell(const Figure& figure, char separator) {
   if (!figure.value) return {};
-  return WithSeparator(*figure.value, std::chars_format::general, kClipboardDigits, separator);
+  return WithSeparator(*figure.value, Notation::Significant, kClipboardDigits, separator);
 }
 
 std::string SizeCell(const Figure& figure) { return figure.value ? Whole(*figure.value) : ""; }
@@ -61,7 +95,7 @@ std::string SizeCell(const Figure& figure) { return figure.value ? Whole(*figure
 
 std::string Fixed(double value, int decimals, char separator) {
   if (!std::isfinite(value)) return std::string(kUnavailableText);
-  std::string text = WithSeparator(value, std::chars_format::fixed, decimals, separator);
+  std::string text = WithSeparator(value, Notation::Fixed, decimals, separator);
   const char zero[] = {'-', '0', separator, '\0'};
   if (text.front() == '-' && text.find_first_not_of(zero) == std::string::npos) text.erase(0, 1);
   return text;
