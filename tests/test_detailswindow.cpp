@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The details window, driven through the real main window by object names:
 // the three ways to open it, how it follows the computations, and "&Kopiér".
 
