@@ -316,7 +316,8 @@ effect::Inputs ComputeOneGroup(Controls& window, CalcRecord& record) {
   ShowPower(window, power);
   ShowEffectSizeR(window, r);
   ShowSignificance(window, signif);
-  details.programPower = power.value();
+  // Edit9 is hidden while the sizes are not given: a power of made-up sizes.
+  if (!record.SizesAssumed) details.programPower = power.value();
   return details;
 }
 

@@ -278,9 +278,13 @@ Figures Compute(const Inputs& in) {
   Figures out;
   out.assumesEstimatedSigma = in.principle == Principle::Gauss;
   out.d = Figure::Of(in.d);
-  out.powerProgram = in.programPower ? Figure::Of(*in.programPower)
-                                     : Figure::Without(in.sizesKnown ? Missing::NotComputable
-                                                                     : Missing::NeedsSizes);
+  // A program power without sizes could only rest on sizes made up.
+  if (!in.sizesKnown) {
+    out.powerProgram = Figure::Without(Missing::NeedsSizes);
+  } else {
+    out.powerProgram =
+        in.programPower ? Figure::Of(*in.programPower) : Figure::Without(Missing::NotComputable);
+  }
   for (std::size_t i = 0; i < kTargetPowers.size(); ++i) {
     out.sampleSize[i] = SampleSize(in.design, in.d, kTargetPowers[i]);
   }

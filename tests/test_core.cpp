@@ -922,6 +922,8 @@ TEST(Details, InputsOfTheComputation) {
   oneGroup.dispA = "2";
   oneGroup.dispB = "0";
   oneGroup.nA = "10";
+  Inputs oneGroupSameSize = oneGroup;
+  oneGroupSameSize.sameSize = true;
   Inputs oneObservation = oneGroup;
   oneObservation.nA = "1";
   Inputs tOneGroup;
@@ -952,6 +954,8 @@ TEST(Details, InputsOfTheComputation) {
        true},
       {"one group", oneGroup, Design::OneGroup, true, 0.5, 0.5 * std::sqrt(10.0), 9, 10, 0,
        Principle::Student, true},
+      {"one group, size not given", oneGroupSameSize, Design::OneGroup, false, 0.5, 0, 0, 0, 0,
+       Principle::Student, false},
       {"one observation", oneObservation, Design::OneGroup, true, 0.5, 0.5, 0, 1, 0,
        Principle::Student, false},
       {"t value, one group", tOneGroup, Design::OneGroup, true, 0.5, 1.5811388, 9, 10, 0,

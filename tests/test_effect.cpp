@@ -178,7 +178,8 @@ TEST(EffectFigures, ExactPowerOfTheIssue) {
 }
 
 TEST(EffectFigures, SizesNotGivenLeaveOnlyTheSampleSizes) {
-  for (const Inputs& in : {effect::TwoGroupsWithoutSizes(0.5), effect::OneGroupWithoutSize(0.5)}) {
+  for (Inputs in : {effect::TwoGroupsWithoutSizes(0.5), effect::OneGroupWithoutSize(0.5)}) {
+    in.programPower = 0.3;  // of sizes made up: not shown
     const Figures f = effect::Compute(in);
     ExpectFigure("d", f.d, 0.5);
     for (const Figure* x : {&f.g, &f.dLower, &f.dUpper, &f.gLower, &f.gUpper, &f.seD, &f.powerExact,
