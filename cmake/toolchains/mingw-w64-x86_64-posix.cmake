@@ -20,10 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # wine with a prefix of the build's own (created on first use), no display,
-# no debug channels, and without the Mono and Gecko installers, which a
-# console program does not need.
+# no debug channels, without the Mono and Gecko installers, which a console
+# program does not need, and without the debugger, which would wait for
+# someone at a crash instead of letting the program end.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env -u DISPLAY -u WAYLAND_DISPLAY "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" WINEDEBUG=-all
-    "WINEDLLOVERRIDES=mscoree,mshtml=" wine)
+    "WINEDLLOVERRIDES=mscoree,mshtml,winedbg.exe=" wine)
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-boost.cmake)
