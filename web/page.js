@@ -192,6 +192,7 @@
     show("MessageYes", Boolean(question));
     $("MessageOk").textContent = question ? "Annuller" : "OK";
     box.returnValue = "";
+    box.dataset.count = String(Number(box.dataset.count || 0) + 1);  // one more box shown
     box.addEventListener("close", () => resolve(box.returnValue === "yes"), {once: true});
     box.showModal();
     (question ? $("MessageYes") : $("MessageOk")).focus();
