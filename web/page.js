@@ -142,9 +142,14 @@
       if (message) await messageBox(kApplicationTitle, message);
     },
 
-    Button4() {
+    async Button4() {
       const lines = callCore(() => core.ccall("vimra_save_lines", "string", [], []));
       if (lines === undefined) return;
+      if (lines === "") {
+        // Not an error of this click: a warning, and nothing is logged.
+        await messageBox(kApplicationTitle, core.ccall("vimra_nothing_to_save", "string", [], []));
+        return;
+      }
       for (const line of lines.split("\n").slice(0, -1)) appendLine(line);
       const log = $("RichEdit1");
       show("Resultat", true);

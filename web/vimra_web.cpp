@@ -185,19 +185,22 @@ EMSCRIPTEN_KEEPALIVE int vimra_next_dispersion_mode() {
 EMSCRIPTEN_KEEPALIVE int vimra_dispersion_mode() { return State().record.DispersionMode; }
 
 // "&Gem": the lines to append to the log, each ended by a line feed, and the
-// record counts on.
+// record counts on. After a failed computation there is nothing to append:
+// the answer is empty and vimra_nothing_to_save says why.
 EMSCRIPTEN_KEEPALIVE const char* vimra_save_lines() {
   Calculator& calculator = State();
+  const std::vector<std::string> lines =
+      core::LinesToAppend(calculator.record, calculator.page.Checked(core::Control::CheckBox1));
+  if (lines.empty()) return Answer({});
   std::string text;
-  for (const std::string& line :
-       core::LinesToAppend(calculator.record, calculator.page.Checked(core::Control::CheckBox1))) {
-    text += line + '\n';
-  }
+  for (const std::string& line : lines) text += line + '\n';
   // Wraps around rather than overflowing, as on the desktop.
   calculator.record.Nr =
       static_cast<std::int32_t>(static_cast<std::uint32_t>(calculator.record.Nr) + 1u);
   return Answer(std::move(text));
 }
+
+EMSCRIPTEN_KEEPALIVE const char* vimra_nothing_to_save() { return core::kNothingToSave; }
 
 // The characters of the log that Windows-1252 does not have, each once, in
 // the order of their first appearance, separated by line feeds.

@@ -189,7 +189,7 @@ class Computation(BrowserTest):
         cases = [
             ("same size, Student", None, [],
              {"Edit1": "10", "Edit2": "8", "Edit3": "2", "Edit4": "2"},
-             {"Edit7": "     2.000", "Edit8": "     1.000", "Edit10": " 0.57735",
+             {"Edit7": "     2.000", "Edit8": "     1.000", "Edit10": " 0.44721",
               "Edit15": "0.42265"}),
             ("sizes 10 and 15, Student", None, ["CheckBox1"],
              {"Edit1": "10", "Edit2": "8", "Edit3": "2", "Edit4": "3", "Edit5": "10",
@@ -224,22 +224,28 @@ class Computation(BrowserTest):
         self.assertEqual(self.page.messages(),
                          [("Vimra2", "'x' is not a valid floating point value.")])
         self.assertEqual(self.outputs(), {})
-        # One group with a negative variance: the square root's report, then
-        # the trapped invalid operation; what was written before stays.
-        self.page.click("Button1")  # variances
+        # The calculator's own refusals; a failure empties the earlier outputs.
+        self.page.type(Edit1="10")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [])
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
         self.page.choose("RadioGroup2", 1)
         self.page.click("CheckBox1")
         self.page.type(Edit1="1", Edit3="-4", Edit5="10")
         self.page.click("Button3")
         self.assertEqual(self.page.messages(),
-                         [("Vimra2", "sqrt: DOMAIN error"),
-                          ("Vimra2", "Invalid floating point operation.")])
-        self.assertEqual(self.outputs(), {"Edit7": "      +NAN", "Edit8": "      +NAN"})
-        # The calculator's own refusal.
-        self.page.type(Edit5="0")
+                         [("Vimra2", "Spredningen kan ikke være negativ.")])
+        self.page.type(Edit3="4", Edit5="0")
         self.page.click("Button3")
         self.assertEqual(self.page.messages(),
                          [("Vimra2", "Antal observationer skal være mindst 1.")])
+        self.assertEqual(self.outputs(), {})
+        # After a failure "&Gem" warns and logs nothing.
+        self.page.click("Button4")
+        self.assertEqual(self.page.messages(), [
+            ("Vimra2", "Den seneste beregning mislykkedes, så der er intet resultat at gemme.")])
+        self.assertFalse(self.page.shown("Resultat"))
+        self.assertEqual(self.page.value("RichEdit1"), "")
 
     def test_gem_appends_numbered_lines_and_shows_the_log(self):
         self.assertFalse(self.page.shown("Resultat"))
