@@ -53,11 +53,16 @@ EM_JS(int, js_item_index, (const char* id, int length), {
 });
 
 // The decimal separator of the browser's language, as the desktop takes the
-// one of the regional settings.
+// one of the regional settings. Asking Intl costs more than a whole
+// computation, so the answer is kept until the language changes.
 EM_JS(int, js_decimal_separator, (), {
-  const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-  const decimal = parts.find((part) => part.type === "decimal");
-  return decimal && decimal.value.length === 1 ? decimal.value.charCodeAt(0) : 46;
+  if (Module.decimalSeparator === undefined) {
+    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+    const decimal = parts.find((part) => part.type === "decimal");
+    Module.decimalSeparator = decimal && decimal.value.length === 1 ? decimal.value.charCodeAt(0) : 46;
+    addEventListener("languagechange", () => { Module.decimalSeparator = undefined; }, {once: true});
+  }
+  return Module.decimalSeparator;
 });
 
 // A report is shown in the page as the desktop shows it in a box: the
