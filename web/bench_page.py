@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures the browser edition by hand (not a test): how soon the page is
 usable after loading from 127.0.0.1, how long one computation takes inside
 the page, and the WebAssembly file's compressed size.

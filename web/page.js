@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's side of the calculator: the input modes and visibility rules of
 // the desktop's main window, the result log and the boxes. Every number is
 // computed and formatted by the calculator core in vimra.wasm; nothing here

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Serves the built page on this machine only (127.0.0.1), for a browser to open.
 
     web/serve.py build-web/web/site [port]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition's link to the calculator core: the page calls these
 // functions from JavaScript, and the core sees the page through PageControls,
 // whose controls are the elements whose ids are their designer names.

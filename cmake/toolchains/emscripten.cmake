@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # WebAssembly through Debian's emscripten (the browser edition, web/).
 #   cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/emscripten.cmake
 # The tests run under Node.js, named here before Emscripten's own toolchain

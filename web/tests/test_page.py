@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Browser tests of the page in Debian's headless Chromium, driven through
 chromedriver with Debian's python3-selenium.
 
