@@ -12,6 +12,8 @@
   // Button1's caption for each kind of dispersion; the start caption in the
   // page differs from the first of these by a blank, as on the desktop.
   const kDispersionCaptions = ["St.afvigelse sd", "Varians     v", "St.error   se"];
+  // What Edit3 and Edit4 hold, by kind of dispersion, as screen readers say it.
+  const kDispersionNames = ["Standardafvigelse", "Varians", "Standard error"];
   const kStandardError = 2;
   const kApplicationTitle = "Vimra2";
   const kLogFileName = "Resultat.txt";
@@ -54,6 +56,8 @@
     Button1() {
       const mode = core._vimra_next_dispersion_mode();
       $("Button1").textContent = kDispersionCaptions[mode];
+      $("Edit3").setAttribute("aria-label", `${kDispersionNames[mode]} gruppe A`);
+      $("Edit4").setAttribute("aria-label", `${kDispersionNames[mode]} gruppe B`);
       // Standard errors need the group sizes.
       if (mode === kStandardError) setChecked("CheckBox1", false);
     },
@@ -282,6 +286,17 @@
       $(id).addEventListener("change", () => { if (core && !ended) handlers[id](); });
     }
     connectTabs();
+    // As on the desktop: Enter in a field of the tabs computes, and Escape
+    // closes the explanation.
+    $("PageControl1").addEventListener("keydown", (event) => {
+      if (event.key === "Enter" && event.target.matches("input[type=text]")) {
+        event.preventDefault();
+        $("Button3").click();
+      }
+    });
+    document.addEventListener("keydown", (event) => {
+      if (event.key === "Escape" && $("Forklar").open) $("Forklar").close();
+    });
   };
 
   connect();

@@ -25,7 +25,9 @@ import serve  # noqa: E402 - found through the path above
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SITE = None  # set from the command line
 CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
@@ -271,6 +273,19 @@ class Computation(BrowserTest):
         third = "  3" + second[3:]
         self.assertEqual(self.page.value("RichEdit1"),
                          f"{HEADER}\n \n{SIZES_10_15_LINE}\n{second}\nnoter\n{third}")
+
+    def test_keyboard_routes(self):
+        # Enter in a field computes; Alt+S changes the kind of dispersion.
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
+        self.page.element("Edit4").send_keys(Keys.ENTER)
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys("s").key_up(Keys.ALT).perform()
+        self.assertEqual(self.page.text("Button1"), "Varians     v")
+        self.assertEqual(self.page.element("Edit3").accessible_name, "Varians gruppe A")
+        # Escape closes the explanation.
+        self.page.click("Button2")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(self.page.shown("Forklar"))
 
     def test_forklar_shows_the_explanation(self):
         self.page.click("Button2")
