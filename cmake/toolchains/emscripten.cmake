@@ -16,3 +16,6 @@ include(${VIMRA_EMSCRIPTEN_ROOT}/cmake/Modules/Platform/Emscripten.cmake)
 # /usr/share/nodejs: Debian's Node.js looks there, a Node.js from elsewhere
 # does not.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# Find modules for what the host has and emcc may use (Boost's headers).
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/emscripten-modules)
