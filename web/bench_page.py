@@ -7,7 +7,8 @@ the page, and the WebAssembly file's compressed size.
     /usr/bin/python3 web/bench_page.py build-web/web/site
 
 A computation here is what "&Beregn" runs: the call into the core, which
-reads the inputs from the page, computes and writes the outputs into it.
+reads the inputs from the page, computes and writes the outputs into it. The
+details' figures, computed only while the page shows them, are timed apart.
 """
 import gzip
 import pathlib
@@ -42,7 +43,15 @@ createVimra({onReport() {}}).then((core) => {
     for (let j = 0; j < 100; ++j) compute();
     batches.push(performance.now() - start);
   }
-  done({batches, message: compute()});
+  const message = compute();
+  // The details' figures, computed while the page shows them.
+  const details = [];
+  for (let i = 0; i < 20; ++i) {
+    const start = performance.now();
+    core._vimra_show_details();
+    details.push(performance.now() - start);
+  }
+  done({batches, message, details});
 });
 """
 
@@ -79,7 +88,8 @@ def main():
             assert result["message"] == "", result["message"]
             per_call = [batch / 100 * 1000 for batch in result["batches"]]
             print(f"one computation, {name}: median {statistics.median(per_call):.1f} µs, "
-                  f"best {min(per_call):.1f} µs (20000 runs)")
+                  f"best {min(per_call):.1f} µs (20000 runs); its details' figures: median "
+                  f"{statistics.median(result['details']):.1f} ms")
     finally:
         test_page.stop_browser(driver)
         server.shutdown()

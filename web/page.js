@@ -39,8 +39,15 @@
     handlers[id]();
   };
 
+  // The details are computed only while they are open, as the desktop's
+  // details window follows the computations only while it is shown.
+  const followInDetails = () => {
+    if (core && !ended && $("Detaljer").open) core._vimra_show_details();
+  };
+
   const clearOutputs = () => {
     if (core) core._vimra_clear_outputs();
+    followInDetails();
   };
 
   // On the t-value tab, either the degrees of freedom or the two group sizes
@@ -143,6 +150,7 @@
 
     async Button3() {
       const message = callCore(() => core.ccall("vimra_compute", "string", [], []));
+      followInDetails();
       await showReports();
       if (message) await messageBox(kApplicationTitle, message);
     },
@@ -163,6 +171,16 @@
     },
 
     Gemlog: () => saveLog(),
+
+    async KopierButton() {
+      const text = core.ccall("vimra_details_clipboard", "string", [], []);
+      if (!text) return;
+      try {
+        await navigator.clipboard.writeText(text);
+      } catch {
+        await messageBox(kApplicationTitle, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
+      }
+    },
 
     Luk1: () => show("Resultat", false),
   };
@@ -272,7 +290,8 @@
   // ------------------------------------------------------------ start
 
   const connect = () => {
-    for (const id of ["Button1", "Button2", "Button3", "Button4", "Gemlog", "Luk1"]) {
+    for (const id of ["Button1", "Button2", "Button3", "Button4", "Gemlog", "Luk1",
+                      "KopierButton"]) {
       $(id).addEventListener("click", () => {
         if (id !== "Button2" && (!core || ended)) return;
         handlers[id]();
@@ -286,6 +305,14 @@
       $(id).addEventListener("change", () => { if (core && !ended) handlers[id](); });
     }
     connectTabs();
+    $("Detaljer").addEventListener("toggle", followInDetails);
+    // A double-click on an output field opens the details, as on the desktop.
+    for (const output of document.querySelectorAll("input.output")) {
+      output.addEventListener("dblclick", () => {
+        $("Detaljer").open = true;
+        $("Detaljer").scrollIntoView({block: "nearest"});
+      });
+    }
     // As on the desktop: Enter in a field of the tabs computes, and Escape
     // closes the explanation.
     $("PageControl1").addEventListener("keydown", (event) => {

@@ -5,9 +5,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,8 @@
 #include "core/codepage.h"
 #include "core/controls.h"
 #include "core/resultlog.h"
+#include "effect/effect.h"
+#include "effect/text.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
@@ -64,6 +69,19 @@ EM_JS(int, js_decimal_separator, (), {
     addEventListener("languagechange", () => { Module.decimalSeparator = undefined; }, {once: true});
   }
   return Module.decimalSeparator;
+});
+
+// The details, whose elements carry the object names of the desktop's form.
+EM_JS(void, js_show, (const char* id, int visible), {
+  document.getElementById(UTF8ToString(id)).hidden = !visible;
+});
+
+EM_JS(void, js_set_label, (const char* id, const char* text), {
+  document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
+});
+
+EM_JS(void, js_enable, (const char* id, int enabled), {
+  document.getElementById(UTF8ToString(id)).disabled = !enabled;
 });
 
 // A report is shown in the page as the desktop shows it in a box: the
@@ -118,6 +136,9 @@ class PageControls final : public core::Controls {
 struct Calculator {
   PageControls page;
   core::CalcRecord record;
+  // What the last successful computation used, for the details; none before
+  // the first, after a failed one and after the outputs were emptied.
+  std::optional<effect::Inputs> details;
   std::string answer;  // the last text handed to the page
 };
 
@@ -145,6 +166,39 @@ void InstallReportHook() {
   });
 }
 
+// The details' figures as the desktop's details window shows them.
+void ShowDetails(const Calculator& calculator) {
+  std::optional<effect::Figures> figures;
+  if (calculator.details) figures = effect::Compute(*calculator.details);
+  js_show("NothingLabel", !figures);
+  js_show("FiguresPanel", figures.has_value());
+  js_enable("KopierButton", figures.has_value());
+  js_show("GaussNote", figures && figures->assumesEstimatedSigma);
+  if (!figures) {
+    js_show("SizeNote", false);
+    return;
+  }
+  const char separator = calculator.page.DecimalSeparator();
+  const effect::Texts texts = effect::ShownTexts(*figures, separator);
+  js_set_label("ValueD", texts.d.c_str());
+  js_set_label("ValueG", texts.g.c_str());
+  js_set_label("ValueIntervalD", texts.dInterval.c_str());
+  js_set_label("ValueIntervalG", texts.gInterval.c_str());
+  js_set_label("ValueSe", texts.seD.c_str());
+  js_set_label("ValuePowerExact", texts.powerExact.c_str());
+  js_set_label("ValuePowerProgram", texts.powerProgram.c_str());
+  constexpr std::array<const char*, 3> kSizeCaptions = {"CaptionSize080", "CaptionSize090",
+                                                        "CaptionSize095"};
+  constexpr std::array<const char*, 3> kSizes = {"ValueSize080", "ValueSize090", "ValueSize095"};
+  for (std::size_t i = 0; i < kSizes.size(); ++i) {
+    js_set_label(kSizeCaptions[i],
+                 effect::SampleSizeCaption(calculator.details->design, i, separator).c_str());
+    js_set_label(kSizes[i], texts.sampleSize[i].c_str());
+  }
+  js_set_label("SizeNote", texts.sampleSizeNote.c_str());
+  js_show("SizeNote", !texts.sampleSizeNote.empty());
+}
+
 // Splits UTF-8 text into its characters, each as its own bytes.
 std::vector<std::string_view> Characters(std::string_view utf8) {
   std::vector<std::string_view> characters;
@@ -164,20 +218,35 @@ extern "C" {
 
 // "&Beregn": empty when the computation ended normally, otherwise the
 // message the desktop shows in its error box. What was written before a
-// failure stays, as on the desktop.
+// failure stays, as on the desktop. The details are shown by
+// vimra_show_details, only while the page shows them: they cost more than
+// the computation.
 EMSCRIPTEN_KEEPALIVE const char* vimra_compute() {
   Calculator& calculator = State();
   try {
-    core::Button3Click(calculator.page, calculator.record);
+    core::Button3Click(calculator.page, calculator.record, calculator.details);
     return Answer({});
   } catch (const std::exception& error) {
     return Answer(ErrorText(error.what()));
   }
 }
 
-// The output fields emptied, in the window's order.
+// The output fields emptied, in the window's order; the details then have
+// nothing to show.
 EMSCRIPTEN_KEEPALIVE void vimra_clear_outputs() {
   for (const core::Edit output : core::kOutputs) State().page.SetText(output, {});
+  State().details.reset();
+}
+
+// The details of the last successful computation, into the page.
+EMSCRIPTEN_KEEPALIVE void vimra_show_details() { ShowDetails(State()); }
+
+// "&Kopiér": the details as two tab-separated lines, empty when there are none.
+EMSCRIPTEN_KEEPALIVE const char* vimra_details_clipboard() {
+  const Calculator& calculator = State();
+  if (!calculator.details) return Answer({});
+  return Answer(effect::ClipboardText(effect::Compute(*calculator.details),
+                                      calculator.page.DecimalSeparator()));
 }
 
 // The next kind of dispersion (0 standard deviation, 1 variance, 2 standard

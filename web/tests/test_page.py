@@ -433,6 +433,7 @@ class OnlyTheServingHost(BrowserTest):
         self.page.click("ForklarClose")
         self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
         self.page.click("Button3")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
         self.page.click("Button4")
         self.page.click("Gemlog")
         self.page.wait(lambda: (self.downloads / "Resultat.txt").exists(), "the download")
@@ -449,6 +450,58 @@ class OnlyTheServingHost(BrowserTest):
 
 class DanishBrowser(BrowserTest):
     language = "da-DK,da"
+
+    DETAILS = ["ValueD", "ValueG", "ValueIntervalD", "ValueIntervalG", "ValueSe",
+               "ValuePowerExact", "ValuePowerProgram", "ValueSize080", "ValueSize090",
+               "ValueSize095"]
+
+    def open_details(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+
+    def details(self):
+        return [self.page.text(id_) for id_ in self.DETAILS]
+
+    def test_details_figures_follow_the_computations(self):
+        self.open_details()
+        self.assertTrue(self.page.shown("NothingLabel"))
+        self.assertFalse(self.page.element("KopierButton").is_enabled())
+        # d = 1.125 with 20 + 20: g 1.10262, the interval of d 0.449537 to
+        # 1.787728, se 0.340324, exact power 0.934009, sizes 14, 18 and 22
+        # (the details library's references, computed with mpmath).
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.assertFalse(self.page.shown("NothingLabel"))
+        self.assertEqual(self.details(), ["1,125", "1,103", "0,450 til 1,788", "0,441 til 1,752",
+                                          "0,3403", "0,93401", "0,93324", "14", "18", "22"])
+        self.assertEqual(self.page.text("CaptionSize080"), "Antal pr. gruppe for styrke 0,80")
+        self.assertFalse(self.page.shown("GaussNote"))
+        # "&Kopiér": a header line and a value line, tab-separated, with commas.
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.address.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.click("KopierButton")
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        header, values, end = copied.split("\n")
+        self.assertEqual(header.split("\t")[:4], ["d", "g", "d_nedre", "d_øvre"])
+        self.assertEqual(values.split("\t")[:3], ["1,125", "1,102624202", "0,4495367213"])
+        self.assertEqual(end, "")
+        # Under Gauss the figures still follow the t test, and say so.
+        self.page.choose("RadioGroup1", 1)
+        self.page.click("Button3")
+        self.assertTrue(self.page.shown("GaussNote"))
+        # A failed computation, and emptied outputs, leave nothing to show.
+        self.page.type(Edit5="0")
+        self.page.click("Button3")
+        self.page.messages()
+        self.assertTrue(self.page.shown("NothingLabel"))
+        self.assertFalse(self.page.shown("FiguresPanel"))
+        self.page.type(Edit5="20")
+        self.page.click("Button3")
+        self.assertFalse(self.page.shown("NothingLabel"))
+        self.page.tab("t-value")
+        self.assertTrue(self.page.shown("NothingLabel"))
 
     def test_inputs_take_a_comma_outputs_keep_the_point(self):
         self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2")
