@@ -49,7 +49,11 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     port = int(sys.argv[2]) if len(sys.argv) == 3 else 8014
-    server, address = start(sys.argv[1], port, verbose=True)
+    try:
+        server, address = start(sys.argv[1], port, verbose=True)
+    except OSError as error:
+        sys.exit(f"Cannot serve on 127.0.0.1:{port} ({error.strerror}); "
+                 "choose another port with VIMRA_PORT.")
     print(f"Vimra2 i browseren: {address}  (Ctrl+C stopper)", flush=True)
     try:
         threading.Event().wait()
