@@ -199,6 +199,15 @@ class Computation(BrowserTest):
               "Edit6": "15"},
              {"Edit7": "     2.654", "Edit8": "     0.754", "Edit10": " 0.35921",
               "Edit15": "0.07782", "Edit9": "0.41318"}),
+            ("one group, ten observations, Gauss", None,
+             ["RadioGroup2:1", "CheckBox1", "RadioGroup1:1"],
+             {"Edit1": "1", "Edit3": "2", "Edit5": "10"},
+             {"Edit7": "     2.000", "Edit8": "     0.500", "Edit9": "0.35261",
+              "Edit10": " 0.24254", "Edit15": "0.11385"}),
+            ("one group, standard error, Student", None, ["Button1", "Button1", "RadioGroup2:1"],
+             {"Edit1": "1", "Edit3": "0.5", "Edit5": "16"},
+             {"Edit7": "     2.000", "Edit8": "     0.500", "Edit9": "0.44920",
+              "Edit10": " 0.45883", "Edit15": "0.06395"}),
             ("t value, same size, 30 degrees of freedom", "t-value", [],
              {"Edit11": "2.5", "Edit12": "30"},
              {"Edit8": "     0.884", "Edit10": " 0.41523", "Edit9": "0.67483",
@@ -214,7 +223,10 @@ class Computation(BrowserTest):
                 if tab:
                     self.page.tab(tab)
                 for id_ in clicks:
-                    self.page.click(id_)
+                    if ":" in id_:
+                        self.page.choose(*id_.split(":"))
+                    else:
+                        self.page.click(id_)
                 self.page.type(**inputs)
                 self.page.click("Button3")
                 self.assertEqual(self.page.messages(), [])
