@@ -223,7 +223,8 @@
     box.dataset.count = String(Number(box.dataset.count || 0) + 1);  // one more box shown
     box.addEventListener("close", () => resolve(box.returnValue === "yes"), {once: true});
     box.showModal();
-    (question ? $("MessageYes") : $("MessageOk")).focus();
+    // As on the desktop, Enter answers OK, or cancels a question.
+    $("MessageOk").focus();
   });
 
   // ------------------------------------------------------------ the log
@@ -242,10 +243,16 @@
     const lacking = core.ccall("vimra_lacking_characters", "string", ["string"], [text])
                         .split("\n").slice(0, -1);
     if (lacking.length > 0) {
-      const named = lacking.slice(0, 5).map((c) => `"${c}"`).join(", ") +
-                    (lacking.length > 5 ? " …" : "");
-      const question = `Loggen indeholder tegn, som ikke kan gemmes i Windows-1252: ${named}. ` +
-                       "De gemmes som \"?\". Vil du gemme alligevel?";
+      // The desktop's question: the first five, each with its glyph (when it
+      // has a visible one) and its code.
+      const named = lacking.slice(0, 5).map((c) => {
+        const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}`;
+        return /[\p{C}\p{Z}\p{Mn}]/u.test(c) ? `(${code})` : `${c} (${code})`;
+      });
+      const list = named.join(", ") + (lacking.length > 5 ? " med flere" : "");
+      const question = "Loggen indeholder tegn, som filen ikke kan rumme " +
+                       `(den gemmes i tegnsættet Windows-1252): ${list}.\n\n` +
+                       "Gemmer du alligevel, bliver de til \"?\" i filen.";
       if (!(await messageBox(kApplicationTitle, question, true))) return;
     }
     const start = core.ccall("vimra_log_file", "number", ["string"], [text]);

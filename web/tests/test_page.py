@@ -428,7 +428,9 @@ class SavedLog(BrowserTest):
         self.page.click("Gemlog")
         caption, question = self.page.wait(self.page.message, "the question")
         self.assertEqual(caption, "Vimra2")
-        self.assertIn('"Δ", "≈"', question)
+        self.assertEqual(question, "Loggen indeholder tegn, som filen ikke kan rumme (den gemmes "
+                                   "i tegnsættet Windows-1252): Δ (U+0394), ≈ (U+2248).\n\n"
+                                   "Gemmer du alligevel, bliver de til \"?\" i filen.")
         self.assertNotIn("½", question)  # Windows-1252 has it
         self.page.answer("MessageOk")  # Annuller
         time.sleep(0.5)
