@@ -299,6 +299,18 @@ class Computation(BrowserTest):
         ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
         self.assertFalse(self.page.shown("Forklar"))
 
+    def test_tab_order_is_the_designed_one(self):
+        # "Antal grupper" stands on top but comes after the fields; Button1 is skipped.
+        self.page.click("CheckBox1")
+        self.page.element("Edit1").click()
+        visited = []
+        for _ in range(9):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            visited.append(self.driver.execute_script(
+                "const e = document.activeElement; return e.id || e.name"))
+        self.assertEqual(visited, ["Edit2", "Edit3", "Edit4", "CheckBox1", "Edit5", "Edit6",
+                                   "RadioGroup1", "RadioGroup2", "Edit9"])
+
     def test_forklar_shows_the_explanation(self):
         self.page.click("Button2")
         self.assertTrue(self.page.shown("Forklar"))
