@@ -249,11 +249,10 @@ void RunCase(const Case& c, char separator) {
   // A computation that ends with a message then empties every output it has
   // not written, so that none is left from the previous one.
   Writes expected = c.writes;
-  for (const auto& [output, old] : kPreviousOutputs) {
-    // Named again for the lambda: clang before 16 cannot capture a structured binding.
-    const bool written =
-        std::any_of(c.writes.begin(), c.writes.end(),
-                    [&target = output](const auto& write) { return write.first == target; });
+  for (const auto& previousOutput : kPreviousOutputs) {
+    const Edit output = previousOutput.first;  // a structured binding clang 14 cannot capture
+    const bool written = std::any_of(c.writes.begin(), c.writes.end(),
+                                     [&](const auto& write) { return write.first == output; });
     if (fails && !written) expected.emplace_back(output, "");
   }
   EXPECT_EQ(outcome.error, Localised(c.error, separator));
