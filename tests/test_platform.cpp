@@ -293,6 +293,7 @@ TEST(WatchFaults, WithoutFlagsEveryComputationTakesTheCheckedRoad) {
   }
 }
 
+#if !defined(__EMSCRIPTEN__)  // WebAssembly has no flags to watch
 // Where the watch reads the flags through <cfenv> (processors without SSE,
 // such as ARM): a fault inside the watched computation is seen whatever the
 // caller had raised before, and afterwards the caller has exactly its own
@@ -343,5 +344,6 @@ TEST(WatchFaults, CfenvSeesAFaultInsideAndGivesTheCallerItsOwnFlags) {
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), before);
   std::feclearexcept(FE_ALL_EXCEPT);
 }
+#endif
 
 }  // namespace
