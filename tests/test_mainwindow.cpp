@@ -1028,9 +1028,12 @@ void TestMainWindow::centredOver() {
 
 void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
   QTest::addColumn<QString>("how");
-  QTest::newRow("Afslut") << "Afslut";
-  QTest::newRow("Alt+A") << "Alt+A";
-  QTest::newRow("close of the window") << "close";
+  QTest::addColumn<int>("interval");
+  // One row waits for the real 3 s; the others shorten the About window's
+  // period, which is all the test waits for.
+  QTest::newRow("Afslut") << "Afslut" << 3000;
+  QTest::newRow("Alt+A") << "Alt+A" << 1200;
+  QTest::newRow("close of the window") << "close" << 1200;
 }
 
 // The main window disappears, the About window stands centred over where it
@@ -1038,6 +1041,7 @@ void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
 // also with an unsaved log and the explanation open.
 void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QFETCH(QString, how);
+  QFETCH(int, interval);
   Click("Button4");
   Click("Button2");
   QVERIFY(Resultat->isVisible() && Forklar->isVisible());
@@ -1052,34 +1056,34 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   bool escapeIgnored = false;
   QPoint aboutPlace;
   QElapsedTimer clock;
-  // Close right after a tick of the About window's timer, so the About
-  // window has the whole period to be seen before the next one ends it.
+  // Close right as the About window's timer starts a period (as after a
+  // tick), so the About window has the whole period to be seen before the
+  // next tick ends it.
   auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
   QVERIFY(tick);
-  QObject::connect(
-      tick, &QTimer::timeout, window_,
-      [&] {
-        QTimer::singleShot(0, window_, [&] {
-          clock.start();
-          if (how == QLatin1String("Afslut")) {
-            Click("Button5");
-          } else if (how == QLatin1String("Alt+A")) {
-            QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
-          } else {
-            window_->close();
-          }
-        });
-        QTimer::singleShot(500, About, [&] {
-          aboutShown = About->isVisible();
-          mainHidden = window_->isHidden();
-          aboutPlace = About->frameGeometry().topLeft();
-          QTest::keyClick(About, Qt::Key_Escape);
-          escapeIgnored = About->isVisible();
-        });
-      },
-      Qt::SingleShotConnection);
+  QTimer::singleShot(0, window_, [&] {
+    // Armed first: closing shows the About window in its own event loop.
+    // A sixth of the period leaves Alt+A's animated click its 100 ms.
+    QTimer::singleShot(interval / 6, About, [&] {
+      aboutShown = About->isVisible();
+      mainHidden = window_->isHidden();
+      aboutPlace = About->frameGeometry().topLeft();
+      QTest::keyClick(About, Qt::Key_Escape);
+      escapeIgnored = About->isVisible();
+    });
+    tick->start(interval);
+    clock.start();
+    if (how == QLatin1String("Afslut")) {
+      Click("Button5");
+    } else if (how == QLatin1String("Alt+A")) {
+      QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
+    } else {
+      window_->close();
+    }
+  });
   const int exitCode = QApplication::exec();
   const qint64 elapsed = clock.elapsed();
+  tick->start(3000);
 
   QCOMPARE(exitCode, 0);
   QVERIFY(aboutShown);
@@ -1087,7 +1091,8 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QVERIFY(escapeIgnored);
   QCOMPARE(aboutPlace, forms::CentredOver(last, About->size() + decoration));
   // Ended by the next tick, not before it and not much after.
-  QVERIFY2(elapsed >= 2800 && elapsed <= 3300, qPrintable(QString::number(elapsed)));
+  QVERIFY2(elapsed >= interval - 200 && elapsed <= interval + 300,
+           qPrintable(QString::number(elapsed)));
   QVERIFY(About->isHidden());
 }
 
