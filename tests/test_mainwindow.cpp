@@ -1032,8 +1032,8 @@ void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
   // One row waits for the real 3 s; the others shorten the About window's
   // period, which is all the test waits for.
   QTest::newRow("Afslut") << "Afslut" << 3000;
-  QTest::newRow("Alt+A") << "Alt+A" << 1200;
-  QTest::newRow("close of the window") << "close" << 1200;
+  QTest::newRow("Alt+A") << "Alt+A" << 500;
+  QTest::newRow("close of the window") << "close" << 500;
 }
 
 // The main window disappears, the About window stands centred over where it
@@ -1063,8 +1063,8 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QVERIFY(tick);
   QTimer::singleShot(0, window_, [&] {
     // Armed first: closing shows the About window in its own event loop.
-    // A sixth of the period leaves Alt+A's animated click its 100 ms.
-    QTimer::singleShot(interval / 6, About, [&] {
+    // 200 ms leave Alt+A's animated click its 100 ms.
+    QTimer::singleShot(200, About, [&] {
       aboutShown = About->isVisible();
       mainHidden = window_->isHidden();
       aboutPlace = About->frameGeometry().topLeft();
