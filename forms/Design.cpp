@@ -2,18 +2,21 @@
 
 #include <qdrawutil.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -38,6 +41,17 @@ QRect ScaledRect(const QRect& r, double f) {
   return QRect(left, top, right - left, bottom - top);
 }
 
+// The parts of Qt's composite controls, which those controls place
+// themselves: a tab widget's tab bar and page stack, a scrolling view's
+// viewport and scroll bar frames, a menu bar's extension button. A design
+// never puts its own controls there (a page's controls sit on the page,
+// inside the stack).
+bool PlacedByItsParent(const QWidget* widget) {
+  const QWidget* parent = widget->parentWidget();
+  return qobject_cast<const QTabWidget*>(parent) ||
+         qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QMenuBar*>(parent);
+}
+
 }  // namespace
 
 void ScaleFromDesign(QWidget* window) {
@@ -46,9 +60,7 @@ void ScaleFromDesign(QWidget* window) {
   for (QWidget* child : children) {
     const QWidget* parent = child->parentWidget();
     if (child->isWindow() || (parent && parent->layout())) continue;
-    // Qt's own parts of a composite control (the tab bar and page stack of a
-    // tab widget) are placed by that control, not by the design.
-    if (child->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (PlacedByItsParent(child)) continue;
     child->setGeometry(ScaledRect(child->geometry(), f));
   }
   window->resize(ScaledRect(QRect(QPoint(0, 0), window->size()), f).size());
@@ -141,7 +153,7 @@ void FitCaptionsToText(QWidget* window) {
   for (QWidget* widget : widgets) {
     QWidget* parent = widget->parentWidget();
     if (widget->isWindow() || !parent || parent->layout()) continue;
-    if (widget->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (PlacedByItsParent(widget)) continue;
     auto* label = qobject_cast<QLabel*>(widget);
     auto* group = qobject_cast<QGroupBox*>(widget);
     const bool checkable = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
