@@ -15,7 +15,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/controls.h"
@@ -26,8 +28,10 @@
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
 #include "forms/Uresultat.h"
+#include "forms/Windows.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "tests/support/message_boxes.h"
 
 namespace {
 
@@ -50,41 +54,8 @@ QString Describe(const core::CalcRecord& r) {
       .arg(r.DispersionMode);
 }
 
-// What a modal message box showed before the test answered it.
-struct BoxSeen {
-  bool shown = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  Qt::TextFormat format = Qt::AutoText;
-};
-
-// Answers the next modal message box with OK, noting what it showed. Armed
-// before the action that opens the box, which then runs in the box's own
-// event loop.
-class BoxAnswerer {
- public:
-  BoxAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer_.stop();
-      seen_.shown = true;
-      seen_.title = box->windowTitle();
-      seen_.text = box->text();
-      seen_.icon = box->icon();
-      seen_.format = box->textFormat();
-      box->button(QMessageBox::Ok)->click();
-    });
-    timer_.start();
-  }
-  const BoxSeen& Seen() const { return seen_; }
-
- private:
-  QTimer timer_;
-  BoxSeen seen_;
-};
+using testsupport::BoxAnswerer;
+using testsupport::BoxSeen;
 
 QString Caption(const QWidget* w) {
   if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
@@ -155,6 +126,9 @@ class TestMainWindow : public QObject {
     if (!widget) qFatal("no control %s", name);
     return widget;
   }
+  QLineEdit* Field(core::Edit edit) const {
+    return Get<QLineEdit>(std::string(core::Name(edit)).c_str());
+  }
   bool Shown(const char* name) const { return !Get(name)->isHidden(); }
   void Click(const char* name);
   void SwitchTab(int index);
@@ -162,10 +136,8 @@ class TestMainWindow : public QObject {
   void MarkOutputs();
   QStringList Outputs() const;
 
-  std::unique_ptr<TVimra> firstVimra_;
-  std::unique_ptr<TResultat> resultat_;
-  std::unique_ptr<TForklar> forklar_;
-  std::unique_ptr<TAbout> about_;
+  std::unique_ptr<forms::Windows> windows_;
+  TVimra* firstVimra_ = nullptr;
   TVimra* window_ = nullptr;
   QLocale originalLocale_;
 };
@@ -174,24 +146,13 @@ void TestMainWindow::initTestCase() {
   forms::InstallFontSubstitutes();
   originalLocale_ = QLocale();
   // As the program makes them, into the same references.
-  firstVimra_ = std::make_unique<TVimra>();
-  Vimra = firstVimra_.get();
-  resultat_ = std::make_unique<TResultat>();
-  Resultat = resultat_.get();
-  forklar_ = std::make_unique<TForklar>();
-  Forklar = forklar_.get();
-  about_ = std::make_unique<TAbout>();
-  About = about_.get();
+  windows_ = std::make_unique<forms::Windows>();
+  firstVimra_ = Vimra;
 }
 
 void TestMainWindow::cleanupTestCase() {
-  About = nullptr;
-  about_.reset();
-  Forklar = nullptr;
-  forklar_.reset();
-  Resultat = nullptr;
-  resultat_.reset();
-  firstVimra_.reset();
+  Vimra = firstVimra_;
+  windows_.reset();
 }
 
 void TestMainWindow::init() {
@@ -254,16 +215,12 @@ void TestMainWindow::Do(const QString& action) {
 }
 
 void TestMainWindow::MarkOutputs() {
-  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
-    Get<QLineEdit>(name)->setText(QStringLiteral("x"));
-  }
+  for (const core::Edit edit : core::kOutputs) Field(edit)->setText(QStringLiteral("x"));
 }
 
 QStringList TestMainWindow::Outputs() const {
   QStringList texts;
-  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
-    texts << Get<QLineEdit>(name)->text();
-  }
+  for (const core::Edit edit : core::kOutputs) texts << Field(edit)->text();
   return texts;
 }
 
@@ -827,9 +784,10 @@ void TestMainWindow::errorBox() {
   QFETCH(QString, message);
   QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
   for (const QString& action : actions) Do(action);
-  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit11", "Edit12",
-                           "Edit13", "Edit14"}) {
-    Get<QLineEdit>(name)->setText(QStringLiteral("1"));
+  for (const core::Edit edit : core::kAllEdits) {
+    if (std::ranges::find(core::kOutputs, edit) == core::kOutputs.end()) {
+      Field(edit)->setText(QStringLiteral("1"));
+    }
   }
   Get<QLineEdit>(qPrintable(field))->setText(text);
   MarkOutputs();

@@ -32,6 +32,8 @@
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -58,36 +60,7 @@ void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
   ++record.Nr;
 }
 
-core::CalcRecord WorkedExample() {
-  core::CalcRecord r;
-  r.mA = 10.5;
-  r.mB = 8.25;
-  r.sdA = 2;
-  r.sdB = 2;
-  r.nA = 20;
-  r.nB = 20;
-  r.sd = 2;
-  r.Cd = 1.125;
-  r.signif = 0.0012345;
-  return r;
-}
-
-// Runs the action and answers the error box it shows, if any; returns the
-// box's text, or a null string when none came up.
-QString AnswerErrorBox(const std::function<void()>& action) {
-  QString text;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      box->done(QMessageBox::Ok);
-    }
-  });
-  timer.start();
-  action();
-  return text;
-}
+using testsupport::WorkedExample;
 
 // The message of the rtl exception that the handler throws, or a null string.
 QString MessageOf(const std::function<void()>& handler) {
@@ -430,12 +403,18 @@ class TestResultWindow : public QObject {
     const QString target = tempDir.filePath("findes-ikke/log.txt");
     window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
     auto* save = window.findChild<QAction*>(QStringLiteral("Gempfil1"));
-    QCOMPARE(AnswerErrorBox([&] { save->trigger(); }), "Cannot create file " + target + ".");
+    {
+      testsupport::BoxAnswerer answerer;
+      save->trigger();
+      QCOMPARE(answerer.Seen().text, "Cannot create file " + target + ".");
+    }
     QCOMPARE(window.LogText(), QStringLiteral("linje\r\n"));
 
     if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
     auto* print = window.findChild<QAction*>(QStringLiteral("Udskriv1"));
-    QCOMPARE(AnswerErrorBox([&] { print->trigger(); }),
+    testsupport::BoxAnswerer answerer;
+    print->trigger();
+    QCOMPARE(answerer.Seen().text,
              QStringLiteral("There is no default printer currently selected."));
   }
 
