@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "forms/Design.h"
-
 #include "ui_Uabout.h"
 
 TAbout* About = nullptr;

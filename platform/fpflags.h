@@ -58,6 +58,8 @@ namespace detail {
 
 // Calls f through a function that the optimiser may not look into: the call
 // can then be neither dropped nor moved across the flag tests around it.
+// (clang-format would take the attribute chosen below for a return type.)
+// clang-format off
 template <typename F>
 #if defined(__clang__)
 [[clang::noinline, clang::optnone]]
@@ -67,6 +69,7 @@ template <typename F>
 double CallOpaque(const F& f) {
   return f();
 }
+// clang-format on
 
 }  // namespace detail
 
