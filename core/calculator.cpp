@@ -1,8 +1,10 @@
 #include "core/calculator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/convert.h"
 #include "platform/exceptions.h"
@@ -40,6 +42,14 @@ std::int32_t ReadIntOrMinusOne(const Controls& window, Edit edit) {
   return rtl::StrToIntDef(window.Text(edit), -1);
 }
 
+// A count the computation needs: an empty field gives -1, for the refusal
+// that names what is missing; any other text that is not a whole number gets
+// the conversion message, which quotes it.
+std::int32_t ReadCount(const Controls& window, Edit edit) {
+  const std::string text = window.Text(edit);
+  return text.empty() ? -1 : rtl::StrToInt(text);
+}
+
 Principle ReadPrinciple(const Controls& window) {
   return window.ItemIndex(Control::RadioGroup1) == 0 ? Principle::Student : Principle::Gauss;
 }
@@ -47,15 +57,20 @@ Principle ReadPrinciple(const Controls& window) {
 // Each field is stored as soon as it is converted, so a text that is not a
 // number leaves in the record what was read before it.
 void ReadFirstTab(const Controls& window, CalcRecord& record) {
+  record.SizesAssumed = window.Checked(Control::CheckBox1);
   record.nB = 2;
   record.nA = 2;
   record.mA = ReadReal(window, Control::Edit1);
   record.sdA = ReadReal(window, Control::Edit3);
   record.sdB = ReadReal(window, Control::Edit4);
-  record.mB = Real(record.sdB) > 0.0 ? ReadReal(window, Control::Edit2) : 0.0;
-  if (!window.Checked(Control::CheckBox1)) {
+  const bool twoGroups = Real(record.sdB) > 0.0;
+  record.mB = twoGroups ? ReadReal(window, Control::Edit2) : 0.0;
+  if (!record.SizesAssumed) {
     record.nA = ReadInt(window, Control::Edit5);
-    record.nB = ReadIntOrMinusOne(window, Control::Edit6);
+    // With one group the field is hidden and its value unused, so whatever
+    // it holds must not stop the computation.
+    record.nB =
+        twoGroups ? ReadCount(window, Control::Edit6) : ReadIntOrMinusOne(window, Control::Edit6);
   }
 }
 
@@ -72,6 +87,13 @@ void RequireGroupSize(std::int32_t n) {
 std::int32_t FitDegreesOfFreedom(std::int64_t df) {
   if (df > std::numeric_limits<std::int32_t>::max()) Refuse(kTooManyDegreesOfFreedom);
   return static_cast<std::int32_t>(df);
+}
+
+// A negative standard deviation, variance or standard error is meaningless.
+// Group B's may only be 0 or more: the window holds a 0 there for one group,
+// so a negative one was typed for two.
+void RequireDispersions(const CalcRecord& record) {
+  if (Real(record.sdA) < 0.0 || Real(record.sdB) < 0.0) Refuse(kNegativeDispersion);
 }
 
 // The t distribution and the power are undefined below one degree of freedom.
@@ -121,8 +143,9 @@ Real GaussPower(Real shift) {
   return stats::TwoSidedPower(critical, shift, NormalCdf);
 }
 
-// r from d with sigma taken as known: d / sqrt(d^2 + 4).
-Real GaussEffectSizeR(Real d) { return d / rtl::Sqrt(d * d + 4.0); }
+// r from d without the sizes, as with sigma taken as known or with sizes not
+// given: d / sqrt(d^2 + 4).
+Real SizeFreeEffectSizeR(Real d) { return d / rtl::Sqrt(d * d + 4.0); }
 
 // --------------------------------------------------------- two groups
 
@@ -184,9 +207,9 @@ TwoGroupStatistics TwoGroupEffectSize(Controls& window, CalcRecord& record, Prin
 
   const Real t = d / rtl::Sqrt(1.0 / Real(record.nA) + 1.0 / Real(record.nB));
   const Real z = difference / se;
-  const Real r = principle == Principle::Student
+  const Real r = principle == Principle::Student && !record.SizesAssumed
                      ? t / rtl::Sqrt(t * t + Real(record.nA) + Real(record.nB) - 2.0)
-                     : GaussEffectSizeR(d);
+                     : SizeFreeEffectSizeR(d);
   ShowEffectSizeR(window, r);
   return {t, z, df};
 }
@@ -206,14 +229,14 @@ void TwoGroupPowerAndSignificance(Controls& window, CalcRecord& record, Principl
   record.signif = signif.value();
   ShowSignificance(window, signif);
   // With the sizes taken as equal they are not known, so a power would mean nothing.
-  if (!window.Checked(Control::CheckBox1)) ShowPower(window, power);
+  if (!record.SizesAssumed) ShowPower(window, power);
 }
 
 void ComputeTwoGroups(Controls& window, CalcRecord& record) {
   RequireGroupSize(record.nA);
   RequireGroupSize(record.nB);
-  // Sizes 1 and 1 give 0 here, left to fault as a division by zero.
-  const std::int32_t df = FitDegreesOfFreedom(std::int64_t{record.nA} + record.nB - 2);
+  // Sizes 1 and 1 leave no degrees of freedom to pool the variances over.
+  const std::int32_t df = RequireDegreesOfFreedom(std::int64_t{record.nA} + record.nB - 2);
   const Principle principle = ReadPrinciple(window);
   const TwoGroupStatistics statistics = TwoGroupEffectSize(window, record, principle, df);
   TwoGroupPowerAndSignificance(window, record, principle, statistics);
@@ -271,8 +294,9 @@ void ComputeOneGroup(Controls& window, CalcRecord& record) {
   }
   const Real signif = TwoSided(p);
   record.signif = signif.value();
-  const Real r = principle == Principle::Student ? u / rtl::Sqrt(u * u + Real(record.nA) - 1.0)
-                                                 : GaussEffectSizeR(d);
+  const Real r = principle == Principle::Student && !record.SizesAssumed
+                     ? u / rtl::Sqrt(u * u + Real(record.nA) - 1.0)
+                     : SizeFreeEffectSizeR(d);
   ShowPower(window, power);
   ShowEffectSizeR(window, r);
   ShowSignificance(window, signif);
@@ -280,10 +304,15 @@ void ComputeOneGroup(Controls& window, CalcRecord& record) {
 
 // -------------------------------------------------------- from a t value
 
-// d = t * sqrt(1/n + 1/n) for two groups of n = (df + 2) / 2 each; the same
-// expression serves one group.
+// d = t * sqrt(1/n + 1/n) for two groups of n = (df + 2) / 2 each.
 Real CohensDFromEqualGroups(Real t, std::int32_t df) {
   return 2.0 * t / rtl::Sqrt(static_cast<double>(std::int64_t{df} + 2));
+}
+
+// d = t / sqrt(n) for one sample of n = df + 1 observations, as the first tab
+// gives for the same data.
+Real CohensDFromOneGroup(Real t, std::int32_t df) {
+  return t / rtl::Sqrt(static_cast<double>(std::int64_t{df} + 1));
 }
 
 Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
@@ -293,13 +322,16 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
 // Of the record only the significance is written; every input is converted
 // and checked before the first output.
 void ComputeFromTValue(Controls& window, CalcRecord& record) {
+  record.SizesAssumed = false;  // the degrees of freedom are the user's own
   const Real t = ReadReal(window, Control::Edit11);
-  std::int32_t typedDf = ReadIntOrMinusOne(window, Control::Edit12);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 
   std::int32_t df = 0;
   Real d;
-  if (twoGroups && !window.Checked(Control::CheckBox2)) {
+  if (!twoGroups) {
+    df = RequireDegreesOfFreedom(ReadCount(window, Control::Edit12));
+    d = CohensDFromOneGroup(t, df);
+  } else if (!window.Checked(Control::CheckBox2)) {
     const std::int32_t n1 = ReadInt(window, Control::Edit13);
     const std::int32_t n2 = ReadInt(window, Control::Edit14);
     RequireGroupSize(n1);
@@ -307,10 +339,7 @@ void ComputeFromTValue(Controls& window, CalcRecord& record) {
     df = RequireDegreesOfFreedom(std::int64_t{n2} + n1 - 2);
     d = CohensDFromSizes(t, n1, n2);
   } else {
-    // Two groups of the same size need a whole number here; one group takes
-    // the lenient reading.
-    if (twoGroups) typedDf = ReadInt(window, Control::Edit12);
-    df = RequireDegreesOfFreedom(typedDf);
+    df = RequireDegreesOfFreedom(ReadInt(window, Control::Edit12));
     d = CohensDFromEqualGroups(t, df);
   }
   const Real r = t / rtl::Sqrt(t * t + Real(df));
@@ -323,19 +352,63 @@ void ComputeFromTValue(Controls& window, CalcRecord& record) {
   ShowSignificance(window, signif);
 }
 
-}  // namespace
-
-void Button3Click(Controls& window, CalcRecord& record) {
+void Compute(Controls& window, CalcRecord& record) {
   if (!window.FirstPageActive()) {
     ComputeFromTValue(window, record);
     return;
   }
   ReadFirstTab(window, record);
+  RequireDispersions(record);
   if (Real(record.sdB) > 0.0) {
     ComputeTwoGroups(window, record);
   } else {
     ComputeOneGroup(window, record);
   }
+}
+
+// ------------------------------------------------------------ failures
+
+// The window as the computation sees it, noting which outputs it writes.
+class OutputTracker final : public Controls {
+ public:
+  explicit OutputTracker(Controls& window) : window_(window) {}
+
+  bool FirstPageActive() const override { return window_.FirstPageActive(); }
+  std::string Text(Edit edit) const override { return window_.Text(edit); }
+  void SetText(Edit edit, const std::string& text) override {
+    window_.SetText(edit, text);
+    written_.push_back(edit);
+  }
+  bool Checked(CheckBox checkBox) const override { return window_.Checked(checkBox); }
+  int ItemIndex(RadioGroup radioGroup) const override { return window_.ItemIndex(radioGroup); }
+  char DecimalSeparator() const override { return window_.DecimalSeparator(); }
+
+  // Empties every output not written, in the order the window clears them.
+  void EmptyUnwritten() {
+    for (const Edit output : kOutputs) {
+      if (std::find(written_.begin(), written_.end(), output) == written_.end()) {
+        window_.SetText(output, "");
+      }
+    }
+  }
+
+ private:
+  Controls& window_;
+  std::vector<Edit> written_;
+};
+
+}  // namespace
+
+void Button3Click(Controls& window, CalcRecord& record) {
+  OutputTracker tracked(window);
+  try {
+    Compute(tracked, record);
+  } catch (...) {
+    tracked.EmptyUnwritten();
+    record.Failed = true;
+    throw;
+  }
+  record.Failed = false;
 }
 
 }  // namespace core

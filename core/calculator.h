@@ -13,9 +13,12 @@
 //
 // Failures leave the computation at the faulting step as exceptions
 // (rtl::EConvertError, rtl::EMathError and its kinds, or rtl::Exception for
-// the calculator's own refusals, with a Danish message); what was written
-// before stays. A square root of a negative number is reported through the
-// report hook and the computation goes on with a NaN.
+// the calculator's own refusals, with a Danish message). The outputs written
+// before stay, as they belong to the current inputs; every other output is
+// emptied, so that nothing on screen is left from an earlier computation, and
+// the record is marked as failed. A square root of a negative number is not a
+// failure: it is reported through the report hook and the computation goes
+// on with a NaN.
 
 namespace core {
 
@@ -52,6 +55,13 @@ struct CalcRecord {
   double Cd = 0;
   double signif = 0;
   std::int32_t DispersionMode = kStandardDeviation;
+  // The last computation ran on the first tab with CheckBox1 checked: its
+  // sizes 2 and 2 were taken for granted, not entered, so the significance
+  // that rests on them is no result to keep.
+  bool SizesAssumed = false;
+  // The last computation ended with a message: the fields above are partly
+  // its own and partly an earlier computation's, and belong to no result.
+  bool Failed = false;
 };
 
 // The calculator's own refusals of inputs that would give no meaningful
@@ -61,6 +71,7 @@ inline constexpr std::string_view kTooFewDegreesOfFreedom =
     "Antallet af frihedsgrader skal være mindst 1";
 inline constexpr std::string_view kTooManyDegreesOfFreedom =
     "Antallet af frihedsgrader må højst være 2147483647";
+inline constexpr std::string_view kNegativeDispersion = "Spredningen kan ikke være negativ";
 
 // The click handler of "&Beregn".
 void Button3Click(Controls& window, CalcRecord& record);

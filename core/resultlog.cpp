@@ -23,13 +23,17 @@ std::string ResultLine(const CalcRecord& record, bool sizesOmitted) {
     line += rtl::FormatInt(record.nB, 3) + "  ";
   }
   line += rtl::FormatFixed(record.sd, 8, 3) + "   ";
-  line += rtl::FormatFixed(record.Cd, 7, 3) + "   ";
-  line += rtl::FormatFixed(record.signif, 7, 5);
+  line += rtl::FormatFixed(record.Cd, 7, 3);
+  // A significance of sizes the user never gave is left blank, as the sizes
+  // are; the line then ends here.
+  if (!record.SizesAssumed) line += "   " + rtl::FormatFixed(record.signif, 7, 5);
   return line;
 }
 
 std::vector<std::string> LinesToAppend(const CalcRecord& record, bool sizesOmitted) {
   std::vector<std::string> lines;
+  // Its fields are partly an earlier computation's: no computation made them.
+  if (record.Failed) return lines;
   // Nr is never reset, so the header comes only with the first line of a run,
   // even if the user has emptied the log since.
   if (record.Nr == 1) {

@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/resultlog.h"
 #include "forms/Application.h"
@@ -278,9 +280,15 @@ void TVimra::ClearOutputs() {
 void TVimra::Button3Click() { core::Button3Click(*controls_, record_); }
 
 void TVimra::Button4Click() {
-  for (const std::string& line : core::LinesToAppend(record_, ui->CheckBox1->isChecked())) {
-    Resultat->AppendLine(QString::fromStdString(line));
+  const std::vector<std::string> lines = core::LinesToAppend(record_, ui->CheckBox1->isChecked());
+  if (lines.empty()) {
+    // Not an error of this click, so a warning rather than the error box.
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
+                    QString::fromUtf8(core::kNothingToSave), QMessageBox::Ok, this);
+    box.exec();
+    return;
   }
+  for (const std::string& line : lines) Resultat->AppendLine(QString::fromStdString(line));
   Resultat->show();
   Resultat->raise();
   Resultat->activateWindow();

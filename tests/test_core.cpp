@@ -234,15 +234,30 @@ void ExpectRecord(const CalcRecord& actual, const CalcRecord& previous, const Fi
 void RunCase(const Case& c, char separator) {
   SCOPED_TRACE(std::string(c.name) + ", separator '" + separator + "'");
   FakeWindow window = MakeWindow(c.in, separator);
-  const CalcRecord previous = PreviousRecord(c.in.mode);
+  const bool fails = !c.error.empty();
+  const bool sizesAssumed = c.in.page == Page::BasisData && c.in.sameSize;
+  CalcRecord previous = PreviousRecord(c.in.mode);
+  // The marks start as the opposite of what this computation must leave.
+  previous.Failed = !fails;
+  previous.SizesAssumed = !sizesAssumed;
   CalcRecord record = previous;
 
   const Outcome outcome = Compute(window, record);
 
+  // A computation that ends with a message then empties every output it has
+  // not written, so that none is left from the previous one.
+  Writes expected = c.writes;
+  for (const auto& [output, old] : kPreviousOutputs) {
+    const bool written = std::any_of(c.writes.begin(), c.writes.end(),
+                                     [&](const auto& write) { return write.first == output; });
+    if (fails && !written) expected.emplace_back(output, "");
+  }
   EXPECT_EQ(outcome.error, Localised(c.error, separator));
-  EXPECT_EQ(Describe(window.writes), Describe(c.writes, &window.writes));
+  EXPECT_EQ(Describe(window.writes), Describe(expected, &window.writes));
   EXPECT_EQ(outcome.reports, c.reports);
   ExpectRecord(record, previous, c.record);
+  EXPECT_EQ(record.Failed, fails);
+  EXPECT_EQ(record.SizesAssumed, sizesAssumed);
   for (const Named control : c.unread) {
     EXPECT_EQ(std::count(window.reads.begin(), window.reads.end(), control.name), 0)
         << control.name << " was read";
@@ -265,10 +280,10 @@ INSTANTIATE_TEST_SUITE_P(Separators, CalculatorTable, testing::Values('.', ','),
 const std::string kInvalidOp = "Invalid floating point operation";
 const std::string kZeroDivide = "Floating point division by zero";
 const std::string kOverflow = "Floating point overflow";
-const std::string kSqrtDomain = "sqrt: DOMAIN error";
 const std::string kTooFewObservations(core::kTooFewObservations);
 const std::string kTooFewDf(core::kTooFewDegreesOfFreedom);
 const std::string kTooManyDf(core::kTooManyDegreesOfFreedom);
+const std::string kNegativeDispersion(core::kNegativeDispersion);
 
 // The tables below keep one case to a few lines, aligned by hand.
 // clang-format off
@@ -280,11 +295,11 @@ TEST_P(CalculatorTable, TwoGroups) {
   constexpr auto kSe = core::kStandardError;
   Run({
       // Equal sizes: whatever the size fields hold, the sizes are 2 and 2, and
-      // the power is not written.
+      // the power is not written. r does not depend on the sizes not given.
       {"same size, Student",
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "abc", .nB = "-7",
         .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2, .sd = 2, .Cd = 1,
         .signif = 0.42265},
@@ -297,7 +312,7 @@ TEST_P(CalculatorTable, TwoGroups) {
         .signif = 0.31731}},
       {"same size, variances, Student",
        {.mode = kVar, .mA = "10", .mB = "8", .dispA = "4", .dispB = "4", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "     1.000"}, {Edit10, " 0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 10, .mB = 8, .sdA = 4, .sdB = 4, .sd = 2, .Cd = 1,
         .signif = 0.42265}},
@@ -310,7 +325,7 @@ TEST_P(CalculatorTable, TwoGroups) {
         .signif = 0.31731}},
       {"swapped means, Student",
        {.mA = "8", .mB = "10", .dispA = "2", .dispB = "2", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.57735"}, {Edit15, "0.42265"}},
+       {{Edit7, "     2.000"}, {Edit8, "    -1.000"}, {Edit10, "-0.44721"}, {Edit15, "0.42265"}},
        "",
        {.nA = 2, .nB = 2, .df = 2, .mA = 8, .mB = 10, .sdA = 2, .sdB = 2, .sd = 2, .Cd = -1,
         .signif = 0.42265}},
@@ -412,8 +427,9 @@ TEST_P(CalculatorTable, TwoGroups) {
 TEST_P(CalculatorTable, OneGroup) {
   constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
-  // Group B's dispersion of 0 or less selects one group; its mean is then not
-  // read, and an empty hidden size of group B is read as -1 without a message.
+  // Group B's dispersion of 0 selects one group; its mean is then not read,
+  // and the hidden size of group B is read as -1 without a message when it
+  // is empty or not a whole number.
   Run({
       {"ten observations, Student",
        {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "0", .nA = "10"},
@@ -430,14 +446,6 @@ TEST_P(CalculatorTable, OneGroup) {
        "",
        {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
         .signif = 0.11385},
-       {}, {Edit2}},
-      {"negative group B dispersion selects one group",
-       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "-3", .nA = "10", .nB = "4"},
-       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.25852"}, {Edit10, " 0.46625"},
-        {Edit15, "0.14830"}},
-       "",
-       {.nA = 10, .nB = 4, .df = 9, .mA = 1, .mB = 0, .sdA = 2, .sdB = -3, .sd = 2, .Cd = 0.5,
-        .signif = 0.14830},
        {}, {Edit2}},
       {"variance, Student",
        {.mode = kVar, .mA = "1", .dispA = "4", .dispB = "0", .nA = "10"},
@@ -484,10 +492,10 @@ TEST_P(CalculatorTable, OneGroup) {
        {.nA = 30, .nB = -1, .df = 29, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
         .signif = 0.00617}},
       // Same size checked: nA = 2, one degree of freedom, tabulated 12.706;
-      // all five outputs are written.
+      // all five outputs are written, r without the sizes not given.
       {"same size box checked, Student",
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "abc", .sameSize = true},
-       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.05015"}, {Edit10, " 0.57735"},
+       {{Edit7, "     2.000"}, {Edit8, "     0.500"}, {Edit9, "0.05015"}, {Edit10, " 0.24254"},
         {Edit15, "0.60817"}},
        "",
        {.nA = 2, .nB = 2, .df = 1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0, .sd = 2, .Cd = 0.5,
@@ -562,10 +570,16 @@ TEST_P(CalculatorTable, FromTValue) {
        {.page = kT, .t = "0", .df = "30", .tSameSize = true},
        {{Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit9, "0.05000"}, {Edit15, "1.00000"}},
        "", {.signif = 1}},
+      // One sample of df + 1 observations: d = t / sqrt(df + 1).
       {"one group",
        {.page = kT, .t = "2.5", .df = "9", .n1 = "x", .n2 = "x", .tGroups = kOneGroup},
-       {{Edit8, "     1.508"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
+       {{Edit8, "     0.791"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
        "", {.signif = 0.03386}, {}, {CheckBox2, Edit13, Edit14}},
+      // The t of mean 1, sd 2 and 10 observations gives what the first tab does.
+      {"one group, as on the first tab",
+       {.page = kT, .t = "1.5811388", .df = "9", .tGroups = kOneGroup},
+       {{Edit8, "     0.500"}, {Edit10, " 0.46625"}, {Edit9, "0.25852"}, {Edit15, "0.14830"}},
+       "", {.signif = 0.14830}},
       {"sizes 1 and 2, one degree of freedom",
        {.page = kT, .t = "2.5", .n1 = "1", .n2 = "2"},
        {{Edit8, "     3.062"}, {Edit10, " 0.92848"}, {Edit9, "0.05199"}, {Edit15, "0.24224"}},
@@ -579,8 +593,8 @@ TEST_P(CalculatorTable, FromTValue) {
 
 // ------------------------------------------------------------- failures
 
-// Conversion errors end the computation at the read: no output changes, and
-// the record keeps what the first-tab reading had stored before it.
+// Conversion errors end the computation at the read: no output is written,
+// and the record keeps what the first-tab reading had stored before it.
 TEST_P(CalculatorTable, ConversionErrors) {
   constexpr auto kT = Page::TValue;
   Run({
@@ -608,6 +622,14 @@ TEST_P(CalculatorTable, ConversionErrors) {
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "ten"},
        {}, "'ten' is not a valid integer value",
        {.nA = 2, .nB = 2, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"size of group B not a whole number",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "many"},
+       {}, "'many' is not a valid integer value",
+       {.nA = 10, .nB = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      {"size of group B beyond 32 bits",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "2147483648"},
+       {}, "'2147483648' is not a valid integer value",
+       {.nA = 10, .nB = 2, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"t value",
        {.page = kT, .t = "", .df = "30", .tSameSize = true},
        {}, "'' is not a valid floating point value", {}},
@@ -624,6 +646,12 @@ TEST_P(CalculatorTable, ConversionErrors) {
       {"second group size",
        {.page = kT, .t = "2.5", .n1 = "10", .n2 = ""},
        {}, "'' is not a valid integer value", {}},
+      {"one group, degrees of freedom not a number",
+       {.page = kT, .t = "2.5", .df = "n/a", .tGroups = kOneGroup},
+       {}, "'n/a' is not a valid integer value", {}},
+      {"one group, fractional degrees of freedom",
+       {.page = kT, .t = "2.5", .df = "1.5", .tGroups = kOneGroup},
+       {}, "'1.5' is not a valid integer value", {}},
   });
 }
 
@@ -631,6 +659,7 @@ TEST_P(CalculatorTable, ConversionErrors) {
 // before any output, like a conversion error.
 TEST_P(CalculatorTable, Refusals) {
   constexpr auto kT = Page::TValue;
+  constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
   Run({
       {"negative size, Gauss",
@@ -642,10 +671,6 @@ TEST_P(CalculatorTable, Refusals) {
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2", .nB = ""},
        {}, kTooFewObservations,
        {.nA = 2, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
-      {"size of group B not a whole number",
-       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = "many"},
-       {}, kTooFewObservations,
-       {.nA = 10, .nB = -1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"size 0 of group A",
        {.mode = kSe, .mA = "10", .mB = "8", .dispA = "1", .dispB = "1", .nA = "0", .nB = "10"},
        {}, kTooFewObservations,
@@ -658,10 +683,55 @@ TEST_P(CalculatorTable, Refusals) {
        {.mA = "1", .dispA = "2", .dispB = "0", .nA = "-3"},
        {}, kTooFewObservations,
        {.nA = -3, .nB = -1, .mA = 1, .mB = 0, .sdA = 2, .sdB = 0}},
+      {"sizes 1 and 1",
+       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1", .nB = "1"},
+       {}, kTooFewDf,
+       {.nA = 1, .nB = 1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"degrees of freedom beyond 32 bits",
        {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "2147483647", .nB = "3"},
        {}, kTooManyDf,
        {.nA = 2147483647, .nB = 3, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
+      // Negative dispersions, in every kind, group A's whatever the number of
+      // groups; group B's of 0 is the sign of one group.
+      {"negative variances, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-1", .dispB = "1", .nA = "100",
+        .nB = "2", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 100, .nB = 2, .mA = 10, .mB = 8, .sdA = -1, .sdB = 1}},
+      {"negative dispersion of group B",
+       {.mA = "1", .mB = "abc", .dispA = "2", .dispB = "-3", .nA = "10", .nB = "4"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 4, .mA = 1, .mB = 0, .sdA = 2, .sdB = -3}, {}, {Edit2}},
+      {"one group, negative standard deviation",
+       {.mA = "1", .dispA = "-2", .dispB = "0", .nA = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -2, .sdB = 0}},
+      {"one group, negative standard error",
+       {.mode = kSe, .mA = "1", .dispA = "-0.5", .dispB = "0", .nA = "16"},
+       {}, kNegativeDispersion,
+       {.nA = 16, .nB = -1, .mA = 1, .mB = 0, .sdA = -0.5, .sdB = 0}},
+      {"one group, negative variance, Student",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"one group, negative variance, Gauss",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"one observation, negative variance",
+       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "1"},
+       {}, kNegativeDispersion,
+       {.nA = 1, .nB = -1, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0}},
+      {"two groups, negative variance, Student",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10"},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1}},
+      {"two groups, negative variance, Gauss",
+       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
+        .nB = "10", .principle = kGauss},
+       {}, kNegativeDispersion,
+       {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1}},
       {"t value, first size 0",
        {.page = kT, .t = "2.5", .n1 = "0", .n2 = "22"},
        {}, kTooFewObservations, {}},
@@ -676,9 +746,6 @@ TEST_P(CalculatorTable, Refusals) {
        {}, kTooManyDf, {}},
       {"t value, one group, empty degrees of freedom",
        {.page = kT, .t = "2.5", .df = "", .tGroups = kOneGroup},
-       {}, kTooFewDf, {}},
-      {"t value, one group, degrees of freedom not a number",
-       {.page = kT, .t = "2.5", .df = "n/a", .tGroups = kOneGroup},
        {}, kTooFewDf, {}},
       {"t value, one group, 0 degrees of freedom",
        {.page = kT, .t = "2.5", .df = "0", .tGroups = kOneGroup},
@@ -695,14 +762,8 @@ TEST_P(CalculatorTable, Refusals) {
 // Floating-point faults end the computation at the faulting step; what was
 // written before stays, in the window and in the record.
 TEST_P(CalculatorTable, FloatingPointFaults) {
-  constexpr auto kVar = core::kVariance;
   constexpr auto kSe = core::kStandardError;
   Run({
-      // Sizes 1 and 1 leave no degrees of freedom: 0/0 in the pooled sd.
-      {"sizes 1 and 1",
-       {.mA = "10", .mB = "8", .dispA = "2", .dispB = "2", .nA = "1", .nB = "1"},
-       {}, kInvalidOp,
-       {.nA = 1, .nB = 1, .mA = 10, .mB = 8, .sdA = 2, .sdB = 2}},
       {"one group, sd 0",
        {.mA = "1", .dispA = "0", .dispB = "0", .nA = "10"},
        {{Edit7, "     0.000"}}, kZeroDivide,
@@ -720,6 +781,13 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
        {.mA = "10", .mB = "8", .dispA = "0", .dispB = "1e-200", .nA = "10", .nB = "10"},
        {{Edit7, "     0.000"}}, kZeroDivide,
        {.nA = 10, .nB = 10, .mA = 10, .mB = 8, .sdA = 0, .sdB = 1e-200, .sd = 0}},
+      // d is written, then t squared overflows in r: the power and the
+      // significance are emptied, not left from before.
+      {"two groups, mean 1e154",
+       {.mA = "1e154", .mB = "0", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
+       {{Edit7, "     1.000"}, {Edit8, kAny}}, kOverflow,
+       {.nA = 10, .nB = 10, .df = 18, .mA = 1e154, .mB = 0, .sdA = 1, .sdB = 1, .sd = 1,
+        .Cd = 1e154}},
       {"two groups, difference of the means overflows",
        {.mA = "1e308", .mB = "-1e308", .dispA = "1", .dispB = "1", .nA = "10", .nB = "10"},
        {{Edit7, "     1.000"}}, kOverflow,
@@ -733,43 +801,6 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
       {"t value, t squared overflows",
        {.page = Page::TValue, .t = "1e200", .df = "30", .tSameSize = true},
        {}, kOverflow, {}},
-      // A negative variance: the square root is reported, "+NAN" shown, and
-      // the first comparison that meets the NaN ends the computation.
-      {"one group, negative variance, Student",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain}},
-      {"one group, negative variance, Gauss",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "10", .principle = kGauss},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = -1, .df = 9, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain}},
-      // With a single observation no comparison meets the NaN.
-      {"one observation, negative variance",
-       {.mode = kVar, .mA = "1", .dispA = "-4", .dispB = "0", .nA = "1"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit9, ""}, {Edit10, ""}, {Edit15, ""}},
-       "",
-       {.nA = 1, .nB = -1, .df = 0, .mA = 1, .mB = 0, .sdA = -4, .sdB = 0, .sd = kNaN,
-        .Cd = kNaN, .signif = kNaN},
-       {kSqrtDomain}},
-      // Both the pooled sd and the standard error meet a negative radicand.
-      {"two groups, negative variance, Student",
-       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
-        .nB = "10"},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain, kSqrtDomain}},
-      {"two groups, negative variance, Gauss",
-       {.mode = kVar, .mA = "10", .mB = "8", .dispA = "-100", .dispB = "1", .nA = "10",
-        .nB = "10", .principle = kGauss},
-       {{Edit7, "      +NAN"}, {Edit8, "      +NAN"}, {Edit10, "    +NAN"}}, kInvalidOp,
-       {.nA = 10, .nB = 10, .df = 18, .mA = 10, .mB = 8, .sdA = -100, .sdB = 1, .sd = kNaN,
-        .Cd = kNaN},
-       {kSqrtDomain, kSqrtDomain}},
   });
 }
 
@@ -807,7 +838,9 @@ TEST(DecimalSeparator, InputsFollowTheUserSeparatorOutputsAlwaysShowAPoint) {
     } else {
       EXPECT_EQ(outcome.error,
                 std::string("'") + c.dispersion + "' is not a valid floating point value");
-      EXPECT_TRUE(window.writes.empty());
+      EXPECT_EQ(window.writes.size(), 5u);  // every output emptied
+      for (const auto& write : window.writes) EXPECT_EQ(write.second, "");
+      EXPECT_TRUE(record.Failed);
     }
   }
 }

@@ -108,6 +108,10 @@ class TestMainWindow : public QObject {
   void errorBox();
   void altKeysWorkTheButtons();
   void gemLogsAndShowsTheResults();
+  void gemAfterAFailedComputation_data();
+  void gemAfterAFailedComputation();
+  void gemLeavesTheSignificanceOfAssumedSizesBlank_data();
+  void gemLeavesTheSignificanceOfAssumedSizesBlank();
 
   void errorBoxText_data();
   void errorBoxText();
@@ -135,6 +139,7 @@ class TestMainWindow : public QObject {
   void Do(const QString& action);
   void MarkOutputs();
   QStringList Outputs() const;
+  void Type(const QStringList& inputs);
 
   std::unique_ptr<forms::Windows> windows_;
   TVimra* firstVimra_ = nullptr;
@@ -222,6 +227,19 @@ QStringList TestMainWindow::Outputs() const {
   QStringList texts;
   for (const core::Edit edit : core::kOutputs) texts << Field(edit)->text();
   return texts;
+}
+
+// Fills fields from "EditN=text" entries.
+void TestMainWindow::Type(const QStringList& inputs) {
+  for (const QString& input : inputs) {
+    const qsizetype at = input.indexOf(QLatin1Char('='));
+    Get<QLineEdit>(qPrintable(input.left(at)))->setText(input.mid(at + 1));
+  }
+}
+
+// The lines that the log has gained since it held `before`.
+QStringList LinesSince(const QString& before) {
+  return Resultat->LogText().mid(before.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 void TestMainWindow::startState() {
@@ -708,11 +726,11 @@ void TestMainWindow::computation_data() {
     QTest::newRow(name) << comma << actions << inputs << expected;
   };
   row("equal sizes, comma", true, {}, {"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"},
-      {"Edit7=     2.000", "Edit8=     1.000", "Edit10= 0.57735", "Edit15=0.42265", "Edit9="});
+      {"Edit7=     2.000", "Edit8=     1.000", "Edit10= 0.44721", "Edit15=0.42265", "Edit9="});
   row("decimals, comma", true, {}, {"Edit1=10,5", "Edit2=8,25", "Edit3=2", "Edit4=2"},
-      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.62254"});
+      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.49026"});
   row("decimals, point", false, {}, {"Edit1=10.5", "Edit2=8.25", "Edit3=2", "Edit4=2"},
-      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.62254"});
+      {"Edit7=     2.000", "Edit8=     1.125", "Edit10= 0.49026"});
   row("blanks around the number", false, {},
       {"Edit1=     2.500", "Edit2=0.5", "Edit3=2", "Edit4=2"}, {"Edit8=     1.000"});
   row("sizes, Student", true, {"box"},
@@ -737,10 +755,7 @@ void TestMainWindow::computation() {
   QFETCH(QStringList, expected);
   QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
   for (const QString& action : actions) Do(action);
-  for (const QString& input : inputs) {
-    const qsizetype at = input.indexOf(QLatin1Char('='));
-    Get<QLineEdit>(qPrintable(input.left(at)))->setText(input.mid(at + 1));
-  }
+  Type(inputs);
   BoxAnswerer answerer;
   Click("Button3");
   QVERIFY2(!answerer.Seen().shown, qPrintable(answerer.Seen().text));
@@ -801,8 +816,9 @@ void TestMainWindow::errorBox() {
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.format, Qt::PlainText);
   }
-  // Nothing was written, and the program goes on.
-  QCOMPARE(Outputs(), QStringList(5, QStringLiteral("x")));
+  // Nothing was written, nothing of the earlier outputs is left, and the
+  // program goes on.
+  QCOMPARE(Outputs(), QStringList(5, QString()));
   QVERIFY(window_->isVisible());
   Get<QLineEdit>(qPrintable(field))->setText(QStringLiteral("2"));
   BoxAnswerer none;
@@ -858,6 +874,102 @@ void TestMainWindow::gemLogsAndShowsTheResults() {
   QVERIFY(Forklar->isVisible());
   Click("Button2");
   QVERIFY(Forklar->isVisible());
+}
+
+void TestMainWindow::gemAfterAFailedComputation_data() {
+  QTest::addColumn<bool>("comma");
+  QTest::addColumn<QString>("sd");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QStringList>("outputs");  // after the failure
+  const auto row = [](const char* name, bool comma, const char* sd, const char* message,
+                      QStringList outputs) {
+    QTest::newRow(name) << comma << QString::fromLatin1(sd) << QString::fromUtf8(message)
+                        << outputs;
+  };
+  // The pooled sd is written before d divides by it; it belongs to the inputs.
+  row("division by zero, point", false, "0", "Floating point division by zero.",
+      {"     0.000", "", "", "", ""});
+  row("point under a comma", true, "2.5", "'2.5' is not a valid floating point value.",
+      QStringList(5, QString()));
+  row("refusal, comma", true, "-2", "Spredningen kan ikke være negativ.",
+      QStringList(5, QString()));
+}
+
+// After a failed computation the window shows nothing of the result before,
+// and "&Gem" logs nothing until a computation succeeds again.
+void TestMainWindow::gemAfterAFailedComputation() {
+  QFETCH(bool, comma);
+  QFETCH(QString, sd);
+  QFETCH(QString, message);
+  QFETCH(QStringList, outputs);
+  QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
+  Do("box");
+  Do("1 gruppe");
+  Type({"Edit1=1", "Edit3=2", "Edit5=10"});
+  Click("Button3");
+  QCOMPARE(Outputs(), QStringList({"     2.000", "     0.500", "0.25852", " 0.46625", "0.14830"}));
+  Click("Button4");
+  Resultat->hide();
+
+  Get<QLineEdit>("Edit3")->setText(sd);
+  {
+    BoxAnswerer answerer;
+    Click("Button3");
+    QCOMPARE(answerer.Seen().text, message);
+  }
+  QCOMPARE(Outputs(), outputs);
+
+  const QString before = Resultat->LogText();
+  {
+    BoxAnswerer answerer;
+    Click("Button4");
+    const BoxSeen& seen = answerer.Seen();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Vimra2"));
+    QCOMPARE(seen.text, QString::fromUtf8(core::kNothingToSave));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+  }
+  QCOMPARE(Resultat->LogText(), before);
+  QVERIFY(!Resultat->isVisible());
+  QCOMPARE(window_->Record().Nr, 2);
+
+  // The next computation that succeeds is logged again.
+  Get<QLineEdit>("Edit3")->setText(QStringLiteral("2"));
+  BoxAnswerer none;
+  Click("Button3");
+  Click("Button4");
+  QVERIFY2(!none.Seen().shown, qPrintable(none.Seen().text));
+  QCOMPARE(LinesSince(before),
+           QStringList({"  2   1.000   0.000    2.000    0.000   10   -1     2.000     0.500   "
+                        "0.14830"}));
+}
+
+void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank_data() {
+  QTest::addColumn<bool>("comma");
+  QTest::addColumn<QString>("t");
+  QTest::newRow("point") << false << "2.5";
+  QTest::newRow("comma") << true << "2,5";
+}
+
+// With the sizes not entered, the significance rests on sizes 2 and 2 and is
+// left out of the line; one from a t value and its degrees of freedom is kept.
+void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
+  QFETCH(bool, comma);
+  QFETCH(QString, t);
+  QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
+  const QString before = Resultat->LogText();
+  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
+  Click("Button3");
+  Click("Button4");
+  Do("tab t");
+  Type({"Edit11=" + t, "Edit12=30"});
+  Click("Button3");
+  Click("Button4");
+  QCOMPARE(LinesSince(before),
+           QStringList({QString::fromLatin1(core::kResultHeader), " ",
+                        "  1  10.000   8.000    2.000    2.000               2.000     1.000",
+                        "  2  10.000   8.000    2.000    2.000               2.000     1.000   "
+                        "0.01812"}));
 }
 
 void TestMainWindow::errorBoxText_data() {

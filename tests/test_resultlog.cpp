@@ -62,6 +62,11 @@ const std::vector<LineCase>& LineCases() {
               r.signif = -std::numeric_limits<double>::infinity();
             }),
        false, "  1  10.500   8.250    2.000    2.000   20   20      +NAN     1.125      -INF"},
+      // The significance of sizes 2 and 2 that were never entered is left
+      // blank like the sizes: the line ends after Cd, without trailing blanks.
+      {"significance from assumed sizes",
+       With(WorkedExample(), [](CalcRecord& r) { r.SizesAssumed = true; }), true,
+       "  1  10.500   8.250    2.000    2.000               2.000     1.125"},
       {"huge value written whole", With(WorkedExample(), [](CalcRecord& r) { r.sdB = -1e20; }),
        false,
        "  1  10.500   8.250    2.000  -100000000000000000000.000   20   20     2.000     1.125   "
@@ -123,6 +128,15 @@ TEST(LinesToAppend, HeaderAndBlankLineOnlyWithTheFirstLine) {
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0], core::ResultLine(r, true));
   }
+}
+
+// A failed computation's record mixes its fields with an earlier one's.
+TEST(LinesToAppend, NothingAfterAFailedComputation) {
+  CalcRecord r = WorkedExample();
+  r.Failed = true;
+  EXPECT_TRUE(core::LinesToAppend(r, false).empty());
+  r.Nr = 5;
+  EXPECT_TRUE(core::LinesToAppend(r, true).empty());
 }
 
 TEST(Utf8ToWindows1252, MapsTheCodePage) {
