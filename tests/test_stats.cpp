@@ -349,6 +349,18 @@ TEST(StatsTwoPass, NormalErfAndLogGamma) {
   }
 }
 
+// Single points the grids above pass by, and the routines they reach only
+// through others.
+TEST(StatsTwoPass, PointsOffTheGrids) {
+  SameBits same;
+  same.Compare("BETAI(2, 3, 0.4)", d::BETAI<double>(2, 3, 0.4), d::BETAI<rtl::Real>(2, 3, 0.4));
+  same.Compare("BETACF(2, 3, 0.4)", d::BETACF<double>(2, 3, 0.4), d::BETACF<rtl::Real>(2, 3, 0.4));
+  same.Compare("GAMMP(3, 2.5)", d::GAMMP<double>(3, 2.5), d::GAMMP<rtl::Real>(3, 2.5));
+  same.Compare("GAMMP(3, 5)", d::GAMMP<double>(3, 5), d::GAMMP<rtl::Real>(3, 5));
+  same.Compare(At("TDIST", 2.086, 20), d::TDIST<double>(2.086, 20), d::TDIST<rtl::Real>(2.086, 20));
+  same.Compare("TCRIT(10, 0.12)", d::TCRIT<double>(10, 0.12), d::TCRIT<rtl::Real>(10, 0.12));
+}
+
 // ------------------------------------------------------------- identities
 
 // NORMINV inverts NORMDIST: it stops at the first Newton step no longer than
