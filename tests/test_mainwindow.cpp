@@ -1100,8 +1100,11 @@ void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<int>("interval");
   // One row waits for the real 3 s; the others shorten the About window's
-  // period, which is all the test waits for.
-  QTest::newRow("Afslut") << "Afslut" << 3000;
+  // period, which is all the test waits for. The sanitizer build, which is
+  // there for memory and undefined behaviour, leaves the real period to the
+  // normal build (VIMRA_SHORT_TIMERS, set by tests/CMakeLists.txt).
+  const bool realPeriod = qEnvironmentVariableIsEmpty("VIMRA_SHORT_TIMERS");
+  QTest::newRow("Afslut") << "Afslut" << (realPeriod ? 3000 : 500);
   QTest::newRow("Alt+A") << "Alt+A" << 500;
   QTest::newRow("close of the window") << "close" << 500;
 }
