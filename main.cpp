@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vimra2: Cohen's d from summary statistics.
 //
 // Static initialisation, the constant SQRT2PI of the statistical functions
@@ -5,15 +6,23 @@
 
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "forms/Application.h"
+#include "forms/CommandLine.h"
 #include "forms/Design.h"
 #include "forms/Umain.h"
 #include "forms/Windows.h"
 
 int main(int argc, char** argv) {
+  // Before the application object, which would need a display.
+  if (const std::optional<int> exitCode =
+          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
+    return *exitCode;
+  }
+
   // Declared outside the handler below so that the error display still has
   // its application, and in this order so that the windows go before it.
   std::optional<forms::Application> app;

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Application.h"
 
 #include <QMessageBox>
 #include <cstdio>
 
+#include "forms/Desktop.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
@@ -45,7 +47,7 @@ void InstallReportHook() {
   });
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { PresentToDesktop(); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

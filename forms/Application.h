@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QApplication>
@@ -44,7 +45,8 @@ void Guarded(Handler&& handler) {
 void InstallReportHook();
 
 // Catches whatever an event handler let through despite Guarded, as a last
-// line of defence, and shows it like any other error.
+// line of defence, and shows it like any other error. Presents the program
+// to the desktop (forms/Desktop.h) as it starts.
 class Application : public QApplication {
  public:
   Application(int& argc, char** argv);

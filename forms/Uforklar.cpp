@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Uforklar.h"
 
 #include "forms/Design.h"
+#include "forms/Keyboard.h"
 #include "ui_Uforklar.h"
 
 TForklar* Forklar = nullptr;
@@ -11,6 +13,7 @@ TForklar::TForklar(QWidget* parent)
   forms::ApplyDesignFonts(this);
   forms::ScaleFromDesign(this);
   forms::PlaceOnScreen(this, QPoint(309, 154));
+  forms::CloseOnEscape(this);
 }
 
 TForklar::~TForklar() = default;

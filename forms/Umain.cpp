@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Umain.h"
 
 #include <QButtonGroup>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QShortcut>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,7 @@
 #include "core/resultlog.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/Keyboard.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
@@ -34,6 +37,15 @@ const QString kSameSizeCaption = QStringLiteral("Samme antal i de to grupper");
 // Button1's caption for each kind of dispersion; the designed start caption
 // differs from the first of these by a blank.
 const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "St.error   se"};
+
+// What Edit3 and Edit4 hold, by kind of dispersion, as screen readers say it.
+const char* const kDispersionNames[] = {"Standardafvigelse", "Varians", "Standard error"};
+
+void TellDispersionKind(Ui::TVimra& ui, int dispersionMode) {
+  const QString kind = QString::fromLatin1(kDispersionNames[dispersionMode]);
+  ui.Edit3->setAccessibleName(kind + QStringLiteral(" gruppe A"));
+  ui.Edit4->setAccessibleName(kind + QStringLiteral(" gruppe B"));
+}
 
 // On the t-value tab, either the degrees of freedom or the two group sizes
 // are asked for.
@@ -122,6 +134,7 @@ TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimr
   // does not count as the user's tab switch.
   FormCreate();
   ConnectHandlers();
+  InstallKeyboardRoutes();
 }
 
 TVimra::~TVimra() = default;
@@ -172,6 +185,29 @@ void TVimra::ConnectHandlers() {
   onSelected(core::Control::RadioGroup3, &TVimra::RadioGroup3Click);
   connect(ui->PageControl1, &QTabWidget::currentChanged, this,
           guarded(&TVimra::PageControl1Change));
+}
+
+// What a keyboard or screen-reader user needs beyond the designed Alt keys
+// and tab order.
+void TVimra::InstallKeyboardRoutes() {
+  // Button1 has no tab stop; Alt+S works it, on the tab where it stands.
+  auto* dispersionKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+  connect(dispersionKey, &QShortcut::activated, this, [this] {
+    if (ui->Button1->isVisible()) ui->Button1->animateClick();
+  });
+  ui->Button1->setToolTip(
+      QStringLiteral("Skifter mellem standardafvigelse, varians og standard error (%1)")
+          .arg(dispersionKey->key().toString(QKeySequence::NativeText)));
+  // Connected after Button1Click, so it reads the kind that the click set.
+  const auto tellKind = [this] { TellDispersionKind(*ui, record_.DispersionMode); };
+  connect(ui->Button1, &QPushButton::clicked, this, tellKind);
+  tellKind();
+
+  // Every edit on the tabs is an input: Enter there computes.
+  for (QLineEdit* input : ui->PageControl1->findChildren<QLineEdit*>()) {
+    connect(input, &QLineEdit::returnPressed, ui->Button3, &QAbstractButton::animateClick);
+  }
+  for (QPushButton* button : findChildren<QPushButton*>()) forms::PressOnEnter(button);
 }
 
 void TVimra::FormCreate() {

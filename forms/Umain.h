@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QWidget>
@@ -48,6 +49,7 @@ class TVimra : public QWidget {
   void ConnectHandlers();
   void MakeRadioGroups();
   int ItemIndex(core::RadioGroup group) const;
+  void InstallKeyboardRoutes();
 
   std::unique_ptr<Ui::TVimra> ui;
   std::array<QButtonGroup*, core::kRadioGroups.size()> radioGroups_{};

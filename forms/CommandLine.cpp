@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/CommandLine.h"
+
+#include <string_view>
+
+namespace forms {
+
+const char* VersionText() { return "Vimra2 " VIMRA_VERSION; }
+
+const char* UsageText() {
+  return "Brug: Vimra2 [TILVALG]\n"
+         "Beregner Cohens d, effect-size r, power og signifikans ud fra summariske data.\n"
+         "Uden tilvalg åbnes programmets vindue.\n"
+         "\n"
+         "Tilvalg:\n"
+         "  -h, --help     vis denne hjælp og afslut\n"
+         "      --version  vis programmets version og afslut\n"
+         "\n"
+         "Se også: man Vimra2\n";
+}
+
+std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-h" || argument == "--help") {
+      out << UsageText() << std::flush;
+      return 0;
+    }
+    if (argument == "--version") {
+      out << VersionText() << '\n' << std::flush;
+      return 0;
+    }
+    err << "Vimra2: " << (argument.starts_with('-') ? "ukendt tilvalg: " : "uventet argument: ")
+        << argument << "\n\n"
+        << UsageText() << std::flush;
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace forms
