@@ -29,10 +29,10 @@
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
 #include "forms/Uresultat.h"
-#include "forms/Windows.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -142,8 +142,7 @@ class TestMainWindow : public QObject {
   QStringList Outputs() const;
   void Type(const QStringList& inputs);
 
-  std::unique_ptr<forms::Windows> windows_;
-  TVimra* firstVimra_ = nullptr;
+  std::unique_ptr<testsupport::ProgramWindows> windows_;
   TVimra* window_ = nullptr;
   QLocale originalLocale_;
 };
@@ -151,30 +150,20 @@ class TestMainWindow : public QObject {
 void TestMainWindow::initTestCase() {
   forms::InstallFontSubstitutes();
   originalLocale_ = QLocale();
-  // As the program makes them, into the same references.
-  windows_ = std::make_unique<forms::Windows>();
-  firstVimra_ = Vimra;
+  windows_ = std::make_unique<testsupport::ProgramWindows>();
 }
 
-void TestMainWindow::cleanupTestCase() {
-  Vimra = firstVimra_;
-  windows_.reset();
-}
+void TestMainWindow::cleanupTestCase() { windows_.reset(); }
 
 void TestMainWindow::init() {
   // A fresh main window for every test, as the program starts with.
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
+  QVERIFY(windows_->OpenMainWindow());
+  window_ = windows_->MainWindow();
 }
 
 void TestMainWindow::cleanup() {
-  delete window_;
+  windows_->CloseMainWindow();
   window_ = nullptr;
-  Vimra = nullptr;
-  Resultat->hide();
-  Forklar->hide();
   QLocale::setDefault(originalLocale_);
 }
 
