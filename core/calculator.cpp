@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 
 using rtl::Real;
 
-enum class Principle { Student, Gauss };
+using effect::Principle;
 
 // Two-sided tests at alpha 0.05 use the 0.975 quantile.
 constexpr double kUpperQuantile = 0.975;
@@ -215,8 +216,10 @@ TwoGroupStatistics TwoGroupEffectSize(Controls& window, CalcRecord& record, Prin
   return {t, z, df};
 }
 
-void TwoGroupPowerAndSignificance(Controls& window, CalcRecord& record, Principle principle,
-                                  const TwoGroupStatistics& statistics) {
+// Gives the power when it is shown.
+std::optional<double> TwoGroupPowerAndSignificance(Controls& window, CalcRecord& record,
+                                                   Principle principle,
+                                                   const TwoGroupStatistics& statistics) {
   Real power;
   Real p;
   if (principle == Principle::Student) {
@@ -230,17 +233,26 @@ void TwoGroupPowerAndSignificance(Controls& window, CalcRecord& record, Principl
   record.signif = signif.value();
   ShowSignificance(window, signif);
   // With the sizes taken as equal they are not known, so a power would mean nothing.
-  if (!record.SizesAssumed) ShowPower(window, power);
+  if (record.SizesAssumed) return std::nullopt;
+  ShowPower(window, power);
+  return power.value();
 }
 
-void ComputeTwoGroups(Controls& window, CalcRecord& record) {
+effect::Inputs ComputeTwoGroups(Controls& window, CalcRecord& record) {
   RequireGroupSize(record.nA);
   RequireGroupSize(record.nB);
   // Sizes 1 and 1 leave no degrees of freedom to pool the variances over.
   const std::int32_t df = RequireDegreesOfFreedom(std::int64_t{record.nA} + record.nB - 2);
   const Principle principle = ReadPrinciple(window);
   const TwoGroupStatistics statistics = TwoGroupEffectSize(window, record, principle, df);
-  TwoGroupPowerAndSignificance(window, record, principle, statistics);
+  const std::optional<double> power =
+      TwoGroupPowerAndSignificance(window, record, principle, statistics);
+
+  effect::Inputs details = record.SizesAssumed ? effect::TwoGroupsWithoutSizes(record.Cd)
+                                               : effect::TwoGroups(record.Cd, record.nA, record.nB);
+  details.principle = principle;
+  details.programPower = power;
+  return details;
 }
 
 // ------------------------------------------------------------- one group
@@ -265,7 +277,7 @@ void ClearTestResults(Controls& window, CalcRecord& record) {
   record.signif = std::numeric_limits<double>::quiet_NaN();
 }
 
-void ComputeOneGroup(Controls& window, CalcRecord& record) {
+effect::Inputs ComputeOneGroup(Controls& window, CalcRecord& record) {
   RequireGroupSize(record.nA);
   const Principle principle = ReadPrinciple(window);
 
@@ -278,9 +290,12 @@ void ComputeOneGroup(Controls& window, CalcRecord& record) {
   const std::int32_t df = record.nA - 1;
   record.df = df;
   const Real u = rtl::Sqrt(Real(record.nA)) * d;  // one-sample statistic mA / (sd / sqrt(nA))
+  effect::Inputs details = record.SizesAssumed ? effect::OneGroupWithoutSize(record.Cd)
+                                               : effect::OneGroup(record.Cd, record.nA);
+  details.principle = principle;
   if (df < 1) {
     ClearTestResults(window, record);
-    return;
+    return details;
   }
 
   Real power;
@@ -301,6 +316,9 @@ void ComputeOneGroup(Controls& window, CalcRecord& record) {
   ShowPower(window, power);
   ShowEffectSizeR(window, r);
   ShowSignificance(window, signif);
+  // Edit9 is hidden while the sizes are not given: a power of made-up sizes.
+  if (!record.SizesAssumed) details.programPower = power.value();
+  return details;
 }
 
 // -------------------------------------------------------- from a t value
@@ -322,16 +340,18 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
 
 // Of the record only the significance is written; every input is converted
 // and checked before the first output.
-void ComputeFromTValue(Controls& window, CalcRecord& record) {
+effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
   record.SizesAssumed = false;  // the degrees of freedom are the user's own
   const Real t = ReadReal(window, Control::Edit11);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 
   std::int32_t df = 0;
   Real d;
+  effect::Inputs details;
   if (!twoGroups) {
     df = RequireDegreesOfFreedom(ReadCount(window, Control::Edit12));
     d = CohensDFromOneGroup(t, df);
+    details = effect::TValueOneGroup(t.value(), df);
   } else if (!window.Checked(Control::CheckBox2)) {
     const std::int32_t n1 = ReadInt(window, Control::Edit13);
     const std::int32_t n2 = ReadInt(window, Control::Edit14);
@@ -339,32 +359,32 @@ void ComputeFromTValue(Controls& window, CalcRecord& record) {
     RequireGroupSize(n2);
     df = RequireDegreesOfFreedom(std::int64_t{n2} + n1 - 2);
     d = CohensDFromSizes(t, n1, n2);
+    details = effect::TValueTwoGroups(t.value(), n1, n2);
   } else {
     df = RequireDegreesOfFreedom(ReadInt(window, Control::Edit12));
     d = CohensDFromEqualGroups(t, df);
+    details = effect::TValueTwoGroups(t.value(), std::int64_t{df});
   }
   const Real r = t / rtl::Sqrt(t * t + Real(df));
   ShowCohensD(window, d);
   ShowEffectSizeR(window, r);
 
-  ShowPower(window, stats::TPOWER(t.value(), df));
+  const double power = stats::TPOWER(t.value(), df);
+  ShowPower(window, power);
   const Real signif = TwoSided(StudentCdf(t, df));
   record.signif = signif.value();
   ShowSignificance(window, signif);
+  details.programPower = power;
+  return details;
 }
 
-void Compute(Controls& window, CalcRecord& record) {
-  if (!window.FirstPageActive()) {
-    ComputeFromTValue(window, record);
-    return;
-  }
+// Gives the inputs of the computation, for the details of it.
+effect::Inputs Compute(Controls& window, CalcRecord& record) {
+  if (!window.FirstPageActive()) return ComputeFromTValue(window, record);
   ReadFirstTab(window, record);
   RequireDispersions(record);
-  if (Real(record.sdB) > 0.0) {
-    ComputeTwoGroups(window, record);
-  } else {
-    ComputeOneGroup(window, record);
-  }
+  if (Real(record.sdB) > 0.0) return ComputeTwoGroups(window, record);
+  return ComputeOneGroup(window, record);
 }
 
 // ------------------------------------------------------------ failures
@@ -400,16 +420,22 @@ class OutputTracker final : public Controls {
 
 }  // namespace
 
-void Button3Click(Controls& window, CalcRecord& record) {
+void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::Inputs>& details) {
+  details.reset();
   OutputTracker tracked(window);
   try {
-    Compute(tracked, record);
+    details = Compute(tracked, record);
   } catch (...) {
     tracked.EmptyUnwritten();
     record.Failed = true;
     throw;
   }
   record.Failed = false;
+}
+
+void Button3Click(Controls& window, CalcRecord& record) {
+  std::optional<effect::Inputs> details;
+  Button3Click(window, record, details);
 }
 
 }  // namespace core

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/controls.h"
+#include "effect/effect.h"
 
 // The computation behind "&Beregn": reads the input fields of the active tab,
 // computes, writes the output fields and keeps the first tab's inputs and
@@ -76,5 +78,9 @@ inline constexpr std::string_view kNegativeDispersion = "Spredningen kan ikke v√
 
 // The click handler of "&Beregn".
 void Button3Click(Controls& window, CalcRecord& record);
+
+// The same, also handing over what the computation used, for the figures of
+// the details window: set when it succeeds, reset when it fails.
+void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::Inputs>& details);
 
 }  // namespace core

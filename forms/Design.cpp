@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
@@ -199,6 +200,35 @@ void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
   x = std::max(x, area.left());
   y = std::max(y, area.top());
   window->move(x, y);
+}
+
+QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area) {
+  const int roomRight = area.right() - anchor.right();
+  const int roomLeft = anchor.left() - area.left();
+  int x = roomRight >= size.width() || roomRight >= roomLeft ? anchor.right() + 1
+                                                             : anchor.left() - size.width();
+  x = std::max(std::min(x, area.right() + 1 - size.width()), area.left());
+  const int y = std::max(std::min(anchor.top(), area.bottom() + 1 - size.height()), area.top());
+  return QPoint(x, y);
+}
+
+void PlaceBeside(QWidget* window, const QWidget* anchor) {
+  const QRect frame = anchor->frameGeometry();
+  const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
+                                               : frame.size() - anchor->size();
+  const QSize size = window->size() + decoration;
+  QScreen* screen = anchor->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(frame.topLeft(), size);
+  // move() places the frame's top-left corner.
+  window->move(BesideWithin(frame, size, area));
+}
+
+char UserDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point.front().unicode() < 0x80) {
+    return static_cast<char>(point.front().unicode());
+  }
+  return '.';
 }
 
 void InstallFontSubstitutes() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -47,6 +49,20 @@ void FitCaptionsToText(QWidget* window);
 // Moves a top-level window to its designed place on the screen, shifted as
 // little as needed to keep it wholly on the screen's available area.
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft);
+
+// Where a window of frame size `size` goes beside `anchor` (both frames):
+// to its right, top edges level, or to its left when only the left has room
+// (or more of it), and then shifted as little as needed to lie wholly within
+// `area`.
+QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area);
+
+// Moves a top-level window beside another on that one's screen. A window not
+// yet shown has no frame yet: it is taken to have the other's decoration.
+void PlaceBeside(QWidget* window, const QWidget* anchor);
+
+// The user's regional decimal separator; a point where the locale's is not
+// one plain character.
+char UserDecimalSeparator();
 
 // Maps the designed Windows fonts to their metric twins on this system
 // ("MS Sans Serif" to Liberation Sans, "Courier New" to Liberation Mono).

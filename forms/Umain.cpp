@@ -6,14 +6,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/resultlog.h"
@@ -21,6 +25,7 @@
 #include "forms/Design.h"
 #include "forms/Keyboard.h"
 #include "forms/Uabout.h"
+#include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
@@ -37,6 +42,32 @@ const QString kSameSizeCaption = QStringLiteral("Samme antal i de to grupper");
 // Button1's caption for each kind of dispersion; the designed start caption
 // differs from the first of these by a blank.
 const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "St.error   se"};
+
+// What the output fields' tooltips and context menus offer.
+const QString kDetaljerTip = QStringLiteral(
+    "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
+    "styrke og antal.");
+const QString kDetaljerEntry = QStringLiteral("Detaljer…");
+
+// Runs an action when the watched widget is double-clicked; the widget's own
+// handling (selecting a word) goes on as before.
+class DoubleClickWatcher final : public QObject {
+ public:
+  DoubleClickWatcher(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      action_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
 
 // What Edit3 and Edit4 hold, by kind of dispersion, as screen readers say it.
 const char* const kDispersionNames[] = {"Standardafvigelse", "Varians", "Standard error"};
@@ -90,15 +121,7 @@ class WindowControls final : public core::Controls {
     return radioGroups_[radioGroup.index]->checkedId();
   }
 
-  // The user's regional one; a point where the locale's is not one plain
-  // character.
-  char DecimalSeparator() const override {
-    const QString point = QLocale().decimalPoint();
-    if (point.size() == 1 && point.front().unicode() < 0x80) {
-      return static_cast<char>(point.front().unicode());
-    }
-    return '.';
-  }
+  char DecimalSeparator() const override { return forms::UserDecimalSeparator(); }
 
  private:
   template <class Widget>
@@ -135,6 +158,7 @@ TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimr
   FormCreate();
   ConnectHandlers();
   InstallKeyboardRoutes();
+  ConnectOutputsToDetaljer();
 }
 
 TVimra::~TVimra() = default;
@@ -311,9 +335,15 @@ void TVimra::PageControl1Change() {
 
 void TVimra::ClearOutputs() {
   for (const core::Edit output : core::kOutputs) controls_->SetText(output, {});
+  details_.reset();
+  FollowInDetaljer();
 }
 
-void TVimra::Button3Click() { core::Button3Click(*controls_, record_); }
+void TVimra::Button3Click() {
+  // The details follow every computation, a failed one too.
+  const auto follow = qScopeGuard([this] { FollowInDetaljer(); });
+  core::Button3Click(*controls_, record_, details_);
+}
 
 void TVimra::Button4Click() {
   const std::vector<std::string> lines = core::LinesToAppend(record_, ui->CheckBox1->isChecked());
@@ -357,4 +387,58 @@ void TVimra::FormCloseQuery() {
   // known yet; it has the same title bar and borders as this window.
   About->move(forms::CentredOver(last, About->size() + decoration));
   About->exec();
+}
+
+// ------------------------------------------------------------- details
+
+// The details window opens from every output field (double-click, or the
+// first entry of its context menu) and with Ctrl+D anywhere in the window.
+void TVimra::ConnectOutputsToDetaljer() {
+  auto* watcher =
+      new DoubleClickWatcher(this, [this] { forms::Guarded([this] { OutputDoubleClick(); }); });
+  for (const core::Edit output : core::kOutputs) {
+    const std::string_view name = core::Name(output);
+    auto* edit = findChild<QLineEdit*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    Q_ASSERT(edit);
+    edit->setToolTip(kDetaljerTip);
+    edit->installEventFilter(watcher);
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
+      forms::Guarded([this, edit, at] { OutputContextMenu(edit, at); });
+    });
+  }
+  auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+  connect(shortcut, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { DetaljerShortcut(); }); });
+}
+
+void TVimra::DetaljerShortcut() { ShowDetaljer(); }
+
+void TVimra::OutputDoubleClick() { ShowDetaljer(); }
+
+// The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
+void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {
+  const std::unique_ptr<QMenu> menu(output->createStandardContextMenu());
+  QAction* const first = menu->actions().value(0);
+  auto* entry = new QAction(kDetaljerEntry, menu.get());
+  connect(entry, &QAction::triggered, this, [this] { forms::Guarded([this] { ShowDetaljer(); }); });
+  menu->insertAction(first, entry);
+  menu->insertSeparator(first);
+  menu->exec(output->mapToGlobal(at));
+}
+
+// Made when first asked for, then shown and hidden like the other windows.
+void TVimra::ShowDetaljer() {
+  const bool first = !detaljer_;
+  if (first) detaljer_ = std::make_unique<TDetaljer>();
+  detaljer_->ShowFigures(details_);
+  if (first || !detaljer_->isVisible()) forms::PlaceBeside(detaljer_.get(), this);
+  detaljer_->show();
+  detaljer_->raise();
+  detaljer_->activateWindow();
+}
+
+void TVimra::FollowInDetaljer() {
+  if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(details_);
 }

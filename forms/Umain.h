@@ -4,10 +4,15 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/calculator.h"
+#include "effect/effect.h"
 
 class QButtonGroup;
+class QLineEdit;
+class QPoint;
+class TDetaljer;
 
 namespace Ui {
 class TVimra;
@@ -15,7 +20,8 @@ class TVimra;
 
 // The main window: two tabs of inputs above, the outputs and the command
 // buttons below. The user's choices live in the controls themselves; the
-// window keeps only the calculation record besides.
+// window keeps only the calculation record besides, and for the details
+// window the inputs of the last successful computation.
 class TVimra : public QWidget {
   Q_OBJECT
 
@@ -25,6 +31,9 @@ class TVimra : public QWidget {
 
   // The state of the last computation, as "&Gem" would log it.
   const core::CalcRecord& Record() const { return record_; }
+
+  // The details window, once it has been opened.
+  TDetaljer* Detaljer() const { return detaljer_.get(); }
 
  protected:
   // Every close of the main window goes through FormCloseQuery and then ends
@@ -44,8 +53,14 @@ class TVimra : public QWidget {
   void CheckBox2Click();
   void RadioGroup2Click();
   void RadioGroup3Click();
+  void DetaljerShortcut();
+  void OutputDoubleClick();
+  void OutputContextMenu(QLineEdit* output, const QPoint& at);
 
   void ClearOutputs();
+  void ShowDetaljer();
+  void FollowInDetaljer();
+  void ConnectOutputsToDetaljer();
   void ConnectHandlers();
   void MakeRadioGroups();
   int ItemIndex(core::RadioGroup group) const;
@@ -55,6 +70,8 @@ class TVimra : public QWidget {
   std::array<QButtonGroup*, core::kRadioGroups.size()> radioGroups_{};
   std::unique_ptr<core::Controls> controls_;
   core::CalcRecord record_;
+  std::optional<effect::Inputs> details_;  // none before, or after a failure or clearing
+  std::unique_ptr<TDetaljer> detaljer_;
 };
 
 extern TVimra* Vimra;

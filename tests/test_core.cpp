@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calculator.h"
+#include "effect/effect.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
@@ -886,6 +887,126 @@ TEST(RecordAcrossComputations, OneObservationClearsTheEarlierTest) {
   EXPECT_EQ(window.texts[Edit15], "");
   EXPECT_TRUE(std::isnan(record.signif));
   EXPECT_FALSE(std::signbit(record.signif));  // shown as "+NAN" in a result line
+}
+
+// ------------------------------------------------------------ details
+
+// What "&Beregn" hands the details window: the inputs the computation used,
+// with the power it showed; nothing after a failure.
+struct DetailsCase {
+  const char* name;
+  Inputs in;
+  effect::Design design;
+  bool sizesKnown;
+  double d, t, df, nA, nB;  // t, df and the sizes only where sizesKnown
+  effect::Principle principle;
+  bool powerShown;  // in Edit9, and handed over as the program's power
+};
+
+TEST(Details, InputsOfTheComputation) {
+  using effect::Design;
+  using effect::Principle;
+  Inputs twoGroups;
+  twoGroups.mA = "10";
+  twoGroups.mB = "8";
+  twoGroups.dispA = "2";
+  twoGroups.dispB = "3";
+  twoGroups.nA = "10";
+  twoGroups.nB = "15";
+  Inputs sameSize = twoGroups;
+  sameSize.sameSize = true;
+  Inputs gauss = twoGroups;
+  gauss.principle = kGauss;
+  Inputs oneGroup;
+  oneGroup.mA = "1";
+  oneGroup.dispA = "2";
+  oneGroup.dispB = "0";
+  oneGroup.nA = "10";
+  Inputs oneGroupSameSize = oneGroup;
+  oneGroupSameSize.sameSize = true;
+  Inputs oneObservation = oneGroup;
+  oneObservation.nA = "1";
+  Inputs tOneGroup;
+  tOneGroup.page = Page::TValue;
+  tOneGroup.t = "1.5811388";
+  tOneGroup.df = "9";
+  tOneGroup.tGroups = kOneGroup;
+  Inputs tDegrees;
+  tDegrees.page = Page::TValue;
+  tDegrees.t = "-2.5";
+  tDegrees.df = "30";
+  tDegrees.tSameSize = true;
+  Inputs tSizes;
+  tSizes.page = Page::TValue;
+  tSizes.t = "2.5";
+  tSizes.n1 = "10";
+  tSizes.n2 = "15";
+
+  // The pooled sd of 2 and 3 over 10 and 15 is 2.65237; d = 2 / that.
+  const double d = 2 / std::sqrt((9 * 4.0 + 14 * 9.0) / 23);
+  const double t = d / std::sqrt(1 / 10.0 + 1 / 15.0);
+  const DetailsCase cases[] = {
+      {"two groups", twoGroups, Design::TwoGroups, true, d, t, 23, 10, 15, Principle::Student,
+       true},
+      {"two groups, sizes not given (pooled as 2 and 2)", sameSize, Design::TwoGroups, false,
+       2 / std::sqrt(6.5), 0, 0, 0, 0, Principle::Student, false},
+      {"two groups, Gauss", gauss, Design::TwoGroups, true, d, t, 23, 10, 15, Principle::Gauss,
+       true},
+      {"one group", oneGroup, Design::OneGroup, true, 0.5, 0.5 * std::sqrt(10.0), 9, 10, 0,
+       Principle::Student, true},
+      {"one group, size not given", oneGroupSameSize, Design::OneGroup, false, 0.5, 0, 0, 0, 0,
+       Principle::Student, false},
+      {"one observation", oneObservation, Design::OneGroup, true, 0.5, 0.5, 0, 1, 0,
+       Principle::Student, false},
+      {"t value, one group", tOneGroup, Design::OneGroup, true, 0.5, 1.5811388, 9, 10, 0,
+       Principle::Student, true},
+      {"t value, degrees of freedom", tDegrees, Design::TwoGroups, true, -5 / std::sqrt(32.0), -2.5,
+       30, 16, 16, Principle::Student, true},
+      {"t value, sizes", tSizes, Design::TwoGroups, true, 2.5 * std::sqrt(1 / 10.0 + 1 / 15.0), 2.5,
+       23, 10, 15, Principle::Student, true},
+  };
+  for (const DetailsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window = MakeWindow(c.in, '.');
+    CalcRecord record;
+    std::optional<effect::Inputs> details;
+    core::Button3Click(window, record, details);
+    ASSERT_TRUE(details.has_value());
+    EXPECT_EQ(details->design, c.design);
+    EXPECT_EQ(details->sizesKnown, c.sizesKnown);
+    EXPECT_EQ(details->principle, c.principle);
+    EXPECT_NEAR(details->d, c.d, 1e-6);
+    if (c.sizesKnown) {
+      EXPECT_NEAR(details->t, c.t, 1e-6);
+      EXPECT_EQ(details->df, c.df);
+      EXPECT_EQ(details->nA, c.nA);
+      if (c.design == Design::TwoGroups) {
+        EXPECT_EQ(details->nB, c.nB);
+      }
+    }
+    ASSERT_EQ(details->programPower.has_value(), c.powerShown);
+    if (c.powerShown) {
+      EXPECT_NEAR(std::stod(window.texts[Edit9]), *details->programPower, 0.5e-5);
+    }
+  }
+}
+
+TEST(Details, AFailedComputationLeavesNone) {
+  FakeWindow window;
+  window.texts = {{Edit1, "1"}, {Edit3, "2"}, {Edit4, "0"}, {Edit5, "10"}};
+  CalcRecord record;
+  std::optional<effect::Inputs> details;
+  core::Button3Click(window, record, details);
+  ASSERT_TRUE(details.has_value());
+
+  window.texts[Edit3] = "abc";
+  EXPECT_THROW(core::Button3Click(window, record, details), rtl::EConvertError);
+  EXPECT_FALSE(details.has_value());
+
+  window.texts[Edit3] = "4";
+  core::Button3Click(window, record, details);
+  ASSERT_TRUE(details.has_value());
+  EXPECT_EQ(details->d, 0.25);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "effect/effect.h"
+#include "effect/text.h"
+
+// All figures of the details window for one computation, and their texts:
+// what the window does once per "&Beregn" while it is open. The target is
+// 5 ms up to 1e5 degrees of freedom and 50 ms anywhere. The costly cases are
+// a large |t| (the noncentral t costs more as the noncentrality grows; 1000
+// is the largest |t| with an interval) and a small d (a large sample size).
+
+namespace {
+
+void Figures(benchmark::State& state, const effect::Inputs& inputs) {
+  for (auto _ : state) {
+    const effect::Figures figures = effect::Compute(inputs);
+    benchmark::DoNotOptimize(effect::ShownTexts(figures, ','));
+    benchmark::DoNotOptimize(effect::ClipboardText(figures, ','));
+  }
+}
+
+BENCHMARK_CAPTURE(Figures, TwoGroups_d1125_20_20, effect::TwoGroups(1.125, 20, 20));
+BENCHMARK_CAPTURE(Figures, OneGroup_d05_n10, effect::OneGroup(0.5, 10));
+BENCHMARK_CAPTURE(Figures, TValue_t4_df1e5, effect::TValueTwoGroups(4.0, std::int64_t{100000}));
+BENCHMARK_CAPTURE(Figures, TValue_t1000_df1, effect::TValueOneGroup(1000.0, 1));
+BENCHMARK_CAPTURE(Figures, TValue_t1000_df2, effect::TValueTwoGroups(1000.0, std::int64_t{2}));
+BENCHMARK_CAPTURE(Figures, TValue_tm1000_df1e5,
+                  effect::TValueTwoGroups(-1000.0, std::int64_t{100000}));
+BENCHMARK_CAPTURE(Figures, TValue_t1000_dfMax, effect::TValueOneGroup(1000.0, 2147483647));
+BENCHMARK_CAPTURE(Figures, TValue_t1e4_df1e5, effect::TValueTwoGroups(1e4, std::int64_t{100000}));
+BENCHMARK_CAPTURE(Figures, TValue_t1e6_df1, effect::TValueOneGroup(1e6, 1));
+BENCHMARK_CAPTURE(Figures, TValue_tm1e6_dfMax,
+                  effect::TValueTwoGroups(-1e6, std::int64_t{2147483647}));
+BENCHMARK_CAPTURE(Figures, NoSizes_d001, effect::TwoGroupsWithoutSizes(0.01));
+BENCHMARK_CAPTURE(Figures, NoSizes_d1em4, effect::OneGroupWithoutSize(1e-4));
+BENCHMARK_CAPTURE(Figures, NoSizes_d1em5, effect::TwoGroupsWithoutSizes(1e-5));
+
+}  // namespace

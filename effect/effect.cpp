@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "effect/effect.h"
+
+#include <algorithm>
+#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <optional>
+
+namespace effect {
+namespace {
+
+namespace bm = boost::math;
+
+// Boost's errors throw (and are caught below, each giving one unavailable
+// figure). Doubles are not promoted to long double inside Boost: that would
+// be a slow software type on some targets and give other digits on each.
+using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
+using Normal = bm::normal_distribution<double, Policy>;
+using StudentT = bm::students_t_distribution<double, Policy>;
+using NoncentralT = bm::non_central_t_distribution<double, Policy>;
+
+constexpr double kAlpha = 0.05;
+constexpr double kLowerTail = kAlpha / 2;
+constexpr double kUpperTail = 1 - kAlpha / 2;
+
+// Root searches: the most steps of widening a bracket and of narrowing it.
+constexpr int kMaxWidening = 64;
+constexpr std::uintmax_t kMaxNarrowing = 100;
+// A noncentrality is found to this relative width (absolute below 1); far
+// finer than the 1e-6 the figures are checked to.
+constexpr double kNoncentralityTolerance = 1e-12;
+
+// The smallest sample: two groups of 2 or one group of 2 (one degree of
+// freedom at least).
+constexpr std::int64_t kSmallestSize = 2;
+
+// What a search that found no root returns inside Guarded.
+constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
+
+// Runs a Boost computation; an error or a non-finite result gives nothing.
+template <typename F>
+std::optional<double> Guarded(F&& compute) {
+  try {
+    const double value = compute();
+    if (std::isfinite(value)) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+Figure FromOptional(const std::optional<double>& value) {
+  return value ? Figure::Of(*value) : Figure::Without(Missing::NotComputable);
+}
+
+// d per unit of noncentrality: d = ncp * sqrt(1/nA + 1/nB) for two groups,
+// ncp / sqrt(n) for one.
+double DPerNoncentrality(Design design, double nA, double nB) {
+  return design == Design::TwoGroups ? std::sqrt(1 / nA + 1 / nB) : 1 / std::sqrt(nA);
+}
+
+// Large-sample standard error of d.
+double StandardErrorOfD(const Inputs& in) {
+  if (in.design == Design::TwoGroups) {
+    const double total = in.nA + in.nB;
+    return std::sqrt(total / (in.nA * in.nB) + in.d * in.d / (2 * total));
+  }
+  return std::sqrt(1 / in.nA + in.d * in.d / (2 * in.nA));
+}
+
+// Degrees of freedom and noncentrality of a design with n per group at d.
+struct Test {
+  double df;
+  double ncp;
+};
+
+Test TestOfSize(Design design, double d, std::int64_t n) {
+  const double size = static_cast<double>(n);
+  if (design == Design::TwoGroups) return {2 * size - 2, d * std::sqrt(size / 2)};
+  return {size - 1, d * std::sqrt(size)};
+}
+
+Inputs WithSizes(Design design, double d, double t, double df, double nA, double nB) {
+  Inputs in;
+  in.design = design;
+  in.d = d;
+  in.sizesKnown = true;
+  in.t = t;
+  in.df = df;
+  in.nA = nA;
+  in.nB = nB;
+  return in;
+}
+
+}  // namespace
+
+Figure Figure::Of(double v) {
+  return std::isfinite(v) ? Figure{v, Missing::None} : Without(Missing::NotComputable);
+}
+
+// ------------------------------------------------------------- inputs
+
+Inputs TwoGroups(double d, std::int64_t nA, std::int64_t nB) {
+  const double a = static_cast<double>(nA);
+  const double b = static_cast<double>(nB);
+  return WithSizes(Design::TwoGroups, d, d / DPerNoncentrality(Design::TwoGroups, a, b), a + b - 2,
+                   a, b);
+}
+
+Inputs TwoGroupsWithoutSizes(double d) {
+  Inputs in;
+  in.d = d;
+  return in;
+}
+
+Inputs OneGroup(double d, std::int64_t n) {
+  const double size = static_cast<double>(n);
+  return WithSizes(Design::OneGroup, d, d * std::sqrt(size), size - 1, size, 0);
+}
+
+Inputs OneGroupWithoutSize(double d) {
+  Inputs in;
+  in.design = Design::OneGroup;
+  in.d = d;
+  return in;
+}
+
+Inputs TValueTwoGroups(double t, std::int64_t df) {
+  const double k = static_cast<double>(df);
+  const double n = (k + 2) / 2;
+  return WithSizes(Design::TwoGroups, t * DPerNoncentrality(Design::TwoGroups, n, n), t, k, n, n);
+}
+
+Inputs TValueTwoGroups(double t, std::int64_t n1, std::int64_t n2) {
+  const double a = static_cast<double>(n1);
+  const double b = static_cast<double>(n2);
+  return WithSizes(Design::TwoGroups, t * DPerNoncentrality(Design::TwoGroups, a, b), t, a + b - 2,
+                   a, b);
+}
+
+Inputs TValueOneGroup(double t, std::int64_t df) {
+  const double k = static_cast<double>(df);
+  return WithSizes(Design::OneGroup, t / std::sqrt(k + 1), t, k, k + 1, 0);
+}
+
+// ------------------------------------------------------------- pieces
+
+// J = Gamma(df/2) / (sqrt(df/2) Gamma((df - 1)/2)), with Boost's ratio of
+// gammas, which stays exact where each gamma alone would overflow. At one
+// degree of freedom the lower gamma has its pole: no finite J.
+std::optional<double> HedgesJ(double df) {
+  if (!(df > 1)) return std::nullopt;
+  return Guarded(
+      [&] { return bm::tgamma_ratio(df / 2, (df - 1) / 2, Policy()) / std::sqrt(df / 2); });
+}
+
+// P(|T| > c) for T noncentral t with the given noncentrality, c the upper
+// 2.5 % point of the central t.
+std::optional<double> ExactPower(double df, double ncp) {
+  const auto power = Guarded([&] {
+    const double critical = bm::quantile(bm::complement(StudentT(df), kLowerTail));
+    const NoncentralT shifted(df, ncp);
+    return bm::cdf(bm::complement(shifted, critical)) + bm::cdf(shifted, -critical);
+  });
+  if (!power) return std::nullopt;
+  return std::min(*power, 1.0);  // two disjoint tails; the sum may round above 1
+}
+
+// P(T <= t) falls as the noncentrality grows, so the root is bracketed by
+// widening steps from the normal approximation of the noncentral t (mean
+// ncp, spread sqrt(1 + t^2 / (2 df))) and then narrowed by TOMS 748.
+std::optional<double> NoncentralityAt(double t, double df, double probability) {
+  if (!(df >= 1) || !(std::fabs(t) <= kLargestIntervalT)) return std::nullopt;
+  return Guarded([&]() -> double {
+    const auto excess = [&](double ncp) { return bm::cdf(NoncentralT(df, ncp), t) - probability; };
+    const double spread = std::sqrt(1 + t * t / (2 * df));
+    double a = t - bm::quantile(Normal(), probability) * spread;
+    double fa = excess(a);
+    if (fa == 0) return a;
+    const double direction = fa > 0 ? 1 : -1;  // too much probability below t: larger ncp
+    double step = spread;
+    double b = a;
+    double fb = fa;
+    for (int i = 0;; ++i) {
+      if (i == kMaxWidening) return kNoRoot;
+      a = b;
+      fa = fb;
+      b = a + direction * step;
+      fb = excess(b);
+      if (fb == 0) return b;
+      if ((fb > 0) != (fa > 0)) break;
+      step *= 2;
+    }
+    if (b < a) {
+      std::swap(a, b);
+      std::swap(fa, fb);
+    }
+    const auto closeEnough = [](double x, double y) {
+      return std::fabs(x - y) <= kNoncentralityTolerance * std::max(1.0, std::fabs(x));
+    };
+    std::uintmax_t steps = kMaxNarrowing;
+    const auto root = bm::tools::toms748_solve(excess, a, b, fa, fb, closeEnough, steps, Policy());
+    if (steps >= kMaxNarrowing) return kNoRoot;
+    return (root.first + root.second) / 2;
+  });
+}
+
+// The exact power grows with n, so the smallest n that reaches the target
+// is bracketed by doubling steps from the normal approximation
+// k ((z_0.975 + z_target) / d)^2 (k = 2 for two groups, 1 for one) and then
+// bisected: a few dozen power evaluations even near kLargestSize.
+Figure SampleSize(Design design, double d, double target) {
+  if (!std::isfinite(d)) return Figure::Without(Missing::NotComputable);
+  if (d == 0) return Figure::Without(Missing::NoEffect);
+  const double effect = std::fabs(d);
+
+  bool failed = false;
+  const auto reaches = [&](std::int64_t n) {
+    const Test test = TestOfSize(design, effect, n);
+    const auto power = ExactPower(test.df, test.ncp);
+    if (!power) failed = true;
+    return power && *power >= target;
+  };
+
+  double guess = 0;
+  try {
+    const double z = bm::quantile(Normal(), kUpperTail) + bm::quantile(Normal(), target);
+    guess = (design == Design::TwoGroups ? 2 : 1) * (z / effect) * (z / effect);
+  } catch (const std::exception&) {
+    return Figure::Without(Missing::NotComputable);
+  }
+  const std::int64_t start =
+      guess >= static_cast<double>(kLargestSize)
+          ? kLargestSize
+          : std::max(kSmallestSize, static_cast<std::int64_t>(std::ceil(guess)));
+
+  // Invariant once bracketed: lo does not reach the target, hi does.
+  std::int64_t lo = 0;
+  std::int64_t hi = 0;
+  std::int64_t step = 1;
+  if (reaches(start)) {
+    hi = start;
+    for (;;) {
+      if (hi == kSmallestSize) return Figure::Of(static_cast<double>(hi));
+      lo = std::max(kSmallestSize, hi - step);
+      if (!reaches(lo)) break;
+      hi = lo;
+      step *= 2;
+    }
+  } else {
+    lo = start;
+    for (;;) {
+      if (failed) return Figure::Without(Missing::NotComputable);
+      if (lo == kLargestSize) return Figure::Without(Missing::BeyondLargestSize);
+      hi = std::min(kLargestSize, lo + step);
+      if (reaches(hi)) break;
+      lo = hi;
+      step *= 2;
+    }
+  }
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    (reaches(mid) ? hi : lo) = mid;
+  }
+  if (failed) return Figure::Without(Missing::NotComputable);
+  return Figure::Of(static_cast<double>(hi));
+}
+
+// ------------------------------------------------------------- all figures
+
+Figures Compute(const Inputs& in) {
+  Figures out;
+  out.assumesEstimatedSigma = in.principle == Principle::Gauss;
+  out.d = Figure::Of(in.d);
+  // A program power without sizes could only rest on sizes made up.
+  if (!in.sizesKnown) {
+    out.powerProgram = Figure::Without(Missing::NeedsSizes);
+  } else {
+    out.powerProgram =
+        in.programPower ? Figure::Of(*in.programPower) : Figure::Without(Missing::NotComputable);
+  }
+  for (std::size_t i = 0; i < kTargetPowers.size(); ++i) {
+    out.sampleSize[i] = SampleSize(in.design, in.d, kTargetPowers[i]);
+  }
+
+  const Figure needsSizes = Figure::Without(Missing::NeedsSizes);
+  const Figure none = Figure::Without(Missing::NotComputable);
+  if (!in.sizesKnown) {
+    out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact =
+        needsSizes;
+    return out;
+  }
+  out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact = none;
+  if (!std::isfinite(in.d) || !std::isfinite(in.t) || !(in.df >= 1)) return out;
+
+  const auto j = HedgesJ(in.df);
+  if (j) out.g = Figure::Of(*j * in.d);
+  out.seD = Figure::Of(StandardErrorOfD(in));
+  out.powerExact = FromOptional(ExactPower(in.df, in.t));
+
+  const double scale = DPerNoncentrality(in.design, in.nA, in.nB);
+  const auto lower = NoncentralityAt(in.t, in.df, kUpperTail);
+  const auto upper = NoncentralityAt(in.t, in.df, kLowerTail);
+  if (lower) out.dLower = Figure::Of(*lower * scale);
+  if (upper) out.dUpper = Figure::Of(*upper * scale);
+  if (j && lower) out.gLower = Figure::Of(*j * *lower * scale);
+  if (j && upper) out.gUpper = Figure::Of(*j * *upper * scale);
+  return out;
+}
+
+}  // namespace effect

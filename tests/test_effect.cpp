@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effect/effect.h"
+#include "effect/text.h"
+
+namespace {
+
+using effect::Figure;
+using effect::Figures;
+using effect::Inputs;
+using effect::Missing;
+
+constexpr std::optional<double> kNone = std::nullopt;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// 1e-6 relative, 1e-9 absolute near 0.
+void ExpectFigure(const char* what, const Figure& actual, std::optional<double> expected) {
+  SCOPED_TRACE(what);
+  if (!expected) {
+    EXPECT_FALSE(actual.available()) << *actual.value;
+    return;
+  }
+  ASSERT_TRUE(actual.available()) << "missing " << static_cast<int>(actual.missing);
+  EXPECT_NEAR(*actual.value, *expected, std::max(1e-6 * std::fabs(*expected), 1e-9));
+}
+
+struct Row {
+  const char* name;
+  Inputs inputs;
+  std::optional<double> d, g, dLower, dUpper, gLower, gUpper, se, power;
+  std::array<std::optional<double>, 3> sizes;
+};
+
+// Computed for these tests with mpmath 1.3 at 40 digits, straight from the
+// definitions (the noncentral t's distribution function as the integral of
+// Phi(t sqrt(u) - ncp) over the density of a chi-square divided by its
+// degrees of freedom; the noncentralities by mpmath's secant root finder; J
+// from log-gamma; each sample size by testing consecutive n around the
+// normal approximation). The first two agree with the figures the issue
+// quotes (see IssueFigures).
+const Row kRows[] = {
+    {"two groups d 1.125, 20 + 20",
+     effect::TwoGroups(1.125, 20, 20),
+     1.125,
+     1.1026242024,
+     0.449536721333,
+     1.78772799646,
+     0.440595616718,
+     1.75217080551,
+     0.340323834752,
+     0.934009388027,
+     {14, 18, 22}},
+    {"one group d 0.5, n 10",
+     effect::OneGroup(0.5, 10),
+     0.5,
+     0.456937445896,
+     -0.172279065586,
+     1.14823578552,
+     -0.15744151242,
+     1.04934385425,
+     0.335410196625,
+     0.293175606514,
+     {34, 44, 54}},
+    {"t 3 with 2 degrees of freedom, two groups of 2",
+     effect::TValueTwoGroups(3.0, std::int64_t{2}),
+     3.0,
+     1.69256875064,
+     -0.394674406577,
+     6.28283257541,
+     -0.222671189084,
+     3.54470869422,
+     1.45773797371,
+     0.387400128526,
+     {4, 4, 5}},
+    {"t -2.5 with 3 degrees of freedom, one group of 4",
+     effect::TValueOneGroup(-2.5, 3),
+     -1.25,
+     -0.904501568198,
+     -2.57225693193,
+     0.157882561781,
+     -1.86128834299,
+     0.114244019777,
+     0.667317390752,
+     0.407841251298,
+     {8, 9, 11}},
+    {"t 4 from 50001 + 50001 (df 1e5)",
+     effect::TValueTwoGroups(4.0, 50001, 50001),
+     0.0252979683029,
+     0.0252977785676,
+     0.012901632554,
+     0.0376941775717,
+     0.0129015357915,
+     0.0376938948646,
+     0.0063247450453,
+     0.979324718904,
+     {24530, 32838, 40611}},
+    {"d -0.8, 7 + 12",
+     effect::TwoGroups(-0.8, 7, 12),
+     -0.8,
+     -0.764089204491,
+     -1.7587932751,
+     0.180399337531,
+     -1.67984369304,
+     0.172301482881,
+     0.492983348049,
+     0.354917910193,
+     {26, 34, 42}},
+    {"d 0, 10 + 12",
+     effect::TwoGroups(0.0, 10, 12),
+     0.0,
+     0.0,
+     -0.839206440907,
+     0.839206440907,
+     -0.807270048511,
+     0.807270048511,
+     0.428174419289,
+     0.05,
+     {kNone, kNone, kNone}},
+    {"t 5 with 1 degree of freedom, one group of 2 (no J)",
+     effect::TValueOneGroup(5.0, 1),
+     3.53553390593,
+     kNone,
+     -0.452285182525,
+     8.08149246334,
+     kNone,
+     kNone,
+     1.90394327647,
+     0.305160102735,
+     {kNone, kNone, kNone}},
+    {"t -3 with 1 degree of freedom, two groups of 1.5",
+     effect::TValueTwoGroups(-3.0, std::int64_t{1}),
+     -3.46410161514,
+     kNone,
+     -8.18444556242,
+     1.0678680454,
+     kNone,
+     kNone,
+     1.82574185835,
+     0.186132061607,
+     {kNone, kNone, kNone}},
+    {"t 2 with 2^31 - 1 degrees of freedom, one group",
+     effect::TValueOneGroup(2.0, 2147483647),
+     4.31583728752e-5,
+     4.31583728601e-5,
+     8.63944617109e-7,
+     8.54528011232e-5,
+     8.63944616807e-7,
+     8.54528010933e-5,
+     2.15791864476e-5,
+     0.51600527362,
+     {kNone, kNone, kNone}},
+};
+
+TEST(EffectFigures, ReferenceValues) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    const Figures f = effect::Compute(row.inputs);
+    ExpectFigure("d", f.d, row.d);
+    ExpectFigure("g", f.g, row.g);
+    ExpectFigure("d lower", f.dLower, row.dLower);
+    ExpectFigure("d upper", f.dUpper, row.dUpper);
+    ExpectFigure("g lower", f.gLower, row.gLower);
+    ExpectFigure("g upper", f.gUpper, row.gUpper);
+    ExpectFigure("se", f.seD, row.se);
+    ExpectFigure("exact power", f.powerExact, row.power);
+    for (std::size_t i = 0; i < row.sizes.size(); ++i) {
+      if (row.sizes[i]) ExpectFigure("sample size", f.sampleSize[i], row.sizes[i]);
+    }
+  }
+}
+
+// The figures quoted in the issue, to the digits it quotes them with.
+TEST(EffectFigures, IssueFigures) {
+  const Figures two = effect::Compute(effect::TwoGroups(1.125, 20, 20));
+  EXPECT_NEAR(*two.g.value, 1.10262, 0.5e-5);
+  EXPECT_NEAR(*two.dLower.value, 0.449537, 0.5e-6);
+  EXPECT_NEAR(*two.dUpper.value, 1.787728, 0.5e-6);
+  EXPECT_NEAR(*two.seD.value, 0.340324, 0.5e-6);
+  EXPECT_NEAR(*two.powerExact.value, 0.934009, 0.5e-6);
+  const Figures one = effect::Compute(effect::OneGroup(0.5, 10));
+  EXPECT_NEAR(*one.g.value, 0.456937, 0.5e-6);
+  EXPECT_NEAR(*one.dLower.value, -0.172279, 0.5e-6);
+  EXPECT_NEAR(*one.dUpper.value, 1.148236, 0.5e-6);
+  EXPECT_NEAR(*one.powerExact.value, 0.293176, 0.5e-6);
+}
+
+TEST(EffectFigures, ExactPowerOfTheIssue) {
+  // d 0.5 with 64 + 64; d 1 with 5 + 5 (mpmath as above: 0.286295493381).
+  EXPECT_NEAR(*effect::ExactPower(126, 0.5 * std::sqrt(32.0)), 0.801460, 0.5e-6);
+  EXPECT_NEAR(*effect::ExactPower(8, std::sqrt(2.5)), 0.286295493381, 1e-9);
+}
+
+TEST(EffectFigures, SizesNotGivenLeaveOnlyTheSampleSizes) {
+  for (Inputs in : {effect::TwoGroupsWithoutSizes(0.5), effect::OneGroupWithoutSize(0.5)}) {
+    in.programPower = 0.3;  // of sizes made up: not shown
+    const Figures f = effect::Compute(in);
+    ExpectFigure("d", f.d, 0.5);
+    for (const Figure* x : {&f.g, &f.dLower, &f.dUpper, &f.gLower, &f.gUpper, &f.seD, &f.powerExact,
+                            &f.powerProgram}) {
+      EXPECT_FALSE(x->available());
+      EXPECT_EQ(x->missing, Missing::NeedsSizes);
+    }
+    for (const Figure& size : f.sampleSize) EXPECT_TRUE(size.available());
+  }
+  // 64 per group for d 0.5 at 0.80, the number every power table gives.
+  EXPECT_EQ(effect::Compute(effect::TwoGroupsWithoutSizes(0.5)).sampleSize[0].value, 64.0);
+}
+
+TEST(EffectFigures, SampleSizesAtTheEdges) {
+  using effect::Design;
+  struct Case {
+    double d;
+    Design design;
+    std::optional<double> n;
+    Missing missing;
+  };
+  // d 0.01: found by testing consecutive n with mpmath as above near
+  // 157,000. d 5: mpmath gives the power 0.71918 with 2 per group and 0.99278
+  // with 3; d -5 for one group 0.42096 with 2 and 0.97546 with 3. At d 1e6
+  // Boost's noncentral t gives no answer (noncentrality 1.4e6).
+  const Case cases[] = {
+      {0.01, Design::TwoGroups, 156979, Missing::None},
+      {-0.01, Design::TwoGroups, 156979, Missing::None},
+      {5, Design::TwoGroups, 3, Missing::None},
+      {-5, Design::OneGroup, 3, Missing::None},
+      {100, Design::OneGroup, 2, Missing::None},
+      {1e6, Design::OneGroup, kNone, Missing::NotComputable},
+      {0, Design::OneGroup, kNone, Missing::NoEffect},
+      {1e-5, Design::TwoGroups, kNone, Missing::BeyondLargestSize},
+      {1e-300, Design::OneGroup, kNone, Missing::BeyondLargestSize},
+      {kNaN, Design::TwoGroups, kNone, Missing::NotComputable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    const Figure size = effect::SampleSize(c.design, c.d, 0.80);
+    EXPECT_EQ(size.value, c.n);
+    EXPECT_EQ(size.missing, c.missing);
+  }
+}
+
+TEST(EffectFigures, SampleSizeIsTheSmallestThatReachesTheTarget) {
+  for (const double d : {0.2, 0.5, 1.3}) {
+    for (const double target : effect::kTargetPowers) {
+      SCOPED_TRACE(d);
+      SCOPED_TRACE(target);
+      const double n = *effect::SampleSize(effect::Design::TwoGroups, d, target).value;
+      EXPECT_GE(*effect::ExactPower(2 * n - 2, d * std::sqrt(n / 2)), target);
+      EXPECT_LT(*effect::ExactPower(2 * n - 4, d * std::sqrt((n - 1) / 2)), target);
+    }
+  }
+}
+
+TEST(EffectFigures, HedgesJNeedsTwoDegreesOfFreedom) {
+  EXPECT_FALSE(effect::HedgesJ(1).has_value());
+  EXPECT_FALSE(effect::HedgesJ(0).has_value());
+  // J at 2 degrees of freedom is Gamma(1) / Gamma(1/2) = 1 / sqrt(pi).
+  EXPECT_NEAR(*effect::HedgesJ(2), 1 / std::sqrt(3.14159265358979323846), 1e-15);
+  // Far out it approaches 1 - 3 / (4 df - 1).
+  EXPECT_NEAR(*effect::HedgesJ(2147483647), 1 - 3 / (4 * 2147483647.0 - 1), 1e-15);
+}
+
+// Every degree of freedom the program allows, with |t| up to 1e6: each
+// figure is either a finite value or unavailable, and intervals hold the
+// estimate. The intervals stop at |t| 1000; the power holds to 1e4.
+TEST(EffectFigures, EdgesGiveFiguresOrDashes) {
+  const double ts[] = {0, 1e-300, 2.5, -2.5, 1000, -1000, 1000.5, 1e4, -1e4, 1e6, -1e6};
+  const std::int64_t dfs[] = {1, 2, 3, 100000, 2147483647};
+  for (const std::int64_t df : dfs) {
+    for (const double t : ts) {
+      SCOPED_TRACE(std::to_string(df) + " " + std::to_string(t));
+      for (const Inputs& in : {effect::TValueOneGroup(t, df), effect::TValueTwoGroups(t, df)}) {
+        const Figures f = effect::Compute(in);
+        ASSERT_TRUE(f.d.available());
+        EXPECT_EQ(f.dLower.available(), std::fabs(t) <= effect::kLargestIntervalT);
+        EXPECT_EQ(f.dUpper.available(), std::fabs(t) <= effect::kLargestIntervalT);
+        if (f.dLower.available()) {
+          EXPECT_LT(*f.dLower.value, *f.d.value);
+          EXPECT_GT(*f.dUpper.value, *f.d.value);
+        }
+        EXPECT_EQ(f.g.available(), df >= 2);
+        EXPECT_TRUE(f.seD.available());
+        if (std::fabs(t) <= 1e4) {
+          ASSERT_TRUE(f.powerExact.available());
+          EXPECT_GE(*f.powerExact.value, 0.05 - 1e-12);
+          EXPECT_LE(*f.powerExact.value, 1.0);
+        }
+      }
+    }
+  }
+}
+
+TEST(EffectFigures, NonFiniteInputGivesNothingButDashes) {
+  const Figures f = effect::Compute(effect::TwoGroups(kNaN, 10, 10));
+  for (const Figure* x : {&f.d, &f.g, &f.dLower, &f.dUpper, &f.seD, &f.powerExact}) {
+    EXPECT_FALSE(x->available());
+    EXPECT_EQ(x->missing, Missing::NotComputable);
+  }
+}
+
+TEST(EffectFigures, ProgramPowerPassesThrough) {
+  Inputs in = effect::TwoGroups(1.0, 5, 5);
+  in.programPower = 0.24731234;
+  EXPECT_EQ(effect::Compute(in).powerProgram.value, 0.24731234);
+  in.programPower.reset();
+  EXPECT_EQ(effect::Compute(in).powerProgram.missing, Missing::NotComputable);
+  in.principle = effect::Principle::Gauss;
+  EXPECT_TRUE(effect::Compute(in).assumesEstimatedSigma);
+}
+
+// ---------------------------------------------------------------- texts
+
+std::vector<std::string> Split(const std::string& text, char at) {
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == at) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+class EffectTexts : public testing::TestWithParam<char> {};
+
+INSTANTIATE_TEST_SUITE_P(Separators, EffectTexts, testing::Values('.', ','),
+                         [](const testing::TestParamInfo<char>& separator) {
+                           return std::string(separator.param == '.' ? "Point" : "Comma");
+                         });
+
+std::string WithSeparator(std::string text, char separator) {
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return text;
+}
+
+TEST_P(EffectTexts, FixedDecimals) {
+  const char sep = GetParam();
+  EXPECT_EQ(effect::Fixed(1.1026242, 3, sep), WithSeparator("1.103", sep));
+  EXPECT_EQ(effect::Fixed(-0.1722790, 3, sep), WithSeparator("-0.172", sep));
+  EXPECT_EQ(effect::Fixed(-0.0001, 3, sep), WithSeparator("0.000", sep));
+  EXPECT_EQ(effect::Fixed(0.3403238, 4, sep), WithSeparator("0.3403", sep));
+  EXPECT_EQ(effect::Fixed(1e300, 1, sep).size(), 303u);
+  EXPECT_EQ(effect::Fixed(kNaN, 3, sep), effect::kUnavailableText);
+}
+
+TEST_P(EffectTexts, WindowTextsOfTheIssueExample) {
+  const char sep = GetParam();
+  Inputs in = effect::TwoGroups(1.125, 20, 20);
+  in.programPower = 0.9197;
+  const effect::Texts texts = effect::ShownTexts(effect::Compute(in), sep);
+  EXPECT_EQ(texts.d, WithSeparator("1.125", sep));
+  EXPECT_EQ(texts.g, WithSeparator("1.103", sep));
+  EXPECT_EQ(texts.dInterval, WithSeparator("0.450 til 1.788", sep));
+  EXPECT_EQ(texts.gInterval, WithSeparator("0.441 til 1.752", sep));
+  EXPECT_EQ(texts.seD, WithSeparator("0.3403", sep));
+  EXPECT_EQ(texts.powerExact, WithSeparator("0.93401", sep));
+  EXPECT_EQ(texts.powerProgram, WithSeparator("0.91970", sep));
+  EXPECT_EQ(texts.sampleSize, (std::array<std::string, 3>{"14", "18", "22"}));
+  EXPECT_EQ(texts.sampleSizeNote, "");
+}
+
+TEST_P(EffectTexts, MissingFiguresSayWhy) {
+  const char sep = GetParam();
+  const effect::Texts noSizes =
+      effect::ShownTexts(effect::Compute(effect::TwoGroupsWithoutSizes(0)), sep);
+  EXPECT_EQ(noSizes.g, effect::kNeedsSizesText);
+  EXPECT_EQ(noSizes.dInterval, effect::kNeedsSizesText);
+  EXPECT_EQ(noSizes.seD, effect::kNeedsSizesText);
+  EXPECT_EQ(noSizes.powerExact, effect::kNeedsSizesText);
+  EXPECT_EQ(noSizes.sampleSize[0], effect::kUnavailableText);
+  EXPECT_EQ(noSizes.sampleSizeNote, effect::kNoEffectNote);
+
+  const effect::Texts oneDf =
+      effect::ShownTexts(effect::Compute(effect::TValueOneGroup(2, 1)), sep);
+  EXPECT_EQ(oneDf.g, effect::kUnavailableText);
+  EXPECT_EQ(oneDf.gInterval, effect::kUnavailableText);
+
+  const effect::Texts tiny =
+      effect::ShownTexts(effect::Compute(effect::TwoGroupsWithoutSizes(1e-5)), sep);
+  EXPECT_EQ(tiny.sampleSizeNote, effect::kBeyondLargestSizeNote);
+}
+
+TEST_P(EffectTexts, SampleSizeCaptions) {
+  const char sep = GetParam();
+  EXPECT_EQ(effect::SampleSizeCaption(effect::Design::TwoGroups, 0, sep),
+            std::string("Antal pr. gruppe for styrke 0") + sep + "80");
+  EXPECT_EQ(effect::SampleSizeCaption(effect::Design::OneGroup, 2, sep),
+            std::string("Antal for styrke 0") + sep + "95");
+}
+
+TEST_P(EffectTexts, ClipboardHasHeaderAndValues) {
+  const char sep = GetParam();
+  Inputs in = effect::TwoGroups(1.125, 20, 20);
+  in.programPower = 0.919712345678;
+  const std::string text = effect::ClipboardText(effect::Compute(in), sep);
+  const std::vector<std::string> lines = Split(text, '\n');
+  ASSERT_EQ(lines.size(), 3u);  // two lines, each ended
+  EXPECT_EQ(lines[0],
+            "d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\tpower_program\t"
+            "n_080\tn_090\tn_095");
+  EXPECT_EQ(lines[2], "");
+  const std::vector<std::string> cells = Split(lines[1], '\t');
+  ASSERT_EQ(cells.size(), 12u);
+  const double expected[] = {1.125,       1.10262420, 0.449536721, 1.78772800,
+                             0.440595617, 1.75217081, 0.340323835, 0.934009388,
+                             0.919712346, 14,         18,          22};
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(cells[i]);
+    EXPECT_EQ(cells[i].find(sep == ',' ? '.' : ','), std::string::npos);
+    const double value = std::stod(WithSeparator(
+        Split(cells[i], sep).size() == 2 ? Split(cells[i], sep)[0] + "." + Split(cells[i], sep)[1]
+                                         : cells[i],
+        '.'));
+    EXPECT_NEAR(value, expected[i], 1e-8 * std::fabs(expected[i]));
+  }
+}
+
+TEST_P(EffectTexts, ClipboardLeavesUnavailableCellsEmpty) {
+  const char sep = GetParam();
+  EXPECT_EQ(
+      effect::ClipboardText(effect::Compute(effect::TwoGroupsWithoutSizes(0.01)), sep),
+      std::string("d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\tpower_program\t"
+                  "n_080\tn_090\tn_095\n") +
+          "0" + sep + "01\t\t\t\t\t\t\t\t\t156979\t210150\t259896\n");
+}
+
+}  // namespace
