@@ -32,6 +32,8 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+bool InWindows1252(char32_t c) { return c == U'?' || ToWindows1252(c) != kMissing; }
+
 std::string Utf8ToWindows1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

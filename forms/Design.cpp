@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -186,20 +188,63 @@ void FitCaptionsToText(QWidget* window) {
   }
 }
 
-void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
-  QScreen* screen = QGuiApplication::screenAt(designedTopLeft);
+QPoint KeptWithin(const QRect& area, QPoint wanted, QSize frame) {
+  const int x = std::max(std::min(wanted.x(), area.right() + 1 - frame.width()), area.left());
+  const int y = std::max(std::min(wanted.y(), area.bottom() + 1 - frame.height()), area.top());
+  return QPoint(x, y);
+}
+
+namespace {
+
+QRect AvailableArea(QPoint at) {
+  QScreen* screen = QGuiApplication::screenAt(at);
   if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) {
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+bool FrameKnown(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
+
+// Once the window is on screen with its frame, moves it back within the
+// screen's available area if the frame sticks out; then leaves, so that the
+// user may move the window anywhere.
+class FrameCheck : public QObject {
+ public:
+  explicit FrameCheck(QWidget* window) : QObject(window), window_(window) {
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto type = event->type();
+    if (watched == window_ && (type == QEvent::Move || type == QEvent::Show) &&
+        window_->isVisible() && FrameKnown(window_)) {
+      const QRect frame = window_->frameGeometry();
+      const QRect area = AvailableArea(frame.topLeft());
+      const QPoint place = KeptWithin(area, frame.topLeft(), frame.size());
+      window_->removeEventFilter(this);
+      deleteLater();
+      if (!area.isEmpty() && place != frame.topLeft()) window_->move(place);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
+  const QRect area = AvailableArea(designedTopLeft);
+  if (area.isEmpty()) {
     window->move(designedTopLeft);
     return;
   }
-  const QRect area = screen->availableGeometry();
-  const QSize size = window->frameGeometry().size();
-  int x = std::min(designedTopLeft.x(), area.right() + 1 - size.width());
-  int y = std::min(designedTopLeft.y(), area.bottom() + 1 - size.height());
-  x = std::max(x, area.left());
-  y = std::max(y, area.top());
-  window->move(x, y);
+  QSize frame = window->frameGeometry().size();
+  if (!FrameKnown(window)) {
+    frame += QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    new FrameCheck(window);
+  }
+  window->move(KeptWithin(area, designedTopLeft, frame));
 }
 
 QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area) {

@@ -47,8 +47,16 @@ void ApplyGroupBoxLook(QWidget* window);
 void FitCaptionsToText(QWidget* window);
 
 // Moves a top-level window to its designed place on the screen, shifted as
-// little as needed to keep it wholly on the screen's available area.
+// little as needed to keep it wholly on the screen's available area, frame
+// included. The window manager adds the frame only when the window is first
+// shown; until then the style's title bar height stands in for it, and the
+// first move once it is shown checks again with the real frame.
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft);
+
+// Where a frame of that size goes: at the wanted top left corner, shifted as
+// little as needed to lie within the area, or at the area's top left corner
+// when it is larger.
+QPoint KeptWithin(const QRect& area, QPoint wanted, QSize frame);
 
 // Where a window of frame size `size` goes beside `anchor` (both frames):
 // to its right, top edges level, or to its left when only the left has room

@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QShortcut>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -152,6 +153,9 @@ TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimr
   forms::ScaleFromDesign(this);
   forms::FitCaptionsToText(this);
   setFixedSize(size());
+  // A field keeps whatever the user pastes, however long, so that the
+  // conversion sees the whole text.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(INT_MAX);
   forms::PlaceOnScreen(this, kDesignedPlace);
   // Before the handlers are connected, so that selecting the first tab here
   // does not count as the user's tab switch.
@@ -371,10 +375,16 @@ void TVimra::Button2Click() {
 void TVimra::Button5Click() { close(); }
 
 void TVimra::closeEvent(QCloseEvent* event) {
+  // Results the user has not saved are not thrown away without a question;
+  // the user may keep the program open.
+  if (Resultat && !Resultat->MayCloseProgram(this)) {
+    event->ignore();
+    return;
+  }
   forms::Guarded([this] { FormCloseQuery(); });
   event->accept();
   // The results and explanation windows may still be open: the program ends
-  // all the same, and nothing asks to save the log.
+  // all the same.
   QCoreApplication::exit(0);
 }
 

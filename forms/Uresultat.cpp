@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Uresultat.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cstdio>
 
 #include "core/codepage.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/PrintQueue.h"
 #include "platform/exceptions.h"
 #include "ui_Uresultat.h"
 
@@ -33,6 +42,38 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
   return text;
 }
 
+// The text of a block as it is saved: a line break within it as CR LF, and
+// CR LF after it unless it is the last.
+QString SavedBlockText(const QTextBlock& block) {
+  QString text = block.text();
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  if (block.next().isValid()) text += QStringLiteral("\r\n");
+  return text;
+}
+
+// The file a save replaces: a link is followed, so that the file it points
+// to gets the new text and the link stays.
+QString SaveTarget(const QString& fileName) {
+  QFileInfo info(fileName);
+  for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
+  return info.absoluteFilePath();
+}
+
+// What a new file gets from the system: read and write as the umask allows.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+QString Named(char32_t c) {
+  const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
+  const bool visible =
+      QChar::isPrint(c) && !QChar::isSpace(c) && QChar::category(c) != QChar::Mark_NonSpacing;
+  const QString glyph = visible ? QString::fromUcs4(&c, 1) + QLatin1Char(' ') : QString();
+  return glyph + QLatin1Char('(') + code.toUpper() + QLatin1Char(')');
+}
+
 }  // namespace
 
 TResultat::TResultat(QWidget* parent)
@@ -40,9 +81,11 @@ TResultat::TResultat(QWidget* parent)
       SaveDialog1(forms::RunLogSaveDialog),
       ui(std::make_unique<Ui::TResultat>()) {
   ui->setupUi(this);
-  // Should the designed font be missing, fall back on another fixed-pitch one
-  // so the columns still line up.
-  QFont logFont = ui->RichEdit1->font();
+  // Set here rather than in the design, so that it is set (and looked up)
+  // once: should the designed font be missing, another fixed-pitch one
+  // keeps the columns lined up, which the design cannot ask for.
+  QFont logFont(QStringLiteral("Courier New"));
+  logFont.setPointSizeF(9);
   logFont.setStyleHint(QFont::TypeWriter);
   ui->RichEdit1->setFont(logFont);
   // A narrow inner margin, as the designed view has, so that a 77-column
@@ -50,6 +93,7 @@ TResultat::TResultat(QWidget* parent)
   ui->RichEdit1->document()->setDocumentMargin(2);
   forms::ScaleFromDesign(this);
   forms::PlaceOnScreen(this, QPoint(251, 111));
+  savedFingerprint = Fingerprint();
 
   connect(ui->Gempfil1, &QAction::triggered, this,
           [this] { forms::Guarded([this] { Gempfil1Click(); }); });
@@ -85,40 +129,126 @@ QString TResultat::LogText() const {
   return JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\r\n"));
 }
 
-void TResultat::SaveToFile(const QString& fileName) const {
-  const std::string bytes = core::Utf8ToWindows1252(LogText().toStdString());
-  // QSaveFile writes beside the target and renames only after a complete
-  // write, so a failure leaves the earlier file as it was.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(fileName.toStdString());
-  const auto size = static_cast<qint64>(bytes.size());
-  // Flush first: commit() does not notice a failure of its own final flush
-  // (a full disk, say) and would put a truncated file in place of the old.
-  if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit()) {
-    throw rtl::EWriteError();  // the unfinished file is discarded with `file`
+void TResultat::SaveToFile(const QString& fileName) {
+  const QFileInfo target(SaveTarget(fileName));
+  if (target.isDir() || (target.exists() && !target.isWritable())) {
+    throw rtl::EFCreateError(fileName.toStdString());
+  }
+  // The new text goes to a file beside the target and replaces it only once
+  // complete, so a failure leaves the earlier file as it was. Its name is
+  // short whatever the target's (a name derived from the target's, as
+  // QSaveFile takes, is too long for names near the file system's limit).
+  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.Vimra2-XXXXXX"));
+  if (!file.open()) throw rtl::EFCreateError(fileName.toStdString());
+
+  // Block by block, so that a long log is never held a second time.
+  const QTextDocument& document = *ui->RichEdit1->document();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const std::string bytes = core::Utf8ToWindows1252(SavedBlockText(block).toStdString());
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size) throw rtl::EWriteError();
+  }
+  struct stat earlier {};
+  const mode_t mode = ::stat(QFile::encodeName(target.filePath()).constData(), &earlier) == 0
+                          ? earlier.st_mode & 07777
+                          : NewFileMode();
+  if (!file.flush() || ::fchmod(file.handle(), mode) != 0 || ::fsync(file.handle()) != 0 ||
+      std::rename(QFile::encodeName(file.fileName()).constData(),
+                  QFile::encodeName(target.filePath()).constData()) != 0) {
+    throw rtl::EWriteError();  // the unfinished file is removed with `file`
+  }
+  file.setAutoRemove(false);
+  savedFingerprint = Fingerprint();
+}
+
+QByteArray TResultat::Fingerprint() const {
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  const QTextDocument& document = *ui->RichEdit1->document();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text() + QChar(QChar::ParagraphSeparator);
+    hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                text.size() * qsizetype(sizeof(char16_t))));
+  }
+  return hash.result();
+}
+
+bool TResultat::HasUnsavedChanges() const {
+  return !ui->RichEdit1->document()->isEmpty() && Fingerprint() != savedFingerprint;
+}
+
+QList<char32_t> TResultat::CharactersOutsideWindows1252(int limit) const {
+  QList<char32_t> found;
+  const QTextDocument& document = *ui->RichEdit1->document();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      char32_t c = text[i].unicode();
+      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+      }
+      if (c == QChar::LineSeparator || core::InWindows1252(c) || found.contains(c)) continue;
+      found.append(c);
+      if (found.size() >= limit) return found;
+    }
+  }
+  return found;
+}
+
+bool TResultat::MayCloseProgram(QWidget* parent) {
+  if (!HasUnsavedChanges()) return true;
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(forms::kApplicationTitle),
+                  QStringLiteral("Resultaterne i loggen er ikke gemt.\n\n"
+                                 "Vil du gemme dem, før programmet lukkes?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Discard:
+      return true;
+    case QMessageBox::Save: {
+      bool saved = false;
+      forms::Guarded([&] { saved = SaveWithDialog(); });
+      return saved;
+    }
+    default:
+      return false;
   }
 }
 
 void TResultat::PrintTo(QPrinter& printer) const {
   printer.setDocName(QStringLiteral(" "));
+  // The printer's whole printable area: Qt's page layout comes with margins
+  // of its own.
+  const QPageLayout layout = printer.pageLayout();
+  printer.setPageMargins(layout.minimumMargins(), layout.units());
   QFont font = ui->RichEdit1->font();
   font.setPointSizeF(9);
   forms::PrintPlainText(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")), font,
                         printer);
 }
 
-void TResultat::Gempfil1Click() {
+void TResultat::Gempfil1Click() { SaveWithDialog(); }
+
+bool TResultat::SaveWithDialog() {
   const QString chosen = SaveDialog1 ? SaveDialog1(this, saveFileName) : QString();
-  if (chosen.isEmpty()) return;
+  if (chosen.isEmpty()) return false;
   saveFileName = forms::WithDefaultExtension(chosen);
+  constexpr int kNamed = 5;
+  const QList<char32_t> lacking = CharactersOutsideWindows1252(kNamed + 1);
+  if (!lacking.isEmpty() &&
+      !forms::ConfirmSaveWithoutCharacters(this, lacking.mid(0, kNamed), lacking.size() > kNamed)) {
+    return false;
+  }
   SaveToFile(saveFileName);
+  return true;
 }
 
 void TResultat::Udskriv1Click() {
   const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
   if (defaultPrinter.isNull()) throw rtl::EPrinter::NoDefaultPrinter();
   QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-  PrintTo(printer);
+  forms::PrintThroughQueue(defaultPrinter.printerName(), [&] { PrintTo(printer); });
 }
 
 void TResultat::Luk1Click() { close(); }
@@ -139,6 +269,22 @@ QString RunLogSaveDialog(QWidget* parent, const QString& offeredName) {
   if (!offeredName.isEmpty()) dialog.selectFile(offeredName);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
+}
+
+bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& examples, bool more) {
+  QStringList names;
+  for (const char32_t c : examples) names << Named(c);
+  QString list = names.join(QStringLiteral(", "));
+  if (more) list += QStringLiteral(" med flere");
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
+                  QStringLiteral("Loggen indeholder tegn, som filen ikke kan rumme "
+                                 "(den gemmes i tegnsættet Windows-1252): %1.\n\n"
+                                 "Gemmer du alligevel, bliver de til \"?\" i filen.")
+                      .arg(list),
+                  QMessageBox::Save | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Save;
 }
 
 QString WithDefaultExtension(const QString& fileName) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -29,10 +31,21 @@ class TResultat : public QMainWindow {
   // The whole log, lines separated by CR LF, as it is saved.
   QString LogText() const;
 
-  // Writes the log to the file in Windows-1252 with CR LF line breaks. The
-  // file is replaced only once the new one is complete. Throws
-  // rtl::EFCreateError or rtl::EWriteError.
-  void SaveToFile(const QString& fileName) const;
+  // Writes the log to the file in Windows-1252 with CR LF line breaks, and
+  // from then on counts it as saved. The file is replaced only once the new
+  // one is complete. Throws rtl::EFCreateError or rtl::EWriteError.
+  void SaveToFile(const QString& fileName);
+
+  // Whether the log holds text that has changed since start or since the
+  // last successful save; an empty log never does.
+  bool HasUnsavedChanges() const;
+
+  // Before the program closes: when the log has unsaved changes, asks
+  // whether to save it first. True when the program may close: nothing to
+  // save, the user chose not to, or the save succeeded. False when the user
+  // cancelled (the question or the save dialog) or the save failed, whose
+  // error has then been shown.
+  bool MayCloseProgram(QWidget* parent);
 
   // Renders the whole log onto the printer as one job named " ", in the
   // view's font at 9 points. Throws rtl::EPrinter if the job cannot start.
@@ -44,13 +57,23 @@ class TResultat : public QMainWindow {
   using SaveDialogRunner = std::function<QString(QWidget* parent, const QString& offeredName)>;
   SaveDialogRunner SaveDialog1;
 
+  // The code points that Windows-1252 lacks, the first `limit` of them
+  // without repeats, in the order of the log.
+  QList<char32_t> CharactersOutsideWindows1252(int limit) const;
+
   void Gempfil1Click();
   void Udskriv1Click();
   void Luk1Click();
 
  private:
+  // Asks for a name and saves under it. False when the user cancelled the
+  // dialog or the question about characters the file cannot hold.
+  bool SaveWithDialog();
+  QByteArray Fingerprint() const;
+
   std::unique_ptr<Ui::TResultat> ui;
-  QString saveFileName;  // the name last confirmed in the save dialog
+  QString saveFileName;         // the name last confirmed in the save dialog
+  QByteArray savedFingerprint;  // of the text last saved, or of the empty log
 };
 
 extern TResultat* Resultat;
@@ -60,6 +83,11 @@ namespace forms {
 // The standard save dialog of the log: one file type "Text (*.-txt)" with
 // the pattern *.txt, default extension "txt", no overwrite question.
 QString RunLogSaveDialog(QWidget* parent, const QString& offeredName);
+
+// The question before a save of a log with characters that Windows-1252
+// lacks (`examples`: the first of them, `more`: whether there are others).
+// True when the user chooses to save all the same.
+bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& examples, bool more);
 
 // A name without an extension gets ".txt", as the dialog adds it.
 QString WithDefaultExtension(const QString& fileName);

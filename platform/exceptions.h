@@ -10,8 +10,12 @@ namespace rtl {
 // The message is shown as it stands; the error display adds the final ".".
 class Exception : public std::runtime_error {
  public:
-  explicit Exception(const std::string& message) : std::runtime_error(message) {}
-  std::string Message() const { return what(); }
+  explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The whole message; what() ends at a NUL that the quoted input may hold.
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // A text that is not a number.

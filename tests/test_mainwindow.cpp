@@ -4,16 +4,21 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -123,6 +128,11 @@ class TestMainWindow : public QObject {
   void centredOver();
   void closeGoesThroughTheAboutWindow_data();
   void closeGoesThroughTheAboutWindow();
+  void closeAsksAboutAnUnsavedLog_data();
+  void closeAsksAboutAnUnsavedLog();
+  void longPastedTextReachesTheConversion();
+  void windowsStayOnTheScreen_data();
+  void windowsStayOnTheScreen();
 
  private:
   template <class T = QWidget>
@@ -779,6 +789,9 @@ void TestMainWindow::errorBox_data() {
   QTest::newRow("t value") << false << QStringList{"tab t"} << "Edit11"
                            << "t"
                            << "'t' is not a valid floating point value.";
+  QTest::newRow("a NUL is shown as a mark")
+      << false << QStringList() << "Edit1" << QStringLiteral("1") + QChar(0) + QStringLiteral("2")
+      << QStringLiteral("'1\u24002' is not a valid floating point value.");
 }
 
 void TestMainWindow::errorBox() {
@@ -1101,11 +1114,12 @@ void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
 
 // The main window disappears, the About window stands centred over where it
 // was until the timer's next tick, and the program ends with exit code 0 -
-// also with an unsaved log and the explanation open.
+// also with the results (an empty log) and the explanation open.
 void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QFETCH(QString, how);
   QFETCH(int, interval);
   Click("Button4");
+  Resultat->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"))->clear();
   Click("Button2");
   QVERIFY(Resultat->isVisible() && Forklar->isVisible());
   window_->move(120, 90);
@@ -1157,6 +1171,162 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QVERIFY2(elapsed >= interval - 200 && elapsed <= interval + 300,
            qPrintable(QString::number(elapsed)));
   QVERIFY(About->isHidden());
+}
+
+void TestMainWindow::closeAsksAboutAnUnsavedLog_data() {
+  QTest::addColumn<QString>("log");     // "saved": the log as last saved
+  QTest::addColumn<int>("answer");      // NoButton: no question expected
+  QTest::addColumn<QString>("dialog");  // the name chosen, "" when cancelled
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<QByteArray>("file");  // the file afterwards
+  const int save = QMessageBox::Save;
+  QTest::newRow("save") << "ny linje" << save << "log.txt" << true << QByteArray("ny linje");
+  QTest::newRow("save, dialog cancelled") << "ny linje" << save << "" << false << QByteArray();
+  QTest::newRow("save fails") << "ny linje" << save << "findes-ikke/log.txt" << false
+                              << QByteArray();
+  QTest::newRow("close without saving")
+      << "ny linje" << int(QMessageBox::Discard) << "" << true << QByteArray();
+  QTest::newRow("cancel") << "ny linje" << int(QMessageBox::Cancel) << "" << false << QByteArray();
+  QTest::newRow("saved and unchanged")
+      << "saved" << int(QMessageBox::NoButton) << "" << true << QByteArray("gemt");
+  QTest::newRow("changed after the save")
+      << "gemt, og mere" << save << "log.txt" << true << QByteArray("gemt, og mere");
+  QTest::newRow("emptied by hand")
+      << "" << int(QMessageBox::NoButton) << "" << true << QByteArray("gemt");
+}
+
+// The question before a close that would lose results, and the close that
+// goes on after it as without one.
+void TestMainWindow::closeAsksAboutAnUnsavedLog() {
+  QFETCH(QString, log);
+  QFETCH(int, answer);
+  QFETCH(QString, dialog);
+  QFETCH(bool, closes);
+  QFETCH(QByteArray, file);
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("log.txt");
+  auto* view = Resultat->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"));
+  view->setPlainText(QStringLiteral("gemt"));
+  Resultat->SaveToFile(saved);
+  if (log != QLatin1String("saved")) view->setPlainText(log);
+  const QString logBefore = Resultat->LogText();
+  QStringList offered;
+  Resultat->SaveDialog1 = [&](QWidget*, const QString& name) {
+    offered << name;
+    return dialog.isEmpty() ? QString() : dir.filePath(dialog);
+  };
+  // The About window's timer, sped up for this test only.
+  auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
+  tick->start(100);
+
+  QList<BoxSeen> boxes;
+  QList<QMessageBox::StandardButtons> buttons;
+  bool aboutShown = false;
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    if (About->isVisible()) aboutShown = true;
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    boxes.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat()});
+    buttons.append(box->standardButtons());
+    const auto which =
+        boxes.size() == 1 ? static_cast<QMessageBox::StandardButton>(answer) : QMessageBox::Ok;
+    box->button(box->standardButtons() & which ? which : QMessageBox::Ok)->click();
+  });
+  answerer.start();
+  int exitCode = -1;
+  QTimer guard;  // a close that never ends must not hang the suite
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  if (closes) {
+    guard.start(10000);
+    QTimer::singleShot(0, window_, [this] { Click("Button5"); });
+    exitCode = QApplication::exec();
+  } else {
+    Click("Button5");
+  }
+  guard.stop();
+  answerer.stop();
+  tick->start(3000);
+  Resultat->SaveDialog1 = forms::RunLogSaveDialog;
+
+  if (answer == QMessageBox::NoButton) {
+    QVERIFY(boxes.isEmpty());
+  } else {
+    QVERIFY(!boxes.isEmpty());
+    QCOMPARE(boxes[0].title, QStringLiteral("Vimra2"));
+    QCOMPARE(boxes[0].icon, QMessageBox::Question);
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("gemme")), qPrintable(boxes[0].text));
+    QCOMPARE(buttons[0], QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  }
+  // A save that fails says why, and the program stays.
+  QCOMPARE(boxes.size(),
+           dialog.startsWith(QLatin1String("findes-ikke")) ? 2 : qMin(1, int(boxes.size())));
+  if (boxes.size() == 2)
+    QCOMPARE(boxes[1].text, "Cannot create file " + dir.filePath(dialog) + ".");
+  QCOMPARE(offered.size(), answer == QMessageBox::Save ? 1 : 0);
+
+  QCOMPARE(exitCode, closes ? 0 : -1);
+  QCOMPARE(aboutShown, closes);
+  QCOMPARE(window_->isVisible(), !closes);
+  QCOMPARE(Resultat->LogText(), logBefore);
+  if (file.isNull()) {
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.txt"});
+    QCOMPARE(QFile(saved).size(), 4);  // still "gemt"
+  } else {
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), file);
+  }
+  QCOMPARE(Resultat->HasUnsavedChanges(), file.isNull());
+  view->clear();
+}
+
+// Pasted text reaches the conversion whole, however long: a number followed
+// by 40,000 blanks and a letter is no number.
+void TestMainWindow::longPastedTextReachesTheConversion() {
+  QLocale::setDefault(QLocale::c());
+  const QString pasted =
+      QStringLiteral("7") + QString(40000, QLatin1Char(' ')) + QStringLiteral("x");
+  auto* edit = Get<QLineEdit>("Edit1");
+  QApplication::clipboard()->setText(pasted);
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(edit->text(), pasted);
+  for (const char* name : {"Edit2", "Edit3", "Edit4"}) Get<QLineEdit>(name)->setText("1");
+  BoxAnswerer answerer;
+  Click("Button3");
+  QVERIFY(answerer.Seen().shown);
+  QCOMPARE(answerer.Seen().text, "'" + pasted + "' is not a valid floating point value.");
+}
+
+void TestMainWindow::windowsStayOnTheScreen_data() {
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QPoint>("wanted");
+  QTest::addColumn<QSize>("frame");
+  QTest::addColumn<QPoint>("expected");
+  // The main window of a 96-dpi screen with its title bar of 21 and borders.
+  const QSize main(406 + 8, 380 + 21 + 4);
+  QTest::newRow("fits where designed")
+      << QRect(0, 0, 1600, 1000) << QPoint(874, 123) << main << QPoint(874, 123);
+  QTest::newRow("640 x 480: frame included, the bottom row stays")
+      << QRect(0, 0, 640, 480) << QPoint(874, 123) << main << QPoint(640 - 414, 480 - 405);
+  QTest::newRow("a panel at the top")
+      << QRect(0, 30, 640, 450) << QPoint(0, 0) << main << QPoint(0, 30);
+  QTest::newRow("larger than the screen: its top left corner shows")
+      << QRect(0, 0, 300, 200) << QPoint(874, 123) << main << QPoint(0, 0);
+  QTest::newRow("second screen to the right")
+      << QRect(1600, 0, 800, 600) << QPoint(2300, 500) << main << QPoint(2400 - 414, 600 - 405);
+}
+
+void TestMainWindow::windowsStayOnTheScreen() {
+  QFETCH(QRect, area);
+  QFETCH(QPoint, wanted);
+  QFETCH(QSize, frame);
+  QFETCH(QPoint, expected);
+  QCOMPARE(forms::KeptWithin(area, wanted, frame), expected);
 }
 
 int main(int argc, char** argv) {

@@ -161,6 +161,31 @@ TEST(Utf8ToWindows1252, MapsTheCodePage) {
   }
 }
 
+TEST(InWindows1252, AgreesWithTheConversion) {
+  // Every character the conversion keeps is in the code page, and only those;
+  // "?" itself is kept as what it is.
+  for (char32_t c = 0; c < 0x3000; ++c) {
+    std::string utf8;
+    if (c < 0x80) {
+      utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (c >> 6));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      utf8 += static_cast<char>(0xE0 | (c >> 12));
+      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      continue;
+    }
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    EXPECT_EQ(core::InWindows1252(c), core::Utf8ToWindows1252(utf8) != "?" || c == U'?');
+  }
+  EXPECT_TRUE(core::InWindows1252(U'\u20AC'));
+  EXPECT_FALSE(core::InWindows1252(U'\U0001F600'));
+  EXPECT_FALSE(core::InWindows1252(0xD800));
+}
+
 TEST(Utf8ToWindows1252, MalformedInputBecomesQuestionMarks) {
   const struct {
     const char* name;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <string>
 
+#include "core/codepage.h"
 #include "core/resultlog.h"
 #include "forms/Design.h"
 #include "forms/Uforklar.h"
@@ -62,6 +65,28 @@ void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
 }
 
 using testsupport::WorkedExample;
+
+// Runs the action and answers the message box it shows, if any, with the
+// button; returns the box's text, or a null string when none came up.
+QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
+  QString text;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      text = box->text();
+      if (box->windowTitle() != QLatin1String("Vimra2")) text = "wrong caption: " + text;
+      box->button(button)->click();
+    }
+  });
+  timer.start();
+  action();
+  return text;
+}
+
+QStringList EntriesOf(const QString& dir) {
+  return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
 
 // The message of the rtl exception that the handler throws, or a null string.
 QString MessageOf(const std::function<void()>& handler) {
@@ -213,7 +238,9 @@ class TestResultWindow : public QObject {
       offered << name;
       return answer;
     };
-    window.Gempfil1Click();
+    // The last character is not in the code page: saved as "?" when the user
+    // saves all the same.
+    QVERIFY(!AnswerBox(QMessageBox::Save, [&] { window.Gempfil1Click(); }).isNull());
     const QByteArray expected =
         "  Nr    mA      mB      sdA      sdB    nA   nB      sd        Cd    signif.\r\n"
         " \r\n"
@@ -238,6 +265,168 @@ class TestResultWindow : public QObject {
     window.Gempfil1Click();
     QCOMPARE(ReadFile(tempDir.filePath("log.txt")), QByteArray("kort"));
     QCOMPARE(offered, (QStringList{"", tempDir.filePath("log.txt"), tempDir.filePath("log.txt")}));
+  }
+
+  void charactersTheFileCannotHoldAsk_data() {
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QByteArray>("saved");
+    const QString lacking = QStringLiteral("\u0394=2 \U0001F600 \u4E2D\r\n");
+    QTest::newRow("saved all the same")
+        << lacking << int(QMessageBox::Save)
+        << QStringList{"\u0394 (U+0394)", "\U0001F600 (U+1F600)", "\u4E2D (U+4E2D)"}
+        << QByteArray("?=2 ? ?\r\n");
+    QTest::newRow("cancelled: the earlier file stays")
+        << lacking << int(QMessageBox::Cancel) << QStringList{"U+0394"}
+        << QByteArray("tidligere\r\n");
+    QTest::newRow("the first five named, then told there are more")
+        << QStringLiteral("\u03B1\u03B2\u03B1\u03B3\u03B4\u03B5\u03B6") << int(QMessageBox::Save)
+        << QStringList{"(U+03B1), \u03B2 (U+03B2), \u03B3 (U+03B3), \u03B4 (U+03B4), \u03B5 "
+                       "(U+03B5) med flere"}
+        << QByteArray("???????");
+    QTest::newRow("an invisible one is named by its number")
+        << QStringLiteral("a\u200Bb") << int(QMessageBox::Save) << QStringList{": (U+200B)."}
+        << QByteArray("a?b");
+    QTest::newRow("the code page's own never ask")
+        << QStringLiteral(
+               "\u20AC \u00E6\u00F8\u00E5 \u00C6\u00D8\u00C5 \u00B5 \u201Cq\u201D ? "
+               "\u00A0\r\n")
+        << int(QMessageBox::NoButton) << QStringList{}
+        << QByteArray("\x80 \xE6\xF8\xE5 \xC6\xD8\xC5 \xB5 \x93q\x94 ? \xA0\r\n");
+  }
+
+  void charactersTheFileCannotHoldAsk() {
+    QFETCH(QString, log);
+    QFETCH(int, answer);
+    QFETCH(QStringList, named);
+    QFETCH(QByteArray, saved);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("log.txt");
+    WriteFile(target, "tidligere\r\n");
+    TResultat window;
+    View(window)->setPlainText(log);
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+    const auto button = static_cast<QMessageBox::StandardButton>(answer);
+    const QString asked =
+        AnswerBox(button == QMessageBox::NoButton ? QMessageBox::Ok : button,
+                  [&] { QCOMPARE(MessageOf([&] { window.Gempfil1Click(); }), QString()); });
+    QCOMPARE(asked.isNull(), button == QMessageBox::NoButton);
+    for (const QString& part : named) QVERIFY2(asked.contains(part), qPrintable(asked));
+    if (!asked.isNull()) {
+      QVERIFY2(asked.contains("Windows-1252") && asked.contains("\"?\""), qPrintable(asked));
+    }
+    QCOMPARE(ReadFile(target), saved);
+    // The log itself keeps every character.
+    QCOMPARE(window.LogText(), log);
+    QCOMPARE(window.HasUnsavedChanges(), button == QMessageBox::Cancel);
+    QCOMPARE(EntriesOf(dir.path()), QStringList{"log.txt"});
+  }
+
+  // Saving writes the same bytes as converting the whole log text at once.
+  void savedBytesAreTheLogText() {
+    TResultat window;
+    View(window)->setPlainText(QStringLiteral("a\u00A0b\n\nc ") + QChar(QChar::LineSeparator) +
+                               QStringLiteral("d\u00E6\n\n"));
+    const QString target = tempDir.filePath("bytes.txt");
+    window.SaveToFile(target);
+    QCOMPARE(ReadFile(target),
+             QByteArray::fromStdString(core::Utf8ToWindows1252(window.LogText().toStdString())));
+    QCOMPARE(ReadFile(target), QByteArray("a\xA0"
+                                          "b\r\n\r\nc \r\nd\xE6\r\n\r\n"));
+  }
+
+  void unsavedChanges() {
+    TResultat window;
+    QVERIFY(!window.HasUnsavedChanges());  // empty at start
+    window.AppendLine(QStringLiteral("linje"));
+    QVERIFY(window.HasUnsavedChanges());
+    const QString target = tempDir.filePath("gemt.txt");
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+    window.Gempfil1Click();
+    QVERIFY(!window.HasUnsavedChanges());
+
+    // Printing does not change the log.
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(tempDir.filePath("gemt.pdf"));
+    window.PrintTo(printer);
+    QVERIFY(!window.HasUnsavedChanges());
+
+    // Typing counts; typing back to the saved text does not.
+    QPlainTextEdit* view = View(window);
+    view->setFocus();
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, "x");
+    QVERIFY(window.HasUnsavedChanges());
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QVERIFY(!window.HasUnsavedChanges());
+
+    // A failed save leaves the log unsaved.
+    window.AppendLine(QStringLiteral("ny"));
+    window.SaveDialog1 = [&](QWidget*, const QString&) {
+      return tempDir.filePath("findes-ikke/log.txt");
+    };
+    QVERIFY(!MessageOf([&] { window.Gempfil1Click(); }).isNull());
+    QVERIFY(window.HasUnsavedChanges());
+
+    // An empty log has nothing to lose.
+    view->clear();
+    QVERIFY(!window.HasUnsavedChanges());
+  }
+
+  // A name up to the file system's limit can be saved over again and again,
+  // and each save replaces the file whole.
+  void longFileNameSavedTwice_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("249 bytes") << 249;
+    QTest::newRow("255 bytes") << 255;
+    QTest::newRow("255 bytes of Danish letters") << -255;
+  }
+
+  void longFileNameSavedTwice() {
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    // "æ" takes two bytes in the file name.
+    const QString name = length > 0 ? QString(length - 4, QLatin1Char('n')) + ".txt"
+                                    : QString(125, QChar(0xE6)) + "n.txt";
+    QCOMPARE(QFile::encodeName(name).size(), qAbs(length));
+    const QString target = dir.filePath(name);
+    TResultat window;
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+    for (const char* text : {"første\n", "anden, længere gang\n", "3\n"}) {
+      View(window)->setPlainText(QString::fromUtf8(text));
+      QCOMPARE(MessageOf([&] { window.Gempfil1Click(); }), QString());
+      QCOMPARE(ReadFile(target),
+               QByteArray::fromStdString(core::Utf8ToWindows1252(window.LogText().toStdString())));
+      QCOMPARE(EntriesOf(dir.path()), QStringList{name});
+    }
+  }
+
+  // A save keeps what the earlier file's permissions were and writes through
+  // a link to the file it points to.
+  void saveKeepsPermissionsAndLinks() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("log.txt");
+    WriteFile(file, "gammel");
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = dir.filePath("genvej.txt");
+    QVERIFY(QFile::link(file, link));
+    TResultat window;
+    window.AppendLine(QStringLiteral("ny"));
+    window.SaveToFile(link);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadFile(file), QByteArray("ny\r\n"));
+    QCOMPARE(QFile::permissions(file) & 0x7077,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QCOMPARE(EntriesOf(dir.path()), (QStringList{"genvej.txt", "log.txt"}));
+
+    // A new file gets the permissions the umask allows.
+    const mode_t mask = umask(022);
+    window.SaveToFile(dir.filePath("ny.txt"));
+    umask(mask);
+    QCOMPARE(QFile::permissions(dir.filePath("ny.txt")) & 0x7077,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   }
 
   void defaultExtension_data() {
@@ -393,7 +582,7 @@ class TestResultWindow : public QObject {
       QCOMPARE(ReadFile(target), earlier);
     }
     // No half-written file is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              situation == "missing folder" ? QStringList{} : QStringList{"log.txt"});
   }
 
@@ -467,11 +656,14 @@ class TestResultWindow : public QObject {
     const QString boxes = RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
     const QRegularExpressionMatch word =
         QRegularExpression(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">Nr<")
+            "<word xMin=\"(-?[\\d.]+)\" yMin=\"(-?[\\d.]+)\" xMax=\"[\\d.]+\" "
+            "yMax=\"([\\d.]+)\">Nr<")
             .match(boxes);
     QVERIFY2(word.hasMatch(), qPrintable(boxes.left(2000)));
     QVERIFY2(boxes.contains("<title> </title>"), qPrintable(boxes.left(300)));  // the job's name
+    // A PDF page is printable all over, and no margin is added to it.
     const QRectF area = PrintableAreaInPoints(printer);
+    QCOMPARE(area, printer.pageLayout().fullRect(QPageLayout::Point));
     const double charWidth = 9 * 0.6;  // advance of the fixed-pitch font
     QVERIFY(qAbs(word.captured(1).toDouble() - (area.left() + 2 * charWidth)) < 1.0);
     QVERIFY(qAbs(word.captured(2).toDouble() - area.top()) < 3.0);
