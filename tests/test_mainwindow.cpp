@@ -1219,22 +1219,16 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
   auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
   tick->start(100);
 
-  QList<BoxSeen> boxes;
-  QList<QMessageBox::StandardButtons> buttons;
   bool aboutShown = false;
-  QTimer answerer;
-  answerer.setInterval(10);
-  QObject::connect(&answerer, &QTimer::timeout, [&] {
+  QTimer aboutWatch;
+  aboutWatch.setInterval(10);
+  QObject::connect(&aboutWatch, &QTimer::timeout, [&] {
     if (About->isVisible()) aboutShown = true;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    boxes.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat()});
-    buttons.append(box->standardButtons());
-    const auto which =
-        boxes.size() == 1 ? static_cast<QMessageBox::StandardButton>(answer) : QMessageBox::Ok;
-    box->button(box->standardButtons() & which ? which : QMessageBox::Ok)->click();
   });
-  answerer.start();
+  aboutWatch.start();
+  // The question gets the row's answer, a later error box OK.
+  BoxAnswerer answerer({static_cast<QMessageBox::StandardButton>(answer), QMessageBox::Ok});
+  const QList<BoxSeen>& boxes = answerer.All();
   int exitCode = -1;
   QTimer guard;  // a close that never ends must not hang the suite
   guard.setSingleShot(true);
@@ -1247,7 +1241,7 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
     Click("Button5");
   }
   guard.stop();
-  answerer.stop();
+  aboutWatch.stop();
   tick->start(3000);
   Resultat->SaveDialog1 = forms::RunLogSaveDialog;
 
@@ -1258,7 +1252,7 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
     QCOMPARE(boxes[0].title, QStringLiteral("Vimra2"));
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("gemme")), qPrintable(boxes[0].text));
-    QCOMPARE(buttons[0], QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   }
   // A save that fails says why, and the program stays.
   QCOMPARE(boxes.size(),

@@ -66,22 +66,15 @@ void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
 
 using testsupport::WorkedExample;
 
-// Runs the action and answers the message box it shows, if any, with the
-// button; returns the box's text, or a null string when none came up.
+// Runs the action and answers the message boxes it shows, if any, with the
+// button; returns the last box's text, or a null string when none came up.
 QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
-  QString text;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      if (box->windowTitle() != QLatin1String("Vimra2")) text = "wrong caption: " + text;
-      box->button(button)->click();
-    }
-  });
-  timer.start();
+  testsupport::BoxAnswerer answerer({button});
   action();
-  return text;
+  if (answerer.All().isEmpty()) return {};
+  const testsupport::BoxSeen& last = answerer.All().last();
+  if (last.title != QLatin1String("Vimra2")) return "wrong caption: " + last.text;
+  return last.text;
 }
 
 QStringList EntriesOf(const QString& dir) {

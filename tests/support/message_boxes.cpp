@@ -3,21 +3,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <algorithm>
 
 namespace testsupport {
 
-BoxAnswerer::BoxAnswerer() {
+BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers)
+    : answers_(answers) {
+  if (answers_.isEmpty()) answers_.append(QMessageBox::Ok);
   timer_.setInterval(10);
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    timer_.stop();
-    seen_.shown = true;
-    seen_.title = box->windowTitle();
-    seen_.text = box->text();
-    seen_.icon = box->icon();
-    seen_.format = box->textFormat();
-    box->button(QMessageBox::Ok)->click();
+    seen_.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat(),
+                  box->standardButtons()});
+    const QMessageBox::StandardButton answer =
+        answers_[std::min(seen_.size(), answers_.size()) - 1];
+    QAbstractButton* button = box->button(answer);
+    if (!button) button = box->button(QMessageBox::Ok);
+    if (!button) button = box->buttons().value(0);
+    if (button) button->click();
   });
   timer_.start();
 }
