@@ -45,18 +45,13 @@ QRect ScaledRect(const QRect& r, double f) {
   return QRect(left, top, right - left, bottom - top);
 }
 
-// The parts of Qt's composite controls, which those controls place
-// themselves: a tab widget's tab bar and page stack, a scrolling view's
-// viewport and scroll bar frames, a menu bar's extension button. A design
-// never puts its own controls there (a page's controls sit on the page,
-// inside the stack).
+}  // namespace
+
 bool PlacedByItsParent(const QWidget* widget) {
   const QWidget* parent = widget->parentWidget();
   return qobject_cast<const QTabWidget*>(parent) ||
          qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QMenuBar*>(parent);
 }
-
-}  // namespace
 
 void ScaleFromDesign(QWidget* window) {
   const double f = DesignScale(window);

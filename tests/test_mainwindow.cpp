@@ -444,7 +444,7 @@ void TestMainWindow::captionsFitTheirControls() {
     for (QWidget* w : top->findChildren<QWidget*>()) {
       if (!w->isVisible() || Caption(w).isEmpty()) continue;
       const QString name = w->objectName();
-      if (name.startsWith(QLatin1String("qt_"))) continue;
+      if (forms::PlacedByItsParent(w)) continue;
       const QFontMetrics metrics(w->font());
       int needed = w->sizeHint().width();
       if (qobject_cast<QPushButton*>(w)) {
@@ -468,7 +468,7 @@ void TestMainWindow::captionsFitTheirControls() {
       if (!parent->isVisible() || parent->layout()) continue;
       QList<QWidget*> controls;
       for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_"))) controls << w;
+        if (w->isVisible() && !forms::PlacedByItsParent(w)) controls << w;
       }
       for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
