@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <vector>
+#include <version>
 
 namespace rtl {
 namespace {
@@ -21,9 +23,17 @@ std::string FormatFixed(double value, int width, int decimals) {
   // The largest double has 309 integer digits; leave room for sign, point
   // and decimals.
   std::vector<char> buffer(330 + static_cast<std::size_t>(decimals));
+#if defined(__cpp_lib_to_chars)
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed, decimals);
   return PadLeft(std::string(buffer.data(), result.ptr), width);
+#else
+  // A standard library without floating-point to_chars (the WebAssembly
+  // build's). Its printf converts exactly too and knows only the C locale,
+  // whose decimal separator is the point.
+  const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+  return PadLeft(std::string(buffer.data(), static_cast<std::size_t>(length)), width);
+#endif
 }
 
 std::string FormatInt(std::int64_t value, int width) {

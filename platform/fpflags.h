@@ -1,13 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#if defined(__SSE2__)
+#if defined(__EMSCRIPTEN__)
+#include <limits>
+#elif defined(__SSE2__)
 #include <xmmintrin.h>
 #else
 #include <cfenv>
 #endif
 
 namespace rtl {
+
+// Whether the machine keeps sticky floating-point exception flags that a
+// watch can read. WebAssembly has none, so there a fault would pass unseen:
+// every watched computation counts as faulted and the caller takes its
+// checked computation.
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kFaultFlagsWatchable = false;
+
+template <typename Compute>
+double WatchFaults(const Compute&, bool& faulted) {
+  faulted = true;  // not computed: nothing could tell whether to trust it
+  return std::numeric_limits<double>::quiet_NaN();
+}
+#else
+inline constexpr bool kFaultFlagsWatchable = true;
 
 // Watches the processor's sticky floating-point exception flags for an
 // invalid operation, a division by zero or an overflow over a stretch of
@@ -84,5 +101,7 @@ double WatchFaults(const Compute& compute, bool& faulted) {
   faulted = watch.Raised();
   return result;
 }
+
+#endif  // !defined(__EMSCRIPTEN__)
 
 }  // namespace rtl

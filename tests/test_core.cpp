@@ -249,7 +249,8 @@ void RunCase(const Case& c, char separator) {
   // A computation that ends with a message then empties every output it has
   // not written, so that none is left from the previous one.
   Writes expected = c.writes;
-  for (const auto& [output, old] : kPreviousOutputs) {
+  for (const auto& previousOutput : kPreviousOutputs) {
+    const Edit output = previousOutput.first;  // a structured binding clang 14 cannot capture
     const bool written = std::any_of(c.writes.begin(), c.writes.end(),
                                      [&](const auto& write) { return write.first == output; });
     if (fails && !written) expected.emplace_back(output, "");

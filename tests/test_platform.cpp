@@ -252,6 +252,7 @@ TEST(FaultModel, SqrtOfANegativeNumberIsReportedAndYieldsPlusNaN) {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)  // WebAssembly has no flags to watch
 TEST(WatchFaults, SeesTheThreeFaultsAndGivesTheCallerItsFlagsBack) {
   struct Case {
     const char* name;
@@ -282,6 +283,33 @@ TEST(WatchFaults, SeesTheThreeFaultsAndGivesTheCallerItsFlagsBack) {
   EXPECT_FALSE(faulted);
   EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
   std::feclearexcept(FE_ALL_EXCEPT);
+}
+#endif
+
+// WebAssembly keeps no exception flags, so a fault would pass unseen there:
+// every watched computation must take the checked road instead.
+TEST(WatchFaults, WithoutFlagsEveryComputationTakesTheCheckedRoad) {
+#if defined(__EMSCRIPTEN__)
+  EXPECT_FALSE(rtl::kFaultFlagsWatchable);
+#else
+  EXPECT_TRUE(rtl::kFaultFlagsWatchable);
+#endif
+  int runs = 0;
+  bool faulted = false;
+  const double r = rtl::WatchFaults(
+      [&] {
+        ++runs;
+        return 2.0;
+      },
+      faulted);
+  if (rtl::kFaultFlagsWatchable) {
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(faulted);
+    EXPECT_EQ(r, 2.0);
+  } else {
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(faulted);
+  }
 }
 
 }  // namespace

@@ -446,6 +446,8 @@ TEST(StatsFaults, NorminvOutsideItsDomainEnds) {
 
 // ------------------------------------------------------------ fatal errors
 
+// The WebAssembly build runs under Node.js, which cannot fork a death test.
+#if GTEST_HAS_DEATH_TEST
 using StatsDeathTest = ::testing::Test;
 
 TEST_F(StatsDeathTest, StaterrorReportsAndExitsWithCode1) {
@@ -495,5 +497,6 @@ TEST_F(StatsDeathTest, NoConvergence) {
   EXPECT_EXIT(GCF(value, 1e4, 10001, gln), exits, "a too large, ITMAX too small in routine GCF");
   EXPECT_EXIT(BETAI(1e6, 1e6, 0.5), exits, "a or b too big, or ITMAX too small in BETACF");
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Measures the browser edition by hand (not a test): how soon the page is
+usable after loading from 127.0.0.1, how long one computation takes inside
+the page, and the WebAssembly file's compressed size.
+
+    /usr/bin/python3 web/bench_page.py build-web/web/site
+
+A computation here is what "&Beregn" runs: the call into the core, which
+reads the inputs from the page, computes and writes the outputs into it. The
+details' figures, computed only while the page shows them, are timed apart.
+"""
+import gzip
+import pathlib
+import statistics
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "tests"))
+import test_page  # noqa: E402 - the tests' browser and page helpers
+
+CASES = {
+    "two groups, same size": ("Basis data", [], {"Edit1": "10", "Edit2": "8", "Edit3": "2",
+                                                 "Edit4": "2"}),
+    "two groups, sizes, Student": ("Basis data", ["CheckBox1"],
+                                   {"Edit1": "10", "Edit2": "8", "Edit3": "2", "Edit4": "3",
+                                    "Edit5": "10", "Edit6": "15"}),
+    "one group, size, Student (searched critical value)": (
+        "Basis data", ["RadioGroup2:1", "CheckBox1"], {"Edit1": "1.5", "Edit3": "2", "Edit5": "12"}),
+    "t value, sizes": ("t-value", ["CheckBox2"], {"Edit11": "2.5", "Edit13": "10",
+                                                  "Edit14": "22"}),
+}
+
+# Runs the computation `count` times through a module of its own, against
+# the page's controls, and gives the time of each batch of 100 in ms.
+TIME_COMPUTATIONS = """
+const [count, done] = arguments;
+createVimra({onReport() {}}).then((core) => {
+  const compute = () => core.ccall("vimra_compute", "string", [], []);
+  for (let i = 0; i < 200; ++i) compute();  // warm up
+  const batches = [];
+  for (let i = 0; i < count; i += 100) {
+    const start = performance.now();
+    for (let j = 0; j < 100; ++j) compute();
+    batches.push(performance.now() - start);
+  }
+  const message = compute();
+  // The details' figures, computed while the page shows them.
+  const details = [];
+  for (let i = 0; i < 20; ++i) {
+    const start = performance.now();
+    core._vimra_show_details();
+    details.push(performance.now() - start);
+  }
+  done({batches, message, details});
+});
+"""
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    site = pathlib.Path(sys.argv[1])
+    wasm = (site / "vimra.wasm").read_bytes()
+    print(f"vimra.wasm: {len(wasm) / 1024:.1f} KiB, gzip -9 {len(gzip.compress(wasm, 9)) / 1024:.1f} KiB")
+
+    server, address = test_page.serve.start(site)
+    driver = test_page.start_browser("en-US")
+    driver.set_script_timeout(120)
+    try:
+        page = test_page.Page(driver, address)
+        ready = []
+        for _ in range(10):
+            page.open()
+            ready.append(float(driver.execute_script("return document.documentElement.dataset.ready")))
+        print(f"usable after loading (navigation start to the core's readiness), 10 loads: "
+              f"median {statistics.median(ready):.0f} ms, max {max(ready):.0f} ms")
+        for name, (tab, clicks, inputs) in CASES.items():
+            page.open()
+            if tab != "Basis data":
+                page.tab(tab)
+            for id_ in clicks:
+                if ":" in id_:
+                    page.choose(*id_.split(":"))
+                else:
+                    page.click(id_)
+            page.type(**inputs)
+            result = driver.execute_async_script(TIME_COMPUTATIONS, 20000)
+            assert result["message"] == "", result["message"]
+            per_call = [batch / 100 * 1000 for batch in result["batches"]]
+            print(f"one computation, {name}: median {statistics.median(per_call):.1f} µs, "
+                  f"best {min(per_call):.1f} µs (20000 runs); its details' figures: median "
+                  f"{statistics.median(result['details']):.1f} ms")
+    finally:
+        test_page.stop_browser(driver)
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

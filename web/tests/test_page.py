@@ -1,0 +1,547 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Browser tests of the page in Debian's headless Chromium, driven through
+chromedriver with Debian's python3-selenium.
+
+    test_page.py SITE [unittest options]
+
+SITE is the folder of the built page (build-web/web/site). The page is served
+from 127.0.0.1 by web/serve.py for the duration of the tests.
+"""
+import json
+import os
+import pathlib
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+from xml.etree import ElementTree
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "web"))
+import serve  # noqa: E402 - found through the path above
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+SITE = None  # set from the command line
+CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
+CHROMEDRIVER = os.environ.get("VIMRA_CHROMEDRIVER", "/usr/bin/chromedriver")
+
+HEADER = "  Nr    mA      mB      sdA      sdB    nA   nB      sd        Cd    signif."
+# The record of "sizes 10 and 15, Student" below, logged as the first line.
+SIZES_10_15_LINE = "  1  10.000   8.000    2.000    3.000   10   15     2.654     0.754   0.07782"
+
+BASIS_FIELDS = ["Edit2", "Edit4", "Label6", "Edit5", "Edit6", "RadioGroup1",
+                "Label9", "Edit9", "Label15", "Edit15"]
+TVALUE_FIELDS = ["Label12", "Edit12", "Label13", "Edit13", "Edit14",
+                 "Label9", "Edit9", "Label15", "Edit15", "Label7", "Edit7"]
+OUTPUTS = ["Edit7", "Edit8", "Edit9", "Edit10", "Edit15"]
+
+
+def start_browser(language, downloads=None):
+    """A fresh headless Chromium whose language is `language`; it keeps a
+    log of every request the page makes."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    profile = tempfile.mkdtemp(prefix="vimra-chromium-")
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                     "--no-first-run", "--disable-background-networking",
+                     "--disable-component-update", "--disable-sync",
+                     "--window-size=1280,900", f"--user-data-dir={profile}"]:
+        options.add_argument(argument)
+    prefs = {"intl.accept_languages": language}
+    if downloads:
+        prefs.update({"download.default_directory": str(downloads),
+                      "download.prompt_for_download": False})
+    options.add_experimental_option("prefs", prefs)
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    if downloads:
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": str(downloads)})
+    driver.vimra_profile = profile
+    return driver
+
+
+def stop_browser(driver):
+    driver.quit()
+    shutil.rmtree(driver.vimra_profile, ignore_errors=True)
+
+
+class Page:
+    """The page in one browser, found by the controls' designer names."""
+
+    def __init__(self, driver, address):
+        self.driver = driver
+        self.address = address
+
+    def open(self):
+        self.driver.get_log("performance")  # what came before is not the page's
+        self.driver.get(self.address)
+        self.wait(lambda: self.driver.execute_script("return document.documentElement.dataset.ready"),
+                  "the calculator to load")
+
+    def wait(self, condition, what, timeout=10):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            result = condition()
+            if result:
+                return result
+            time.sleep(0.02)
+        raise AssertionError(f"waited {timeout} s for {what}")
+
+    def element(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def type(self, **texts):
+        for id_, text in texts.items():
+            field = self.element(id_)
+            field.clear()
+            field.send_keys(text)
+
+    def click(self, id_):
+        self.element(id_).click()
+
+    def choose(self, group, item):
+        self.driver.find_element(By.CSS_SELECTOR, f"#{group} input[value='{item}']").click()
+
+    def tab(self, caption):
+        self.driver.find_element(By.XPATH, f"//*[@role='tab'][text()='{caption}']").click()
+
+    def value(self, id_):
+        return self.driver.execute_script("return document.getElementById(arguments[0]).value", id_)
+
+    def text(self, id_):
+        return self.driver.execute_script(
+            "return document.getElementById(arguments[0]).textContent", id_)
+
+    def shown(self, id_):
+        return self.element(id_).is_displayed()
+
+    def message(self):
+        """The open message box's caption and text, or None."""
+        return self.driver.execute_script(
+            "const box = document.getElementById('MessageBox');"
+            "return box.open ? [box.querySelector('#MessageCaption').textContent,"
+            "                   box.querySelector('#MessageText').textContent] : null")
+
+    def answer(self, button="MessageOk"):
+        """Answers the open box; waits until it has closed or shows the next message."""
+        state = "const box = document.getElementById('MessageBox');" \
+                "return [box.open, box.dataset.count]"
+        before = self.driver.execute_script(state)[1]
+        self.click(button)
+        self.wait(lambda: (lambda open_, count: not open_ or count != before)(
+            *self.driver.execute_script(state)), "the box to close")
+
+    def messages(self):
+        """Every box the last action opened, in order, each answered with OK."""
+        seen = []
+        while True:
+            time.sleep(0.05)
+            box = self.message()
+            if not box:
+                return seen
+            seen.append(tuple(box))
+            self.answer()
+
+    def requests(self):
+        """The addresses of every request the page has made so far."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            event = json.loads(entry["message"])["message"]
+            if event["method"] == "Network.requestWillBeSent":
+                urls.append(event["params"]["request"]["url"])
+        return urls
+
+
+class BrowserTest(unittest.TestCase):
+    language = "en-US"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.address = serve.start(SITE)
+        cls.downloads = pathlib.Path(tempfile.mkdtemp(prefix="vimra-downloads-"))
+        cls.driver = start_browser(cls.language, cls.downloads)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_browser(cls.driver)
+        cls.server.shutdown()
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+
+    def setUp(self):
+        for old in self.downloads.iterdir():
+            old.unlink()
+        self.page = Page(self.driver, self.address)
+        self.page.open()
+
+    def outputs(self):
+        return {id_: self.page.value(id_) for id_ in OUTPUTS if self.page.value(id_)}
+
+
+class Computation(BrowserTest):
+    def test_outputs_to_the_character(self):
+        # The same rows as the core's table tests.
+        cases = [
+            ("same size, Student", None, [],
+             {"Edit1": "10", "Edit2": "8", "Edit3": "2", "Edit4": "2"},
+             {"Edit7": "     2.000", "Edit8": "     1.000", "Edit10": " 0.44721",
+              "Edit15": "0.42265"}),
+            ("sizes 10 and 15, Student", None, ["CheckBox1"],
+             {"Edit1": "10", "Edit2": "8", "Edit3": "2", "Edit4": "3", "Edit5": "10",
+              "Edit6": "15"},
+             {"Edit7": "     2.654", "Edit8": "     0.754", "Edit10": " 0.35921",
+              "Edit15": "0.07782", "Edit9": "0.41318"}),
+            ("one group, ten observations, Gauss", None,
+             ["RadioGroup2:1", "CheckBox1", "RadioGroup1:1"],
+             {"Edit1": "1", "Edit3": "2", "Edit5": "10"},
+             {"Edit7": "     2.000", "Edit8": "     0.500", "Edit9": "0.35261",
+              "Edit10": " 0.24254", "Edit15": "0.11385"}),
+            ("one group, standard error, Student", None, ["Button1", "Button1", "RadioGroup2:1"],
+             {"Edit1": "1", "Edit3": "0.5", "Edit5": "16"},
+             {"Edit7": "     2.000", "Edit8": "     0.500", "Edit9": "0.44920",
+              "Edit10": " 0.45883", "Edit15": "0.06395"}),
+            ("t value, same size, 30 degrees of freedom", "t-value", [],
+             {"Edit11": "2.5", "Edit12": "30"},
+             {"Edit8": "     0.884", "Edit10": " 0.41523", "Edit9": "0.67483",
+              "Edit15": "0.01812"}),
+            ("t value, sizes 10 and 22", "t-value", ["CheckBox2"],
+             {"Edit11": "2.5", "Edit13": "10", "Edit14": "22"},
+             {"Edit8": "     0.953", "Edit10": " 0.41523", "Edit9": "0.67483",
+              "Edit15": "0.01812"}),
+        ]
+        for name, tab, clicks, inputs, expected in cases:
+            with self.subTest(name):
+                self.page.open()
+                if tab:
+                    self.page.tab(tab)
+                for id_ in clicks:
+                    if ":" in id_:
+                        self.page.choose(*id_.split(":"))
+                    else:
+                        self.page.click(id_)
+                self.page.type(**inputs)
+                self.page.click("Button3")
+                self.assertEqual(self.page.messages(), [])
+                self.assertEqual(self.outputs(), expected)
+
+    def test_failed_computation_shows_the_desktop_messages_in_the_page(self):
+        # Not a number: the conversion's message with the error box's final point.
+        self.page.type(Edit1="x", Edit2="8", Edit3="2", Edit4="2")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "'x' is not a valid floating point value.")])
+        self.assertEqual(self.outputs(), {})
+        # The calculator's own refusals; a failure empties the earlier outputs.
+        self.page.type(Edit1="10")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [])
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
+        self.page.choose("RadioGroup2", 1)
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="1", Edit3="-4", Edit5="10")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "Spredningen kan ikke være negativ.")])
+        self.page.type(Edit3="4", Edit5="0")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "Antal observationer skal være mindst 1.")])
+        self.assertEqual(self.outputs(), {})
+        # After a failure "&Gem" warns and logs nothing.
+        self.page.click("Button4")
+        self.assertEqual(self.page.messages(), [
+            ("Vimra2", "Den seneste beregning mislykkedes, så der er intet resultat at gemme.")])
+        self.assertFalse(self.page.shown("Resultat"))
+        self.assertEqual(self.page.value("RichEdit1"), "")
+
+    def test_gem_appends_numbered_lines_and_shows_the_log(self):
+        self.assertFalse(self.page.shown("Resultat"))
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="3", Edit5="10", Edit6="15")
+        self.page.click("Button3")
+        self.page.click("Button4")
+        self.assertTrue(self.page.shown("Resultat"))
+        self.assertEqual(self.page.value("RichEdit1"), f"{HEADER}\n \n{SIZES_10_15_LINE}\n")
+        # Closed and logged again: the same log, one more line, no second header.
+        self.page.click("Luk1")
+        self.assertFalse(self.page.shown("Resultat"))
+        self.page.click("CheckBox1")  # checked: the sizes are left out
+        self.page.click("Button4")
+        self.assertTrue(self.page.shown("Resultat"))
+        second = "  2  10.000   8.000    2.000    3.000               2.654     0.754   0.07782"
+        self.assertEqual(self.page.value("RichEdit1"),
+                         f"{HEADER}\n \n{SIZES_10_15_LINE}\n{second}\n")
+        # A last line typed without a final break: the next line starts on its own.
+        self.page.element("RichEdit1").send_keys("noter")
+        self.page.click("Button4")
+        third = "  3" + second[3:]
+        self.assertEqual(self.page.value("RichEdit1"),
+                         f"{HEADER}\n \n{SIZES_10_15_LINE}\n{second}\nnoter\n{third}")
+
+    def test_keyboard_routes(self):
+        # Enter in a field computes; Alt+S changes the kind of dispersion.
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
+        self.page.element("Edit4").send_keys(Keys.ENTER)
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys("s").key_up(Keys.ALT).perform()
+        self.assertEqual(self.page.text("Button1"), "Varians     v")
+        self.assertEqual(self.page.element("Edit3").accessible_name, "Varians gruppe A")
+        # Escape closes the explanation.
+        self.page.click("Button2")
+        ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(self.page.shown("Forklar"))
+
+    def test_tab_order_is_the_designed_one(self):
+        # "Antal grupper" stands on top but comes after the fields; Button1 is skipped.
+        self.page.click("CheckBox1")
+        self.page.element("Edit1").click()
+        visited = []
+        for _ in range(9):
+            ActionChains(self.driver).send_keys(Keys.TAB).perform()
+            visited.append(self.driver.execute_script(
+                "const e = document.activeElement; return e.id || e.name"))
+        self.assertEqual(visited, ["Edit2", "Edit3", "Edit4", "CheckBox1", "Edit5", "Edit6",
+                                   "RadioGroup1", "RadioGroup2", "Edit9"])
+
+    def test_forklar_shows_the_explanation(self):
+        self.page.click("Button2")
+        self.assertTrue(self.page.shown("Forklar"))
+        # The desktop window's text, from its form.
+        form = ElementTree.parse(ROOT / "forms" / "Uforklar.ui")
+        desktop = form.find(".//property[@name='plainText']/string").text
+        self.assertEqual(self.page.text("ForklarText"), desktop)
+        self.assertTrue(desktop.startswith("Programmet kan behandle to tilfælde:\n"))
+
+
+class Visibility(BrowserTest):
+    def check(self, fields, shown):
+        self.assertEqual({id_ for id_ in fields if self.page.shown(id_)}, set(shown))
+
+    def test_basis_data(self):
+        sizes_and_power = ["Label6", "Edit5", "RadioGroup1", "Label9", "Edit9", "Label15",
+                           "Edit15"]
+        cases = [
+            ("start: 2 groups, box checked", [], ["Edit2", "Edit4"], True),
+            ("2 groups, box unchecked", ["CheckBox1"], BASIS_FIELDS, True),
+            ("1 group, box checked", [("RadioGroup2", 1)], [], False),
+            ("1 group, box unchecked", [("RadioGroup2", 1), "CheckBox1"], sizes_and_power,
+             False),
+            ("standard errors uncheck the box", ["Button1", "Button1"], BASIS_FIELDS, True),
+            ("with standard errors the box stays unchecked", ["Button1", "Button1", "CheckBox1"],
+             BASIS_FIELDS, True),
+        ]
+        for name, actions, shown, two_groups in cases:
+            with self.subTest(name):
+                self.page.open()
+                for action in actions:
+                    if isinstance(action, tuple):
+                        self.page.choose(*action)
+                    else:
+                        self.page.click(action)
+                self.check(BASIS_FIELDS, shown)
+                self.assertEqual(self.page.text("CheckBox1Caption"),
+                                 "Samme antal i de to grupper" if two_groups else "")
+                self.assertEqual(self.page.element("Edit4").is_enabled(), two_groups)
+
+    def test_dispersion_captions_and_the_box(self):
+        self.assertEqual(self.page.text("Button1"), "St.afvigelse  sd")
+        captions = []
+        for _ in range(3):
+            self.page.click("Button1")
+            captions.append(self.page.text("Button1"))
+        self.assertEqual(captions, ["Varians     v", "St.error   se", "St.afvigelse sd"])
+        # Leaving standard errors does not check the box again.
+        self.assertFalse(self.page.element("CheckBox1").is_selected())
+
+    def test_switches_empty_the_outputs_and_group_b(self):
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
+        self.page.click("Button3")
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
+        self.page.choose("RadioGroup2", 1)
+        self.assertEqual(self.outputs(), {})
+        self.page.choose("RadioGroup2", 0)
+        self.assertEqual((self.page.value("Edit2"), self.page.value("Edit4")), ("", ""))
+        # The dispersion kind alone leaves the outputs.
+        self.page.type(Edit2="8", Edit4="2")
+        self.page.click("Button3")
+        self.page.click("Button1")
+        self.assertEqual(self.page.value("Edit8"), "     1.000")
+        self.page.tab("t-value")
+        self.assertEqual(self.outputs(), {})
+
+    def test_t_value(self):
+        sizes = ["Label13", "Edit13", "Edit14"]
+        power = ["Label9", "Edit9", "Label15", "Edit15"]
+        cases = [
+            ("2 groups, box checked", [], ["Label12", "Edit12"], True),
+            ("2 groups, box unchecked", ["CheckBox2"], sizes + power, True),
+            ("1 group, box checked", [("RadioGroup3", 1)], ["Label12", "Edit12"], False),
+            ("1 group, box unchecked", [("RadioGroup3", 1), "CheckBox2"],
+             ["Label12", "Edit12"] + power, False),
+            ("back to 2 groups, box unchecked", [("RadioGroup3", 1), "CheckBox2",
+                                                 ("RadioGroup3", 0)], sizes + power, True),
+        ]
+        for name, actions, shown, two_groups in cases:
+            with self.subTest(name):
+                self.page.open()
+                self.page.tab("t-value")
+                for action in actions:
+                    if isinstance(action, tuple):
+                        self.page.choose(*action)
+                    else:
+                        self.page.click(action)
+                self.check(TVALUE_FIELDS, shown)
+                self.assertEqual(self.page.text("CheckBox2Caption"),
+                                 "Samme antal i de to grupper" if two_groups else "")
+
+    def test_power_follows_the_box_changed_last_across_tabs(self):
+        self.page.click("CheckBox1")
+        self.page.tab("t-value")
+        self.assertTrue(self.page.shown("Edit9"))
+        self.assertFalse(self.page.shown("Edit7"))
+        self.page.tab("Basis data")
+        self.assertTrue(self.page.shown("Edit7"))
+
+
+class SavedLog(BrowserTest):
+    def saved(self):
+        path = self.downloads / "Resultat.txt"
+        self.page.wait(lambda: path.exists() and not list(self.downloads.glob("*.crdownload")),
+                       "the download")
+        time.sleep(0.1)
+        return path.read_bytes()
+
+    def log_one_line(self):
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="3", Edit5="10", Edit6="15")
+        self.page.click("Button3")
+        self.page.click("Button4")
+
+    def test_windows_1252_with_cr_lf(self):
+        self.log_one_line()
+        self.page.element("RichEdit1").send_keys("Målt på æbler: 5 € ")
+        self.page.click("Gemlog")
+        self.assertEqual(self.page.messages(), [])
+        expected = (f"{HEADER}\r\n \r\n{SIZES_10_15_LINE}\r\n".encode("ascii") +
+                    "Målt på æbler: 5 € ".encode("cp1252"))
+        self.assertEqual(self.saved(), expected)
+
+    def test_characters_windows_1252_lacks_are_asked_about(self):
+        self.log_one_line()
+        self.page.element("RichEdit1").send_keys("Δ = 0,5 ≈ ½\n")
+        self.page.click("Gemlog")
+        caption, question = self.page.wait(self.page.message, "the question")
+        self.assertEqual(caption, "Vimra2")
+        self.assertEqual(question, "Loggen indeholder tegn, som filen ikke kan rumme (den gemmes "
+                                   "i tegnsættet Windows-1252): Δ (U+0394), ≈ (U+2248).\n\n"
+                                   "Gemmer du alligevel, bliver de til \"?\" i filen.")
+        self.assertNotIn("½", question)  # Windows-1252 has it
+        self.page.answer("MessageOk")  # Annuller
+        time.sleep(0.5)
+        self.assertEqual(list(self.downloads.iterdir()), [])
+        self.page.click("Gemlog")
+        self.page.wait(self.page.message, "the question")
+        self.page.answer("MessageYes")
+        self.assertTrue(self.saved().endswith("? = 0,5 ? ½\r\n".encode("cp1252")))
+
+
+class OnlyTheServingHost(BrowserTest):
+    def test_the_page_requests_nothing_from_another_host(self):
+        self.page.click("Button2")
+        self.page.click("ForklarClose")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
+        self.page.click("Button3")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.page.click("Button4")
+        self.page.click("Gemlog")
+        self.page.wait(lambda: (self.downloads / "Resultat.txt").exists(), "the download")
+        origin = urllib.parse.urlsplit(self.address).netloc
+        urls = self.page.requests()
+        files = {urllib.parse.urlsplit(url).path for url in urls}
+        self.assertTrue({"/", "/vimra.js", "/vimra.wasm", "/page.js", "/vimra.css"} <= files,
+                        urls)
+        elsewhere = [url for url in urls
+                     if urllib.parse.urlsplit(url).scheme not in ("data", "blob")
+                     and urllib.parse.urlsplit(url).netloc != origin]
+        self.assertEqual(elsewhere, [])
+
+
+class DanishBrowser(BrowserTest):
+    language = "da-DK,da"
+
+    DETAILS = ["ValueD", "ValueG", "ValueIntervalD", "ValueIntervalG", "ValueSe",
+               "ValuePowerExact", "ValuePowerProgram", "ValueSize080", "ValueSize090",
+               "ValueSize095"]
+
+    def open_details(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+
+    def details(self):
+        return [self.page.text(id_) for id_ in self.DETAILS]
+
+    def test_details_figures_follow_the_computations(self):
+        self.open_details()
+        self.assertTrue(self.page.shown("NothingLabel"))
+        self.assertFalse(self.page.element("KopierButton").is_enabled())
+        # d = 1.125 with 20 + 20: g 1.10262, the interval of d 0.449537 to
+        # 1.787728, se 0.340324, exact power 0.934009, sizes 14, 18 and 22
+        # (the details library's references, computed with mpmath).
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.assertFalse(self.page.shown("NothingLabel"))
+        self.assertEqual(self.details(), ["1,125", "1,103", "0,450 til 1,788", "0,441 til 1,752",
+                                          "0,3403", "0,93401", "0,93324", "14", "18", "22"])
+        self.assertEqual(self.page.text("CaptionSize080"), "Antal pr. gruppe for styrke 0,80")
+        self.assertFalse(self.page.shown("GaussNote"))
+        # "&Kopiér": a header line and a value line, tab-separated, with commas.
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.address.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.click("KopierButton")
+        copied = self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        header, values, end = copied.split("\n")
+        self.assertEqual(header.split("\t")[:4], ["d", "g", "d_nedre", "d_øvre"])
+        self.assertEqual(values.split("\t")[:3], ["1,125", "1,102624202", "0,4495367213"])
+        self.assertEqual(end, "")
+        # Under Gauss the figures still follow the t test, and say so.
+        self.page.choose("RadioGroup1", 1)
+        self.page.click("Button3")
+        self.assertTrue(self.page.shown("GaussNote"))
+        # A failed computation, and emptied outputs, leave nothing to show.
+        self.page.type(Edit5="0")
+        self.page.click("Button3")
+        self.page.messages()
+        self.assertTrue(self.page.shown("NothingLabel"))
+        self.assertFalse(self.page.shown("FiguresPanel"))
+        self.page.type(Edit5="20")
+        self.page.click("Button3")
+        self.assertFalse(self.page.shown("NothingLabel"))
+        self.page.tab("t-value")
+        self.assertTrue(self.page.shown("NothingLabel"))
+
+    def test_inputs_take_a_comma_outputs_keep_the_point(self):
+        self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [])
+        self.assertEqual(self.page.value("Edit8"), "     1.125")
+        self.page.type(Edit1="10.5")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "'10.5' is not a valid floating point value.")])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    SITE = sys.argv.pop(1)
+    unittest.main(verbosity=2)
