@@ -22,7 +22,8 @@
 // zero, overflow), and returns its result when no flag was raised, every
 // argument was finite and the run did not give up. Otherwise it computes the
 // checked run, which raises the fault at its step or calls STATERROR exactly
-// as if it had been the only run.
+// as if it had been the only run. Where the machine keeps no such flags
+// (WebAssembly), only the checked run is made (platform/fpflags.h).
 //
 // Why the plain run is safe. rtl::Real faults where IEEE arithmetic makes an
 // infinity from finite operands (overflow, x/0: those two flags) or a NaN
