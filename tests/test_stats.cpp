@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -252,9 +252,7 @@ TEST(StatsSteps, TcritSearchAt21) {
 class SameBits {
  public:
   void Compare(const std::string& point, double plain, rtl::Real checked) {
-    if (std::bit_cast<std::uint64_t>(plain) == std::bit_cast<std::uint64_t>(checked.value())) {
-      return;
-    }
+    if (Bits(plain) == Bits(checked.value())) return;
     if (differing_ < 5) {
       char line[160];
       std::snprintf(line, sizeof line, "%s: plain %.17g, checked %.17g\n", point.c_str(), plain,
@@ -266,6 +264,14 @@ class SameBits {
   ~SameBits() { EXPECT_EQ(differing_, 0) << examples_; }
 
  private:
+  // The representation (std::bit_cast is missing from the WebAssembly
+  // build's library).
+  static std::uint64_t Bits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+  }
+
   int differing_ = 0;
   std::string examples_;
 };
