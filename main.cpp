@@ -7,17 +7,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "forms/Application.h"
 #include "forms/CommandLine.h"
 #include "forms/Design.h"
-#include "forms/Uabout.h"
-#include "forms/Uforklar.h"
 #include "forms/Umain.h"
-#include "forms/Uresultat.h"
+#include "forms/Windows.h"
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
@@ -30,10 +27,7 @@ int main(int argc, char** argv) {
   // its application, and in this order so that the windows go before it.
   std::optional<forms::Application> app;
   QTranslator qtDanish;
-  std::unique_ptr<TVimra> vimra;
-  std::unique_ptr<TResultat> resultat;
-  std::unique_ptr<TForklar> forklar;
-  std::unique_ptr<TAbout> about;
+  std::optional<forms::Windows> windows;
 
   try {
     app.emplace(argc, argv);
@@ -47,14 +41,7 @@ int main(int argc, char** argv) {
     }
     forms::InstallReportHook();
 
-    vimra = std::make_unique<TVimra>();
-    Vimra = vimra.get();
-    resultat = std::make_unique<TResultat>();
-    Resultat = resultat.get();
-    forklar = std::make_unique<TForklar>();
-    Forklar = forklar.get();
-    about = std::make_unique<TAbout>();
-    About = about.get();
+    windows.emplace();
 
     Vimra->show();
     QApplication::exec();

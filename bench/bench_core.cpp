@@ -9,6 +9,7 @@
 #include "core/calculator.h"
 #include "platform/convert.h"
 #include "platform/format.h"
+#include "stats/stats.h"
 #include "stats/stats_impl.h"
 
 // One whole "&Beregn" per iteration, through an in-memory window: reading
@@ -95,7 +96,7 @@ namespace plain = stats::detail;
 double OneGroupPower(double u, std::int32_t df, double& signif, double& r, std::int32_t n) {
   const double tc = plain::TCRIT<double>(df, 0.2);
   const double power =
-      (1.0 - plain::TDIST<double>(tc + u, df)) + (1.0 - plain::TDIST<double>(tc - u, df));
+      stats::TwoSidedPower(tc, u, [df](double at) { return plain::TDIST<double>(at, df); });
   const double p = plain::TDIST<double>(u, df);
   signif = p > 0.5 ? (1.0 - p) * 2.0 : 2.0 * p;
   r = u / std::sqrt(u * u + n - 1.0);

@@ -137,12 +137,12 @@ Real TwoSided(Real p) { return p > 0.5 ? (1.0 - p) * 2.0 : 2.0 * p; }
 
 // Probability that the statistic, centred on `shift`, falls beyond +-critical.
 Real StudentPowerBeyond(Real critical, Real shift, std::int32_t df) {
-  return (1.0 - StudentCdf(critical + shift, df)) + (1.0 - StudentCdf(critical - shift, df));
+  return stats::TwoSidedPower(critical, shift, [df](Real at) { return StudentCdf(at, df); });
 }
 
 Real GaussPower(Real shift) {
   const Real critical = stats::NORMINV(kUpperQuantile);
-  return (1.0 - NormalCdf(critical + shift)) + (1.0 - NormalCdf(critical - shift));
+  return stats::TwoSidedPower(critical, shift, NormalCdf);
 }
 
 // r from d without the sizes, as with sigma taken as known or with sizes not

@@ -3,6 +3,7 @@
 
 #include <qdrawutil.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRadioButton>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -44,15 +47,19 @@ QRect ScaledRect(const QRect& r, double f) {
 
 }  // namespace
 
+bool PlacedByItsParent(const QWidget* widget) {
+  const QWidget* parent = widget->parentWidget();
+  return qobject_cast<const QTabWidget*>(parent) ||
+         qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QMenuBar*>(parent);
+}
+
 void ScaleFromDesign(QWidget* window) {
   const double f = DesignScale(window);
   const auto children = window->findChildren<QWidget*>();
   for (QWidget* child : children) {
     const QWidget* parent = child->parentWidget();
     if (child->isWindow() || (parent && parent->layout())) continue;
-    // Qt's own parts of a composite control (the tab bar and page stack of a
-    // tab widget) are placed by that control, not by the design.
-    if (child->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (PlacedByItsParent(child)) continue;
     child->setGeometry(ScaledRect(child->geometry(), f));
   }
   window->resize(ScaledRect(QRect(QPoint(0, 0), window->size()), f).size());
@@ -145,7 +152,7 @@ void FitCaptionsToText(QWidget* window) {
   for (QWidget* widget : widgets) {
     QWidget* parent = widget->parentWidget();
     if (widget->isWindow() || !parent || parent->layout()) continue;
-    if (widget->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (PlacedByItsParent(widget)) continue;
     auto* label = qobject_cast<QLabel*>(widget);
     auto* group = qobject_cast<QGroupBox*>(widget);
     const bool checkable = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);

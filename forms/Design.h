@@ -20,6 +20,13 @@ inline constexpr double kDesignDpi = 120.0;
 double DesignScale(const QWidget* widget);
 int Scaled(int designPixels, const QWidget* widget);
 
+// Whether the widget is a part of one of Qt's composite controls, which that
+// control places itself: a tab widget's tab bar and page stack, a scrolling
+// view's viewport and scroll bar frames, a menu bar's extension button. A
+// design never puts its own controls there (a page's controls sit on the
+// page, inside the stack).
+bool PlacedByItsParent(const QWidget* widget);
+
 // Scales the window's own size and the geometry of every child that no layout
 // places, from design pixels to the screen. Call once, after setupUi.
 void ScaleFromDesign(QWidget* window);

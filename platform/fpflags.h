@@ -80,6 +80,8 @@ namespace detail {
 
 // Calls f through a function that the optimiser may not look into: the call
 // can then be neither dropped nor moved across the flag tests around it.
+// (clang-format would take the attribute chosen below for a return type.)
+// clang-format off
 template <typename F>
 #if defined(__clang__)
 [[gnu::noinline, clang::optnone]]  // clang before 15 has no clang::noinline
@@ -95,6 +97,7 @@ CallOpaque(const F& f) {
   asm volatile("" : "+m"(result));
   return result;
 }
+// clang-format on
 
 }  // namespace detail
 

@@ -83,7 +83,9 @@ class Real {
     return Real(r);
   }
   static void Ordered(Real a, Real b) {
-    if (std::isunordered(a.v_, b.v_)) [[unlikely]] RaiseInvalidOp();
+    if (std::isunordered(a.v_, b.v_)) [[unlikely]] {
+      RaiseInvalidOp();
+    }
   }
 
   double v_ = 0.0;
@@ -106,7 +108,9 @@ inline Real Ln(Real x) {
 // e^x: a finite x whose result leaves the double range is an overflow.
 inline Real Exp(Real x) {
   const double r = std::exp(x.value());
-  if (std::isinf(r) && std::isfinite(x.value())) [[unlikely]] RaiseOverflow();
+  if (std::isinf(r) && std::isfinite(x.value())) [[unlikely]] {
+    RaiseOverflow();
+  }
   return Real(r);
 }
 

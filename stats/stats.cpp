@@ -15,14 +15,9 @@
 // the step where it happens.
 //
 // Computing with rtl::Real checks every operation, which about doubles the
-// time of these routines. They are pure functions, so each first runs on
-// plain doubles while the processor's sticky exception flags watch for an
-// invalid operation, a division by zero or an overflow. Only when one of
-// those was raised, an argument was not finite, or the plain run gave up
-// where STATERROR would be called, is the same routine computed again with
-// rtl::Real, which raises the fault at its step, or calls STATERROR, exactly
-// as if it had been the only run. Without a fault both give the same bits,
-// since they take the same steps in the same order.
+// time of these routines. So each first runs on plain doubles, and again
+// with rtl::Real only after a fault (Evaluate below); stats_impl.h says why
+// that is safe and what it asks of the templates.
 
 namespace stats {
 
@@ -33,6 +28,8 @@ const double SQRT2PI = std::sqrt(6.283185307179586);
 
 namespace {
 
+// The plain run's result when the arguments were finite, no watched flag
+// was raised and it did not give up; the checked run's otherwise.
 template <typename Plain, typename Checked>
 double Evaluate(std::initializer_list<double> arguments, const Plain& plain,
                 const Checked& checked) {
@@ -56,20 +53,48 @@ double LNGAMMA(double z) {
       {z}, [&] { return detail::LNGAMMA<double>(z); }, [&] { return detail::LNGAMMA<Real>(z); });
 }
 
+// Two results: ln Gamma(a) leaves the run through a local, so that it is
+// taken from whichever run's value is returned.
 void GSER(double& gamser, double a, double x, double& gln) {
-  Real value;
-  Real lnGamma;
-  detail::GSER<Real>(value, a, x, lnGamma);
-  gamser = value.value();
-  gln = lnGamma.value();
+  double lnGamma = 0.0;
+  gamser = Evaluate(
+      {a, x},
+      [&] {
+        double value = 0.0;
+        double plainLnGamma = 0.0;
+        detail::GSER<double>(value, a, x, plainLnGamma);
+        lnGamma = plainLnGamma;
+        return value;
+      },
+      [&] {
+        Real value;
+        Real checkedLnGamma;
+        detail::GSER<Real>(value, a, x, checkedLnGamma);
+        lnGamma = checkedLnGamma.value();
+        return value;
+      });
+  gln = lnGamma;
 }
 
 void GCF(double& gammcf, double a, double x, double& gln) {
-  Real value;
-  Real lnGamma;
-  detail::GCF<Real>(value, a, x, lnGamma);
-  gammcf = value.value();
-  gln = lnGamma.value();
+  double lnGamma = 0.0;
+  gammcf = Evaluate(
+      {a, x},
+      [&] {
+        double value = 0.0;
+        double plainLnGamma = 0.0;
+        detail::GCF<double>(value, a, x, plainLnGamma);
+        lnGamma = plainLnGamma;
+        return value;
+      },
+      [&] {
+        Real value;
+        Real checkedLnGamma;
+        detail::GCF<Real>(value, a, x, checkedLnGamma);
+        lnGamma = checkedLnGamma.value();
+        return value;
+      });
+  gln = lnGamma;
 }
 
 double GAMMP(double a, double x) {
@@ -109,8 +134,7 @@ double NORMDIST(double x, double mean, double sd) {
 
 double NORMDENS(double x) {
   return Evaluate(
-      {x}, [&] { return detail::NORMDENS<double>(x); },
-      [&] { return detail::NORMDENS<Real>(x); });
+      {x}, [&] { return detail::NORMDENS<double>(x); }, [&] { return detail::NORMDENS<Real>(x); });
 }
 
 double NORMINV(double p) {

@@ -36,6 +36,17 @@ double NORMINV(double p);
 double TCRIT(std::int32_t df, double step);
 double TPOWER(double x, std::int32_t df);
 
+// The power of a two-sided test whose statistic, centred on `shift`, has the
+// distribution function `cdf`: the chance of falling beyond +-critical,
+// (1 - F(critical + shift)) + (1 - F(critical - shift)), the upper tail
+// computed first. TPOWER and the calculator's other powers are this sum.
+template <typename T, typename Cdf>
+T TwoSidedPower(T critical, T shift, const Cdf& cdf) {
+  const T upper = 1.0 - cdf(critical + shift);
+  const T lower = 1.0 - cdf(critical - shift);
+  return upper + lower;
+}
+
 // Reports `text` in a box captioned "Error" (through the report hook) and
 // ends the process with exit code 1.
 [[noreturn]] void STATERROR(const std::string& text);

@@ -10,20 +10,62 @@
 #include "platform/real.h"
 #include "stats/stats.h"
 
-// The statistical functions, written once over the arithmetic type T:
+// The statistical functions, written once over the arithmetic type T and
+// instantiated twice (stats.cpp):
 //
-//   T = rtl::Real  every division, comparison, ln and exp follows the fault
-//                  model (platform/real.h); this is what the public API in
-//                  stats.h uses (instantiated in stats.cpp).
-//   T = double     the same steps without fault checks, a floor for the
-//                  benchmarks. Not for use in the program.
+//   T = double     the plain run: the steps without checks;
+//   T = rtl::Real  the checked run: every division, comparison, ln and exp
+//                  follows the fault model (platform/real.h).
+//
+// Each public function in stats.h computes the plain run first, watched by
+// the processor's sticky exception flags (invalid operation, division by
+// zero, overflow), and returns its result when no flag was raised, every
+// argument was finite and the run did not give up. Otherwise it computes the
+// checked run, which raises the fault at its step or calls STATERROR exactly
+// as if it had been the only run. Where the machine keeps no such flags
+// (WebAssembly), only the checked run is made (platform/fpflags.h).
+//
+// Why the plain run is safe. rtl::Real faults where IEEE arithmetic makes an
+// infinity from finite operands (overflow, x/0: those two flags) or a NaN
+// from non-NaN operands (the invalid flag), and where an ordered comparison
+// meets a NaN. With finite arguments, every NaN or infinity in the plain run
+// therefore comes from an operation that raised a watched flag, so a quiet
+// comparison that later meets it cannot hide a fault: the flag is already
+// up and the checked run follows. When no flag was raised, every value was
+// finite all the way, both runs took the same steps on the same values, and
+// their results are the same bits (the StatsTwoPass tests compare them on
+// grids).
+//
+// The rule for anyone who edits the templates below:
+//   - Compute only with T's operations (+ - * /, comparisons, Ln, Exp, Abs).
+//     A std:: maths function or a value taken out as a plain double would
+//     escape the checks of the checked run.
+//   - Every loop ends also after a NaN or an infinity has come up quietly,
+//     through an iteration limit or a test that a NaN ends (the plain run
+//     only looks at the flags when it is over).
+//   - No side effects: the plain run's work is thrown away after a fault.
+//   - Keep the build in ISO C++ (CMAKE_CXX_EXTENSIONS OFF): no contraction
+//     into fused multiply-adds, which could differ between the two types.
 //
 // Each routine keeps its exact steps and order of operations, since the
 // constants and stopping rules fix the displayed digits. Arguments arrive as
 // T; a double argument converts implicitly. A routine that meets an invalid
 // argument or does not converge calls Fail<T>: with rtl::Real that is
-// stats::STATERROR (which ends the process); the plain instantiation throws
+// stats::STATERROR (which ends the process); the plain run throws
 // PlainGaveUp instead, so that stats.cpp can hand the case to rtl::Real.
+//
+// The methods are those of Press, Flannery, Teukolsky and Vetterling,
+// Numerical Recipes (first edition, 1986), routines gammln, gser, gcf,
+// gammp, erf, betacf and betai, on the series and continued fractions of
+// Abramowitz and Stegun, Handbook of Mathematical Functions (1964),
+// chapters 6, 7 and 26.
+//
+// Accuracy. The series and continued fractions stop when the last term or
+// change is below kEps = 3e-7 relative to the sum; what remains is of that
+// order, so a probability (at most 1) is off by a few times 1e-7 at most.
+// The results are shown with five decimals (half a unit is 5e-6), so such
+// an error moves a shown digit only when the exact value lies within it of
+// a rounding boundary. LNGAMMA adds about 2e-10 absolute.
 //
 // Template names: stats::detail::LNGAMMA, GSER, GCF, GAMMP, ERF, BETACF,
 // BETAI, TDIST, NORMDIST, NORMDENS, NORMINV, TCRIT, TPOWER (e.g.
@@ -31,13 +73,11 @@
 
 namespace stats::detail {
 
-// ln, e^x, sqrt, |x| and the conversion back to a double, for both types:
-// rtl::Real's checked ones, and plain ones for double.
+// ln, e^x and |x| for both types: rtl::Real's checked ones, and plain ones
+// for double.
 using rtl::Abs;
 using rtl::Exp;
 using rtl::Ln;
-using rtl::Sqrt;
-inline double ToDouble(rtl::Real x) { return x.value(); }
 
 // Thrown by a plain-double routine where the checked one would call STATERROR,
 // or would fault in ln or e^x.
@@ -58,9 +98,7 @@ inline double Exp(double x) {
   }
   return r;
 }
-inline double Sqrt(double x) { return std::sqrt(x); }
 inline double Abs(double x) { return std::fabs(x); }
-inline double ToDouble(double x) { return x; }
 
 template <typename T>
 [[noreturn]] void Fail(const char* message) {
@@ -106,8 +144,11 @@ inline constexpr double kTcritTol = 1e-5;
 
 // ------------------------------------------ log-gamma, incomplete gamma, erf
 
-// ln Gamma(z) for z > 0, by the six-term Lanczos approximation (no
-// reflection formula; the same steps serve for 0 < z < 1).
+// ln Gamma(z) for z > 0, by Lanczos's approximation ("A precision
+// approximation of the gamma function", SIAM J. Numer. Anal. B 1, 1964) with
+// six terms, gamma = 5 and the coefficients of Numerical Recipes' gammln:
+// |error| below 2e-10 for z > 0. No reflection formula; the same steps serve
+// for 0 < z < 1. Not exactly 0 at 1 and 2 (-3.4e-11, -7.8e-11).
 template <typename T>
 T LNGAMMA(T z) {
   T y = z - 1.0;
@@ -121,7 +162,10 @@ T LNGAMMA(T z) {
   return Ln(kLanczosScale * s) - t;
 }
 
-// P(a, x) by its power series (for x < a + 1); also delivers ln Gamma(a).
+// P(a, x) by its power series, e^-x x^a sum x^n / Gamma(a + n + 1)
+// (Abramowitz and Stegun 6.5.29, Numerical Recipes' gser); it converges fast
+// for x < a + 1. Stops at the first term below kEps times the sum, after at
+// most kItMax terms. Also delivers ln Gamma(a).
 template <typename T>
 void GSER(T& gamser, T a, T x, T& gln) {
   gln = LNGAMMA<T>(a);
@@ -145,9 +189,11 @@ void GSER(T& gamser, T a, T x, T& gln) {
   Fail<T>("a too large or ITMAX too small in routine GSER");
 }
 
-// Q(a, x) = 1 - P(a, x) by its continued fraction (for x >= a + 1),
-// evaluated through the recurrence of the convergents, rescaled every
-// iteration; also delivers ln Gamma(a).
+// Q(a, x) = 1 - P(a, x) by Legendre's continued fraction (Abramowitz and
+// Stegun 6.5.31, Numerical Recipes' gcf, first edition), which converges fast
+// for x >= a + 1: the recurrence of the convergents, rescaled every iteration
+// by the latest denominator. Stops when two convergents agree to kEps
+// relative, after at most kItMax iterations. Also delivers ln Gamma(a).
 template <typename T>
 void GCF(T& gammcf, T a, T x, T& gln) {
   gln = LNGAMMA<T>(a);
@@ -192,7 +238,8 @@ T GAMMP(T a, T x) {
   return 1.0 - value;
 }
 
-// The error function, as P(1/2, x^2) with the sign of x.
+// The error function, as P(1/2, x^2) with the sign of x (Abramowitz and
+// Stegun 7.1.1 with 6.5.1); as accurate as GAMMP, so about 3e-7.
 template <typename T>
 T ERF(T x) {
   if (x >= 0.0) return GAMMP<T>(0.5, x * x);
@@ -201,9 +248,12 @@ T ERF(T x) {
 
 // --------------------------------------- incomplete beta, t distribution
 
-// The continued fraction of the incomplete beta function, two terms (one
+// The continued fraction of the incomplete beta function (Abramowitz and
+// Stegun 26.5.8, Numerical Recipes' betacf, first edition): two terms (one
 // even, one odd) per iteration through the recurrence of the convergents,
-// rescaled every iteration by the latest denominator.
+// rescaled every iteration by the latest denominator. Stops when two
+// successive values agree to kEps relative, after at most kItMax
+// iterations; it needs about sqrt(max(a, b)) of them.
 template <typename T>
 T BETACF(T a, T b, T x) {
   const T s = a + b;
@@ -232,9 +282,10 @@ T BETACF(T a, T b, T x) {
   Fail<T>("a or b too big, or ITMAX too small in BETACF");
 }
 
-// The regularised incomplete beta function I_x(a, b): a front factor times
-// the continued fraction, on whichever side of (a + 1)/(a + b + 2) it
-// converges fast.
+// The regularised incomplete beta function I_x(a, b): the front factor
+// x^a (1 - x)^b / (a B(a, b)) through LNGAMMA, times the continued fraction;
+// above (a + 1)/(a + b + 2), where the fraction converges slowly, through
+// I_x(a, b) = 1 - I_(1-x)(b, a) (Numerical Recipes' betai).
 template <typename T>
 T BETAI(T a, T b, T x) {
   if (x < 0.0 || x > 1.0) Fail<T>("Bad argument in routine BETAI");
@@ -246,8 +297,9 @@ T BETAI(T a, T b, T x) {
   return 1.0 - f * BETACF<T>(b, a, 1.0 - x) / b;
 }
 
-// Student's t distribution function with df degrees of freedom, through the
-// incomplete beta function.
+// Student's t distribution function with df degrees of freedom, through
+// P(|t| > |x|) = I_r(df/2, 1/2) with r = df / (df + x^2), halved and added
+// to or taken from 1/2 by the sign of x. About 3e-7 absolute, from BETACF's tolerance.
 template <typename T>
 T TDIST(T x, std::int32_t df) {
   const T n = static_cast<double>(df);
@@ -259,21 +311,25 @@ T TDIST(T x, std::int32_t df) {
 
 // --------------------------------------------------- normal distribution
 
-// The normal distribution function, through the error function.
+// The normal distribution function, (1 + erf((x - mean) / (sd sqrt 2))) / 2
+// (Abramowitz and Stegun chapter 26); about 1.5e-7 absolute, from ERF.
 template <typename T>
 T NORMDIST(T x, T mean, T sd) {
   const T z = (x - mean) / (sd * kSqrt2);
   return (ERF<T>(z) + 1.0) * 0.5;
 }
 
-// The standard normal density.
+// The standard normal density, e^(-x^2/2) / sqrt(2 pi), to rounding.
 template <typename T>
 T NORMDENS(T x) {
   return Exp(-x * x * 0.5) / SQRT2PI;
 }
 
-// The standard normal quantile, by Newton's method started at 0; -100 when
-// 1000 steps pass without a step within the tolerance.
+// The standard normal quantile, by Newton's method on NORMDIST started at 0,
+// ending at the first step no longer than kNormInvTol = 5e-5; -100 when 1000
+// steps pass without one. Newton's convergence is quadratic, so the result
+// solves NORMDIST(x) = p far closer than the last step; it is as accurate as
+// NORMDIST makes it (at 0.975, 8e-8 above the exact 1.959963985).
 template <typename T>
 T NORMINV(T p) {
   int steps = 0;
@@ -291,7 +347,9 @@ T NORMINV(T p) {
 
 // The two-sided 5 % critical t value: the table for df 1 to 20, above that a
 // search from NORMINV(0.975) with halving steps until TDIST is within 1e-5 of
-// 0.975 (no iteration limit).
+// 0.975 (no iteration limit). Deliberately not the exact quantile: within
+// 1e-5 in probability, so within about 2e-4 in t; the shown power depends on
+// these very values.
 //
 // Outside the domain: for df <= 0 the table is skipped and the search
 // runs, so its first TDIST fails as TDIST does (STATERROR "Bad argument in
@@ -322,13 +380,11 @@ T TCRIT(std::int32_t df, T step) {
 }
 
 // The power of a two-sided t test at alpha 0.05 for a t variable shifted by
-// x: the two tails outside +-TCRIT(df, 0.12).
+// x: the two tails outside +-TCRIT(df, 0.12), the upper one first.
 template <typename T>
 T TPOWER(T x, std::int32_t df) {
   const T tc = TCRIT<T>(df, 0.12);
-  const T first = 1.0 - TDIST<T>(tc + x, df);
-  const T second = 1.0 - TDIST<T>(tc - x, df);
-  return first + second;
+  return TwoSidedPower<T>(tc, x, [df](T at) { return TDIST<T>(at, df); });
 }
 
 }  // namespace stats::detail

@@ -16,38 +16,27 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "core/controls.h"
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
+#include "tests/support/message_boxes.h"
 
 namespace {
 
-// Answers the next modal message box with OK. Armed before the action that
-// opens the box, which then runs in the box's own event loop.
-class BoxAnswerer {
- public:
-  BoxAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer_.stop();
-      text_ = box->text();
-      box->button(QMessageBox::Ok)->click();
-    });
-    timer_.start();
-  }
-  const QString& Text() const { return text_; }
+using testsupport::BoxAnswerer;
 
- private:
-  QTimer timer_;
-  QString text_;
-};
-
-const char* const kOutputs[] = {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"};
+// The output fields' designer names, from the table of controls.
+std::vector<std::string> OutputNames() {
+  std::vector<std::string> names;
+  for (const core::Edit edit : core::kOutputs) names.emplace_back(core::Name(edit));
+  return names;
+}
 
 }  // namespace
 
@@ -152,9 +141,9 @@ void TestDetailsWindow::OneGroup(const char* n) {
 }
 
 void TestDetailsWindow::outputsSayHowToOpen() {
-  for (const char* name : kOutputs) {
-    QVERIFY2(Get(name)->toolTip().contains(QStringLiteral("Detaljer")), name);
-    QVERIFY2(Get(name)->toolTip().contains(QStringLiteral("Dobbeltklik")), name);
+  for (const std::string& name : OutputNames()) {
+    QVERIFY2(Get(name.c_str())->toolTip().contains(QStringLiteral("Detaljer")), name.c_str());
+    QVERIFY2(Get(name.c_str())->toolTip().contains(QStringLiteral("Dobbeltklik")), name.c_str());
   }
 }
 
@@ -171,7 +160,9 @@ void TestDetailsWindow::ctrlDOpens() {
 
 void TestDetailsWindow::contextMenuEntryOpens_data() {
   QTest::addColumn<QString>("output");
-  for (const char* name : kOutputs) QTest::newRow(name) << QString::fromLatin1(name);
+  for (const std::string& name : OutputNames()) {
+    QTest::newRow(name.c_str()) << QString::fromStdString(name);
+  }
 }
 
 // "Detaljer…" comes first, above the field's own entries.
@@ -298,7 +289,7 @@ void TestDetailsWindow::nothingAfterAFailedComputation() {
   {
     BoxAnswerer answerer;
     Click("Button3");
-    QCOMPARE(answerer.Text(), QStringLiteral("'abc' is not a valid floating point value."));
+    QCOMPARE(answerer.Seen().text, QStringLiteral("'abc' is not a valid floating point value."));
   }
   QVERIFY(NothingYet());
 

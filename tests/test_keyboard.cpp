@@ -19,6 +19,7 @@
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
 #include "forms/Uresultat.h"
+#include "tests/support/windows.h"
 
 class TestKeyboard : public QObject {
   Q_OBJECT
@@ -53,45 +54,26 @@ class TestKeyboard : public QObject {
   }
   void Activate(QWidget* window);
 
-  std::unique_ptr<TResultat> resultat_;
-  std::unique_ptr<TForklar> forklar_;
-  std::unique_ptr<TAbout> about_;
+  std::unique_ptr<testsupport::ProgramWindows> windows_;
   TVimra* window_ = nullptr;
 };
 
 void TestKeyboard::initTestCase() {
   QLocale::setDefault(QLocale::c());
-  resultat_ = std::make_unique<TResultat>();
-  Resultat = resultat_.get();
-  forklar_ = std::make_unique<TForklar>();
-  Forklar = forklar_.get();
-  about_ = std::make_unique<TAbout>();
-  About = about_.get();
+  windows_ = std::make_unique<testsupport::ProgramWindows>();
 }
 
-void TestKeyboard::cleanupTestCase() {
-  About = nullptr;
-  about_.reset();
-  Forklar = nullptr;
-  forklar_.reset();
-  Resultat = nullptr;
-  resultat_.reset();
-}
+void TestKeyboard::cleanupTestCase() { windows_.reset(); }
 
 void TestKeyboard::init() {
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
+  QVERIFY(windows_->OpenMainWindow());
+  window_ = windows_->MainWindow();
   Activate(window_);
 }
 
 void TestKeyboard::cleanup() {
-  delete window_;
+  windows_->CloseMainWindow();
   window_ = nullptr;
-  Vimra = nullptr;
-  Resultat->hide();
-  Forklar->hide();
 }
 
 // Shortcuts work in the active window only.

@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/controls.h"
@@ -34,6 +36,8 @@
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -56,41 +60,8 @@ QString Describe(const core::CalcRecord& r) {
       .arg(r.DispersionMode);
 }
 
-// What a modal message box showed before the test answered it.
-struct BoxSeen {
-  bool shown = false;
-  QString title;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  Qt::TextFormat format = Qt::AutoText;
-};
-
-// Answers the next modal message box with OK, noting what it showed. Armed
-// before the action that opens the box, which then runs in the box's own
-// event loop.
-class BoxAnswerer {
- public:
-  BoxAnswerer() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible()) return;
-      timer_.stop();
-      seen_.shown = true;
-      seen_.title = box->windowTitle();
-      seen_.text = box->text();
-      seen_.icon = box->icon();
-      seen_.format = box->textFormat();
-      box->button(QMessageBox::Ok)->click();
-    });
-    timer_.start();
-  }
-  const BoxSeen& Seen() const { return seen_; }
-
- private:
-  QTimer timer_;
-  BoxSeen seen_;
-};
+using testsupport::BoxAnswerer;
+using testsupport::BoxSeen;
 
 QString Caption(const QWidget* w) {
   if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
@@ -170,6 +141,9 @@ class TestMainWindow : public QObject {
     if (!widget) qFatal("no control %s", name);
     return widget;
   }
+  QLineEdit* Field(core::Edit edit) const {
+    return Get<QLineEdit>(std::string(core::Name(edit)).c_str());
+  }
   bool Shown(const char* name) const { return !Get(name)->isHidden(); }
   void Click(const char* name);
   void SwitchTab(int index);
@@ -178,10 +152,7 @@ class TestMainWindow : public QObject {
   QStringList Outputs() const;
   void Type(const QStringList& inputs);
 
-  std::unique_ptr<TVimra> firstVimra_;
-  std::unique_ptr<TResultat> resultat_;
-  std::unique_ptr<TForklar> forklar_;
-  std::unique_ptr<TAbout> about_;
+  std::unique_ptr<testsupport::ProgramWindows> windows_;
   TVimra* window_ = nullptr;
   QLocale originalLocale_;
 };
@@ -189,41 +160,20 @@ class TestMainWindow : public QObject {
 void TestMainWindow::initTestCase() {
   forms::InstallFontSubstitutes();
   originalLocale_ = QLocale();
-  // As the program makes them, into the same references.
-  firstVimra_ = std::make_unique<TVimra>();
-  Vimra = firstVimra_.get();
-  resultat_ = std::make_unique<TResultat>();
-  Resultat = resultat_.get();
-  forklar_ = std::make_unique<TForklar>();
-  Forklar = forklar_.get();
-  about_ = std::make_unique<TAbout>();
-  About = about_.get();
+  windows_ = std::make_unique<testsupport::ProgramWindows>();
 }
 
-void TestMainWindow::cleanupTestCase() {
-  About = nullptr;
-  about_.reset();
-  Forklar = nullptr;
-  forklar_.reset();
-  Resultat = nullptr;
-  resultat_.reset();
-  firstVimra_.reset();
-}
+void TestMainWindow::cleanupTestCase() { windows_.reset(); }
 
 void TestMainWindow::init() {
   // A fresh main window for every test, as the program starts with.
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
+  QVERIFY(windows_->OpenMainWindow());
+  window_ = windows_->MainWindow();
 }
 
 void TestMainWindow::cleanup() {
-  delete window_;
+  windows_->CloseMainWindow();
   window_ = nullptr;
-  Vimra = nullptr;
-  Resultat->hide();
-  Forklar->hide();
   QLocale::setDefault(originalLocale_);
 }
 
@@ -270,16 +220,12 @@ void TestMainWindow::Do(const QString& action) {
 }
 
 void TestMainWindow::MarkOutputs() {
-  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
-    Get<QLineEdit>(name)->setText(QStringLiteral("x"));
-  }
+  for (const core::Edit edit : core::kOutputs) Field(edit)->setText(QStringLiteral("x"));
 }
 
 QStringList TestMainWindow::Outputs() const {
   QStringList texts;
-  for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit15"}) {
-    texts << Get<QLineEdit>(name)->text();
-  }
+  for (const core::Edit edit : core::kOutputs) texts << Field(edit)->text();
   return texts;
 }
 
@@ -498,7 +444,7 @@ void TestMainWindow::captionsFitTheirControls() {
     for (QWidget* w : top->findChildren<QWidget*>()) {
       if (!w->isVisible() || Caption(w).isEmpty()) continue;
       const QString name = w->objectName();
-      if (name.startsWith(QLatin1String("qt_"))) continue;
+      if (forms::PlacedByItsParent(w)) continue;
       const QFontMetrics metrics(w->font());
       int needed = w->sizeHint().width();
       if (qobject_cast<QPushButton*>(w)) {
@@ -522,7 +468,7 @@ void TestMainWindow::captionsFitTheirControls() {
       if (!parent->isVisible() || parent->layout()) continue;
       QList<QWidget*> controls;
       for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible() && !w->objectName().startsWith(QLatin1String("qt_"))) controls << w;
+        if (w->isVisible() && !forms::PlacedByItsParent(w)) controls << w;
       }
       for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
@@ -856,9 +802,10 @@ void TestMainWindow::errorBox() {
   QFETCH(QString, message);
   QLocale::setDefault(comma ? QLocale(QLocale::Danish, QLocale::Denmark) : QLocale::c());
   for (const QString& action : actions) Do(action);
-  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit11", "Edit12",
-                           "Edit13", "Edit14"}) {
-    Get<QLineEdit>(name)->setText(QStringLiteral("1"));
+  for (const core::Edit edit : core::kAllEdits) {
+    if (std::ranges::find(core::kOutputs, edit) == core::kOutputs.end()) {
+      Field(edit)->setText(QStringLiteral("1"));
+    }
   }
   Get<QLineEdit>(qPrintable(field))->setText(text);
   MarkOutputs();
@@ -1154,9 +1101,15 @@ void TestMainWindow::centredOver() {
 
 void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
   QTest::addColumn<QString>("how");
-  QTest::newRow("Afslut") << "Afslut";
-  QTest::newRow("Alt+A") << "Alt+A";
-  QTest::newRow("close of the window") << "close";
+  QTest::addColumn<int>("interval");
+  // One row waits for the real 3 s; the others shorten the About window's
+  // period, which is all the test waits for. The sanitizer build, which is
+  // there for memory and undefined behaviour, leaves the real period to the
+  // normal build (VIMRA_SHORT_TIMERS, set by tests/CMakeLists.txt).
+  const bool realPeriod = qEnvironmentVariableIsEmpty("VIMRA_SHORT_TIMERS");
+  QTest::newRow("Afslut") << "Afslut" << (realPeriod ? 3000 : 500);
+  QTest::newRow("Alt+A") << "Alt+A" << 500;
+  QTest::newRow("close of the window") << "close" << 500;
 }
 
 // The main window disappears, the About window stands centred over where it
@@ -1164,6 +1117,7 @@ void TestMainWindow::closeGoesThroughTheAboutWindow_data() {
 // also with the results (an empty log) and the explanation open.
 void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QFETCH(QString, how);
+  QFETCH(int, interval);
   Click("Button4");
   Resultat->findChild<QPlainTextEdit*>(QStringLiteral("RichEdit1"))->clear();
   Click("Button2");
@@ -1179,34 +1133,34 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   bool escapeIgnored = false;
   QPoint aboutPlace;
   QElapsedTimer clock;
-  // Close right after a tick of the About window's timer, so the About
-  // window has the whole period to be seen before the next one ends it.
+  // Close right as the About window's timer starts a period (as after a
+  // tick), so the About window has the whole period to be seen before the
+  // next tick ends it.
   auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
   QVERIFY(tick);
-  QObject::connect(
-      tick, &QTimer::timeout, window_,
-      [&] {
-        QTimer::singleShot(0, window_, [&] {
-          clock.start();
-          if (how == QLatin1String("Afslut")) {
-            Click("Button5");
-          } else if (how == QLatin1String("Alt+A")) {
-            QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
-          } else {
-            window_->close();
-          }
-        });
-        QTimer::singleShot(500, About, [&] {
-          aboutShown = About->isVisible();
-          mainHidden = window_->isHidden();
-          aboutPlace = About->frameGeometry().topLeft();
-          QTest::keyClick(About, Qt::Key_Escape);
-          escapeIgnored = About->isVisible();
-        });
-      },
-      Qt::SingleShotConnection);
+  QTimer::singleShot(0, window_, [&] {
+    // Armed first: closing shows the About window in its own event loop.
+    // 200 ms leave Alt+A's animated click its 100 ms.
+    QTimer::singleShot(200, About, [&] {
+      aboutShown = About->isVisible();
+      mainHidden = window_->isHidden();
+      aboutPlace = About->frameGeometry().topLeft();
+      QTest::keyClick(About, Qt::Key_Escape);
+      escapeIgnored = About->isVisible();
+    });
+    tick->start(interval);
+    clock.start();
+    if (how == QLatin1String("Afslut")) {
+      Click("Button5");
+    } else if (how == QLatin1String("Alt+A")) {
+      QTest::keyClick(window_, Qt::Key_A, Qt::AltModifier);
+    } else {
+      window_->close();
+    }
+  });
   const int exitCode = QApplication::exec();
   const qint64 elapsed = clock.elapsed();
+  tick->start(3000);
 
   QCOMPARE(exitCode, 0);
   QVERIFY(aboutShown);
@@ -1214,7 +1168,8 @@ void TestMainWindow::closeGoesThroughTheAboutWindow() {
   QVERIFY(escapeIgnored);
   QCOMPARE(aboutPlace, forms::CentredOver(last, About->size() + decoration));
   // Ended by the next tick, not before it and not much after.
-  QVERIFY2(elapsed >= 2800 && elapsed <= 3300, qPrintable(QString::number(elapsed)));
+  QVERIFY2(elapsed >= interval - 200 && elapsed <= interval + 300,
+           qPrintable(QString::number(elapsed)));
   QVERIFY(About->isHidden());
 }
 
@@ -1264,22 +1219,16 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
   auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
   tick->start(100);
 
-  QList<BoxSeen> boxes;
-  QList<QMessageBox::StandardButtons> buttons;
   bool aboutShown = false;
-  QTimer answerer;
-  answerer.setInterval(10);
-  QObject::connect(&answerer, &QTimer::timeout, [&] {
+  QTimer aboutWatch;
+  aboutWatch.setInterval(10);
+  QObject::connect(&aboutWatch, &QTimer::timeout, [&] {
     if (About->isVisible()) aboutShown = true;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    boxes.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat()});
-    buttons.append(box->standardButtons());
-    const auto which =
-        boxes.size() == 1 ? static_cast<QMessageBox::StandardButton>(answer) : QMessageBox::Ok;
-    box->button(box->standardButtons() & which ? which : QMessageBox::Ok)->click();
   });
-  answerer.start();
+  aboutWatch.start();
+  // The question gets the row's answer, a later error box OK.
+  BoxAnswerer answerer({static_cast<QMessageBox::StandardButton>(answer), QMessageBox::Ok});
+  const QList<BoxSeen>& boxes = answerer.All();
   int exitCode = -1;
   QTimer guard;  // a close that never ends must not hang the suite
   guard.setSingleShot(true);
@@ -1292,7 +1241,7 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
     Click("Button5");
   }
   guard.stop();
-  answerer.stop();
+  aboutWatch.stop();
   tick->start(3000);
   Resultat->SaveDialog1 = forms::RunLogSaveDialog;
 
@@ -1303,7 +1252,7 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
     QCOMPARE(boxes[0].title, QStringLiteral("Vimra2"));
     QCOMPARE(boxes[0].icon, QMessageBox::Question);
     QVERIFY2(boxes[0].text.contains(QStringLiteral("gemme")), qPrintable(boxes[0].text));
-    QCOMPARE(buttons[0], QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   }
   // A save that fails says why, and the program stays.
   QCOMPARE(boxes.size(),

@@ -10,8 +10,8 @@
 
 #include "platform/convert.h"
 #include "platform/exceptions.h"
-#include "platform/fpflags.h"
 #include "platform/format.h"
+#include "platform/fpflags.h"
 #include "platform/real.h"
 #include "platform/report.h"
 
@@ -32,11 +32,13 @@ struct FloatCase {
 
 TEST(StrToFloat, ReadsNumbersWithTheGivenSeparator) {
   const FloatCase cases[] = {
-      {"2.5", '.', 2.5},        {"2,5", ',', 2.5},         {"  -1.25  ", '.', -1.25},
-      {"+3", '.', 3.0},         {"10", ',', 10.0},         {".5", '.', 0.5},
-      {"5.", '.', 5.0},         {"1e3", '.', 1000.0},      {"1,5E-2", ',', 0.015},
-      {"-2.5e+1", '.', -25.0},  {"     2.500", '.', 2.5},  {"0", '.', 0.0},
-      {"1e-400", '.', 0.0},     {"1.7976931348623157e308", '.', 1.7976931348623157e308},
+      {"2.5", '.', 2.5},         {"2,5", ',', 2.5},
+      {"  -1.25  ", '.', -1.25}, {"+3", '.', 3.0},
+      {"10", ',', 10.0},         {".5", '.', 0.5},
+      {"5.", '.', 5.0},          {"1e3", '.', 1000.0},
+      {"1,5E-2", ',', 0.015},    {"-2.5e+1", '.', -25.0},
+      {"     2.500", '.', 2.5},  {"0", '.', 0.0},
+      {"1e-400", '.', 0.0},      {"1.7976931348623157e308", '.', 1.7976931348623157e308},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\" separator " + c.separator);
@@ -46,11 +48,13 @@ TEST(StrToFloat, ReadsNumbersWithTheGivenSeparator) {
 
 TEST(StrToFloat, RejectsWhatIsNotANumberQuotingTheText) {
   const FloatCase cases[] = {
-      {"", '.', 0},        {"   ", '.', 0},     {"2.5", ',', 0},     {"2,5", '.', 0},
-      {"1.000,5", ',', 0}, {"1,000.5", '.', 0}, {"abc", '.', 0},     {"1e", '.', 0},
-      {"e5", '.', 0},      {".", '.', 0},       {"+", '.', 0},       {"--1", '.', 0},
-      {"1 2", '.', 0},     {"nan", '.', 0},     {"inf", '.', 0},     {"0x10", '.', 0},
-      {"1e309", '.', 0},   {"-1e999999999999", '.', 0}, {"\t1", '.', 0},
+      {"", '.', 0},     {"   ", '.', 0},     {"2.5", ',', 0},
+      {"2,5", '.', 0},  {"1.000,5", ',', 0}, {"1,000.5", '.', 0},
+      {"abc", '.', 0},  {"1e", '.', 0},      {"e5", '.', 0},
+      {".", '.', 0},    {"+", '.', 0},       {"--1", '.', 0},
+      {"1 2", '.', 0},  {"nan", '.', 0},     {"inf", '.', 0},
+      {"0x10", '.', 0}, {"1e309", '.', 0},   {"-1e999999999999", '.', 0},
+      {"\t1", '.', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
@@ -67,8 +71,13 @@ TEST(StrToFloat, RejectsWhatIsNotANumberQuotingTheText) {
 
 TEST(StrToInt, ReadsWholeNumbersInThe32BitRange) {
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"0", 0},   {"42", 42},   {" -7 ", -7},   {"+15", 15},   {"007", 7},
-      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"0", 0},
+      {"42", 42},
+      {" -7 ", -7},
+      {"+15", 15},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -78,8 +87,9 @@ TEST(StrToInt, ReadsWholeNumbersInThe32BitRange) {
 }
 
 TEST(StrToInt, RejectsOtherTextsAndStrToIntDefFallsBack) {
-  const char* cases[] = {"", " ", "1.5", "1,5", "1e3", "abc", "-", "2147483648",
-                         "-2147483649", "99999999999999999999999", "1 2", "0x1F"};
+  const char* cases[] = {"",    " ",   "1.5",        "1,5",         "1e3",
+                         "abc", "-",   "2147483648", "-2147483649", "99999999999999999999999",
+                         "1 2", "0x1F"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     try {
@@ -127,15 +137,23 @@ TEST(FormatFixed, WritesPrintfFixedPointTexts) {
     const char* expected;
   };
   const Case cases[] = {
-      {2, 10, 3, "     2.000"},    {-1, 10, 3, "    -1.000"},   {0.57735027, 8, 5, " 0.57735"},
-      {-0.57735027, 8, 5, "-0.57735"}, {0.0030712, 7, 5, "0.00307"}, {1, 7, 5, "1.00000"},
+      {2, 10, 3, "     2.000"},
+      {-1, 10, 3, "    -1.000"},
+      {0.57735027, 8, 5, " 0.57735"},
+      {-0.57735027, 8, 5, "-0.57735"},
+      {0.0030712, 7, 5, "0.00307"},
+      {1, 7, 5, "1.00000"},
       {2.6545, 10, 3, "     2.655"},  // rounds the exact binary value, as printf does
-      {2.0625, 8, 3, "   2.062"},   // an exact tie goes to even, as in printf
-      {0.0005, 6, 3, " 0.001"},       {-0.0, 6, 3, "-0.000"},
+      {2.0625, 8, 3, "   2.062"},     // an exact tie goes to even, as in printf
+      {0.0005, 6, 3, " 0.001"},
+      {-0.0, 6, 3, "-0.000"},
       {12345.678, 6, 3, "12345.678"},  // wider than the field: never cut
       {1e15, 10, 3, "1000000000000000.000"},
-      {kNaN, 10, 3, "      +NAN"},   {-kNaN, 8, 5, "    -NAN"},   {kInf, 7, 5, "   +INF"},
-      {-kInf, 10, 3, "      -INF"},  {kNaN, 3, 1, "+NAN"},
+      {kNaN, 10, 3, "      +NAN"},
+      {-kNaN, 8, 5, "    -NAN"},
+      {kInf, 7, 5, "   +INF"},
+      {-kInf, 10, 3, "      -INF"},
+      {kNaN, 3, 1, "+NAN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -212,8 +230,9 @@ TEST(FaultModel, ANaNPassesThroughArithmeticWithoutAFault) {
 
 TEST(FaultModel, SqrtOfANegativeNumberIsReportedAndYieldsPlusNaN) {
   std::vector<std::pair<rtl::ReportKind, std::string>> reports;
-  rtl::ScopedReportHook hook(
-      [&](rtl::ReportKind kind, const std::string& message) { reports.emplace_back(kind, message); });
+  rtl::ScopedReportHook hook([&](rtl::ReportKind kind, const std::string& message) {
+    reports.emplace_back(kind, message);
+  });
   const Real r = rtl::Sqrt(-4.0);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, rtl::ReportKind::MathError);
@@ -242,7 +261,7 @@ TEST(WatchFaults, SeesTheThreeFaultsAndGivesTheCallerItsFlagsBack) {
     bool fault;
   };
   const Case cases[] = {
-      {"1/0", 1.0, 0.0, true, true},          {"0/0", 0.0, 0.0, true, true},
+      {"1/0", 1.0, 0.0, true, true},           {"0/0", 0.0, 0.0, true, true},
       {"overflow", 1e300, 1e300, false, true}, {"underflow", 1e-300, 1e-300, false, false},
       {"inexact", 1.0, 3.0, true, false},
   };

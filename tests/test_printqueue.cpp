@@ -32,6 +32,7 @@
 #include "forms/Design.h"
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
+#include "tests/support/message_boxes.h"
 
 namespace {
 
@@ -110,18 +111,9 @@ QString WithoutWhitespace(QString text) {
 // Runs the action and answers the error box it shows; returns its text, or
 // a null string when none came up.
 QString AnswerErrorBox(const std::function<void()>& action) {
-  QString text;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      box->done(QMessageBox::Ok);
-    }
-  });
-  timer.start();
+  testsupport::BoxAnswerer answerer;
   action();
-  return text;
+  return answerer.LastText();
 }
 
 }  // namespace

@@ -8,25 +8,13 @@
 
 #include "core/codepage.h"
 #include "core/resultlog.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
 using core::CalcRecord;
 
-CalcRecord WorkedExample() {
-  CalcRecord r;
-  r.Nr = 1;
-  r.mA = 10.5;
-  r.mB = 8.25;
-  r.sdA = 2;
-  r.sdB = 2;
-  r.nA = 20;
-  r.nB = 20;
-  r.sd = 2;
-  r.Cd = 1.125;
-  r.signif = 0.0012345;
-  return r;
-}
+using testsupport::WorkedExample;
 
 struct LineCase {
   const char* name;

@@ -36,6 +36,8 @@
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -62,53 +64,17 @@ void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
   ++record.Nr;
 }
 
-core::CalcRecord WorkedExample() {
-  core::CalcRecord r;
-  r.mA = 10.5;
-  r.mB = 8.25;
-  r.sdA = 2;
-  r.sdB = 2;
-  r.nA = 20;
-  r.nB = 20;
-  r.sd = 2;
-  r.Cd = 1.125;
-  r.signif = 0.0012345;
-  return r;
-}
+using testsupport::WorkedExample;
 
-// Runs the action and answers the error box it shows, if any; returns the
-// box's text, or a null string when none came up.
-QString AnswerErrorBox(const std::function<void()>& action) {
-  QString text;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      box->done(QMessageBox::Ok);
-    }
-  });
-  timer.start();
-  action();
-  return text;
-}
-
-// Runs the action and answers the message box it shows, if any, with the
-// button; returns the box's text, or a null string when none came up.
+// Runs the action and answers the message boxes it shows, if any, with the
+// button; returns the last box's text, or a null string when none came up.
 QString AnswerBox(QMessageBox::StandardButton button, const std::function<void()>& action) {
-  QString text;
-  QTimer timer;
-  timer.setInterval(20);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      text = box->text();
-      if (box->windowTitle() != QLatin1String("Vimra2")) text = "wrong caption: " + text;
-      box->button(button)->click();
-    }
-  });
-  timer.start();
+  testsupport::BoxAnswerer answerer({button});
   action();
-  return text;
+  if (answerer.All().isEmpty()) return {};
+  const testsupport::BoxSeen& last = answerer.All().last();
+  if (last.title != QLatin1String("Vimra2")) return "wrong caption: " + last.text;
+  return last.text;
 }
 
 QStringList EntriesOf(const QString& dir) {
@@ -620,12 +586,18 @@ class TestResultWindow : public QObject {
     const QString target = tempDir.filePath("findes-ikke/log.txt");
     window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
     auto* save = window.findChild<QAction*>(QStringLiteral("Gempfil1"));
-    QCOMPARE(AnswerErrorBox([&] { save->trigger(); }), "Cannot create file " + target + ".");
+    {
+      testsupport::BoxAnswerer answerer;
+      save->trigger();
+      QCOMPARE(answerer.Seen().text, "Cannot create file " + target + ".");
+    }
     QCOMPARE(window.LogText(), QStringLiteral("linje\r\n"));
 
     if (!QPrinterInfo::defaultPrinter().isNull()) QSKIP("this machine has a default printer");
     auto* print = window.findChild<QAction*>(QStringLiteral("Udskriv1"));
-    QCOMPARE(AnswerErrorBox([&] { print->trigger(); }),
+    testsupport::BoxAnswerer answerer;
+    print->trigger();
+    QCOMPARE(answerer.Seen().text,
              QStringLiteral("There is no default printer currently selected."));
   }
 

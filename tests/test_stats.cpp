@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -242,20 +243,145 @@ TEST(StatsSteps, TcritSearchAt21) {
   EXPECT_EQ(TCRIT(kMaxDf, 0.2), start);
 }
 
-// The plain-double instantiation, the benchmarks' floor, takes the same
-// steps: where nothing faults it gives the same doubles.
-TEST(StatsExact, PlainDoubleGivesTheSameValues) {
-  namespace d = stats::detail;
-  ExpectExact({
-      {"LNGAMMA(0.5)", d::LNGAMMA<double>(0.5), LNGAMMA(0.5)},
-      {"ERF(2)", d::ERF<double>(2), ERF(2)},
-      {"BETAI(2, 3, 0.4)", d::BETAI<double>(2, 3, 0.4), BETAI(2, 3, 0.4)},
-      {"TDIST(2.086, 20)", d::TDIST<double>(2.086, 20), TDIST(2.086, 20)},
-      {"NORMINV(0.975)", d::NORMINV<double>(0.975), NORMINV(0.975)},
-      {"TCRIT(10, 0.12)", d::TCRIT<double>(10, 0.12), TCRIT(10, 0.12)},
-      {"TCRIT(30, 0.2)", d::TCRIT<double>(30, 0.2), TCRIT(30, 0.2)},
-      {"TPOWER(2.5, 30)", d::TPOWER<double>(2.5, 30), TPOWER(2.5, 30)},
-  });
+// ------------------------------------------- the plain and the checked run
+
+// Every public function returns the plain run's result unless a fault was
+// flagged (stats_impl.h), so the plain and the checked instantiation must
+// give the same bits wherever nothing faults. Collects the points where they
+// differ and reports how many, with the first few.
+class SameBits {
+ public:
+  void Compare(const std::string& point, double plain, rtl::Real checked) {
+    if (Bits(plain) == Bits(checked.value())) return;
+    if (differing_ < 5) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%s: plain %.17g, checked %.17g\n", point.c_str(), plain,
+                    checked.value());
+      examples_ += line;
+    }
+    ++differing_;
+  }
+  ~SameBits() { EXPECT_EQ(differing_, 0) << examples_; }
+
+ private:
+  // The representation (std::bit_cast is missing from the WebAssembly
+  // build's library).
+  static std::uint64_t Bits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+  }
+
+  int differing_ = 0;
+  std::string examples_;
+};
+
+std::string At(const char* routine, double x) {
+  return std::string(routine) + "(" + std::to_string(x) + ")";
+}
+
+std::string At(const char* routine, double x, std::int32_t df) {
+  return std::string(routine) + "(" + std::to_string(x) + ", " + std::to_string(df) + ")";
+}
+
+// x from -8 to 8 by `step`.
+std::vector<double> XGrid(double step) {
+  std::vector<double> xs;
+  for (double x = -8.0; x <= 8.0; x += step) xs.push_back(x);
+  return xs;
+}
+
+// Degrees of freedom far beyond the small ones, where r = df / (df + x^2)
+// comes close to 1 and the beta fraction's parameters are large.
+constexpr std::int32_t kLargeDfs[] = {250, 400, 1000, 13850, 100000, 10000000, kMaxDf};
+
+namespace d = stats::detail;
+
+TEST(StatsTwoPass, TdistForEveryDfTo200) {
+  SameBits same;
+  const std::vector<double> xs = XGrid(0.125);
+  for (std::int32_t df = 1; df <= 200; ++df) {
+    for (const double x : xs) {
+      same.Compare(At("TDIST", x, df), d::TDIST<double>(x, df), d::TDIST<rtl::Real>(x, df));
+    }
+  }
+  for (const std::int32_t df : kLargeDfs) {
+    for (const double x : xs) {
+      same.Compare(At("TDIST", x, df), d::TDIST<double>(x, df), d::TDIST<rtl::Real>(x, df));
+    }
+  }
+}
+
+TEST(StatsTwoPass, TpowerForEveryDfTo200) {
+  SameBits same;
+  const std::vector<double> xs = XGrid(0.25);
+  for (std::int32_t df = 1; df <= 200; ++df) {
+    for (const double x : xs) {
+      same.Compare(At("TPOWER", x, df), d::TPOWER<double>(x, df), d::TPOWER<rtl::Real>(x, df));
+    }
+  }
+  for (const std::int32_t df : kLargeDfs) {
+    for (const double x : xs) {
+      same.Compare(At("TPOWER", x, df), d::TPOWER<double>(x, df), d::TPOWER<rtl::Real>(x, df));
+    }
+  }
+}
+
+TEST(StatsTwoPass, TcritAtBothStepsForDf21To400) {
+  SameBits same;
+  for (std::int32_t df = 21; df <= 400; ++df) {
+    for (const double step : {0.12, 0.2}) {
+      same.Compare("TCRIT(" + std::to_string(df) + ", " + std::to_string(step) + ")",
+                   d::TCRIT<double>(df, step), d::TCRIT<rtl::Real>(df, step));
+    }
+  }
+}
+
+TEST(StatsTwoPass, NormalErfAndLogGamma) {
+  SameBits same;
+  for (int i = -900; i <= 900; ++i) {
+    const double x = i / 100.0;
+    same.Compare(At("ERF", x), d::ERF<double>(x), d::ERF<rtl::Real>(x));
+    same.Compare(At("NORMDIST", x), d::NORMDIST<double>(x, 0.0, 1.0),
+                 d::NORMDIST<rtl::Real>(x, 0.0, 1.0));
+    same.Compare(At("NORMDENS", x), d::NORMDENS<double>(x), d::NORMDENS<rtl::Real>(x));
+  }
+  for (int i = 1; i < 1000; ++i) {
+    const double p = i / 1000.0;
+    same.Compare(At("NORMINV", p), d::NORMINV<double>(p), d::NORMINV<rtl::Real>(p));
+  }
+  for (int i = 1; i <= 2000; ++i) {
+    const double z = i / 20.0;
+    same.Compare(At("LNGAMMA", z), d::LNGAMMA<double>(z), d::LNGAMMA<rtl::Real>(z));
+  }
+}
+
+// Single points the grids above pass by, and the routines they reach only
+// through others.
+TEST(StatsTwoPass, PointsOffTheGrids) {
+  SameBits same;
+  same.Compare("BETAI(2, 3, 0.4)", d::BETAI<double>(2, 3, 0.4), d::BETAI<rtl::Real>(2, 3, 0.4));
+  same.Compare("BETACF(2, 3, 0.4)", d::BETACF<double>(2, 3, 0.4), d::BETACF<rtl::Real>(2, 3, 0.4));
+  same.Compare("GAMMP(3, 2.5)", d::GAMMP<double>(3, 2.5), d::GAMMP<rtl::Real>(3, 2.5));
+  same.Compare("GAMMP(3, 5)", d::GAMMP<double>(3, 5), d::GAMMP<rtl::Real>(3, 5));
+  same.Compare(At("TDIST", 2.086, 20), d::TDIST<double>(2.086, 20), d::TDIST<rtl::Real>(2.086, 20));
+  same.Compare("TCRIT(10, 0.12)", d::TCRIT<double>(10, 0.12), d::TCRIT<rtl::Real>(10, 0.12));
+}
+
+// ------------------------------------------------------------- identities
+
+// NORMINV inverts NORMDIST: it stops at the first Newton step no longer than
+// 5e-5, so NORMDIST at its result is within that distance times the density
+// of p (and in fact far closer, Newton's convergence being quadratic).
+TEST(StatsIdentities, NormdistOfNorminvGivesP) {
+  std::vector<double> ps;
+  for (int i = 1; i < 1000; ++i) ps.push_back(i / 1000.0);
+  for (const double p : {1e-4, 1e-6, 1e-8, 1e-10, 1 - 1e-4, 1 - 1e-6}) ps.push_back(p);
+  for (const double p : ps) {
+    SCOPED_TRACE("p=" + std::to_string(p));
+    const double x = NORMINV(p);
+    EXPECT_NEAR(NORMDIST(x, 0, 1), p, 5e-5 * NORMDENS(x));
+  }
 }
 
 // --------------------------------------------------------- fault model

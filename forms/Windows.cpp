@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/Windows.h"
+
+#include "forms/Uabout.h"
+#include "forms/Uforklar.h"
+#include "forms/Umain.h"
+#include "forms/Uresultat.h"
+
+namespace forms {
+
+namespace {
+
+void ClearReferences() {
+  About = nullptr;
+  Forklar = nullptr;
+  Resultat = nullptr;
+  Vimra = nullptr;
+}
+
+}  // namespace
+
+Windows::Windows() {
+  try {
+    vimra_ = std::make_unique<TVimra>();
+    Vimra = vimra_.get();
+    resultat_ = std::make_unique<TResultat>();
+    Resultat = resultat_.get();
+    forklar_ = std::make_unique<TForklar>();
+    Forklar = forklar_.get();
+    about_ = std::make_unique<TAbout>();
+    About = about_.get();
+  } catch (...) {
+    // The windows made so far go with this object's members: no reference
+    // may be left to them.
+    ClearReferences();
+    throw;
+  }
+}
+
+Windows::~Windows() {
+  About = nullptr;
+  about_.reset();
+  Forklar = nullptr;
+  forklar_.reset();
+  Resultat = nullptr;
+  resultat_.reset();
+  Vimra = nullptr;
+  vimra_.reset();
+}
+
+}  // namespace forms

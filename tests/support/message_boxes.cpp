@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/support/message_boxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <algorithm>
+
+namespace testsupport {
+
+BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers)
+    : answers_(answers) {
+  if (answers_.isEmpty()) answers_.append(QMessageBox::Ok);
+  timer_.setInterval(10);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    seen_.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat(),
+                  box->standardButtons()});
+    const QMessageBox::StandardButton answer =
+        answers_[std::min(seen_.size(), answers_.size()) - 1];
+    QAbstractButton* button = box->button(answer);
+    if (!button) button = box->button(QMessageBox::Ok);
+    if (!button) button = box->buttons().value(0);
+    if (button) button->click();
+  });
+  timer_.start();
+}
+
+}  // namespace testsupport
