@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <type_traits>
 
 #include "platform/fpflags.h"
 #include "platform/real.h"
@@ -53,48 +54,40 @@ double LNGAMMA(double z) {
       {z}, [&] { return detail::LNGAMMA<double>(z); }, [&] { return detail::LNGAMMA<Real>(z); });
 }
 
-// Two results: ln Gamma(a) leaves the run through a local, so that it is
-// taken from whichever run's value is returned.
-void GSER(double& gamser, double a, double x, double& gln) {
+// The incomplete gamma routines have two results: ln Gamma(a) leaves each run
+// through a local, so that it is taken from whichever run's value is
+// returned. `routine` is called with a value and ln Gamma of one type, double
+// or Real.
+template <typename Routine>
+double WithLnGamma(double a, double x, double& gln, const Routine& routine) {
   double lnGamma = 0.0;
-  gamser = Evaluate(
-      {a, x},
-      [&] {
-        double value = 0.0;
-        double plainLnGamma = 0.0;
-        detail::GSER<double>(value, a, x, plainLnGamma);
-        lnGamma = plainLnGamma;
-        return value;
-      },
-      [&] {
-        Real value;
-        Real checkedLnGamma;
-        detail::GSER<Real>(value, a, x, checkedLnGamma);
-        lnGamma = checkedLnGamma.value();
-        return value;
-      });
+  const auto run = [&]<typename T>(T /*type*/) {
+    T value{};
+    T runLnGamma{};
+    routine(value, T(a), T(x), runLnGamma);
+    if constexpr (std::is_same_v<T, Real>) {
+      lnGamma = runLnGamma.value();
+    } else {
+      lnGamma = runLnGamma;
+    }
+    return value;
+  };
+  const double result = Evaluate(
+      {a, x}, [&] { return run(0.0); }, [&] { return run(Real()); });
   gln = lnGamma;
+  return result;
+}
+
+void GSER(double& gamser, double a, double x, double& gln) {
+  gamser = WithLnGamma(a, x, gln, [](auto& value, auto shape, auto at, auto& lnGamma) {
+    detail::GSER(value, shape, at, lnGamma);
+  });
 }
 
 void GCF(double& gammcf, double a, double x, double& gln) {
-  double lnGamma = 0.0;
-  gammcf = Evaluate(
-      {a, x},
-      [&] {
-        double value = 0.0;
-        double plainLnGamma = 0.0;
-        detail::GCF<double>(value, a, x, plainLnGamma);
-        lnGamma = plainLnGamma;
-        return value;
-      },
-      [&] {
-        Real value;
-        Real checkedLnGamma;
-        detail::GCF<Real>(value, a, x, checkedLnGamma);
-        lnGamma = checkedLnGamma.value();
-        return value;
-      });
-  gln = lnGamma;
+  gammcf = WithLnGamma(a, x, gln, [](auto& value, auto shape, auto at, auto& lnGamma) {
+    detail::GCF(value, shape, at, lnGamma);
+  });
 }
 
 double GAMMP(double a, double x) {

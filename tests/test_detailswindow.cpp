@@ -26,6 +26,7 @@
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/windows.h"
 
 namespace {
 
@@ -68,9 +69,7 @@ class TestDetailsWindow : public QObject {
  private:
   template <class T = QWidget>
   T* Get(const char* name) const {
-    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
+    return testsupport::Child<T>(window_, name);
   }
   template <class T = QLabel>
   T* Detail(const char* name) const {

@@ -45,9 +45,7 @@ class TestKeyboard : public QObject {
  private:
   template <class T = QWidget>
   T* Get(const char* name) const {
-    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
+    return testsupport::Child<T>(window_, name);
   }
   QString AccessibleName(const char* name) const {
     return QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name);

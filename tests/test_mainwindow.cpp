@@ -137,9 +137,7 @@ class TestMainWindow : public QObject {
  private:
   template <class T = QWidget>
   T* Get(const char* name) const {
-    T* widget = window_->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no control %s", name);
-    return widget;
+    return testsupport::Child<T>(window_, name);
   }
   QLineEdit* Field(core::Edit edit) const {
     return Get<QLineEdit>(std::string(core::Name(edit)).c_str());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
+#include <QWidget>
+#include <QtGlobal>
 #include <memory>
 
 #include "forms/Windows.h"
@@ -8,6 +11,15 @@
 class TVimra;
 
 namespace testsupport {
+
+// A window's control by its designer name; a missing one ends the test
+// program, since every later step would only fail for the same reason.
+template <class T = QWidget>
+T* Child(const QWidget* window, const char* name) {
+  T* widget = window->findChild<T*>(QString::fromLatin1(name));
+  if (!widget) qFatal("no control %s", name);
+  return widget;
+}
 
 // The program's windows as it makes them at start-up (forms::Windows), with
 // a fresh main window for each test in place of the first: the start-up and
