@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effect/text.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <system_error>
+
+#include "platform/format.h"
 
 namespace effect {
 namespace {
@@ -20,39 +19,12 @@ constexpr int kPowerDecimals = 5;
 
 enum class Notation { Fixed, Significant };
 
-#if defined(__cpp_lib_to_chars)
 // A finite value with a point, whatever the locale.
 std::string WithPoint(double value, Notation notation, int precision) {
-  char buffer[400];  // 309 integer digits of the largest double, sign, point, decimals
-  const auto format =
-      notation == Notation::Fixed ? std::chars_format::fixed : std::chars_format::general;
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  if (result.ec != std::errc()) return {};
-  return std::string(buffer, result.ptr);
+  if (!std::isfinite(value)) return {};
+  return notation == Notation::Fixed ? rtl::FormatFixed(value, 0, precision)
+                                     : rtl::FormatGeneral(value, precision);
 }
-#else
-// Runtimes without the floating-point to_chars (Emscripten's libc++): printf,
-// whose decimal point follows LC_NUMERIC and may be more than one byte, is
-// given a plain point.
-std::string WithPoint(double value, Notation notation, int precision) {
-  char buffer[400];
-  const int n = std::snprintf(buffer, sizeof buffer, notation == Notation::Fixed ? "%.*f" : "%.*g",
-                              precision, value);
-  if (n < 0 || n >= static_cast<int>(sizeof buffer)) return {};
-  std::string text;
-  bool point = false;
-  for (int i = 0; i < n; ++i) {
-    const char c = buffer[i];
-    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e') {
-      text += c;
-    } else if (!point) {
-      text += '.';
-      point = true;
-    }
-  }
-  return text;
-}
-#endif
 
 // A finite value with the user's separator.
 std::string WithSeparator(double value, Notation notation, int precision, char separator) {

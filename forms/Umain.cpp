@@ -89,6 +89,15 @@ void ShowDegreesOfFreedomOrSizes(Ui::TVimra& ui, bool degreesOfFreedom) {
   ui.Edit14->setVisible(!degreesOfFreedom);
 }
 
+// A control of the window by its designer name from the core's table.
+template <class Widget>
+Widget* Named(const QWidget& window, std::string_view name) {
+  auto* widget = window.findChild<Widget*>(
+      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  Q_ASSERT(widget);
+  return widget;
+}
+
 // The window as the computation sees it: each control found once, by its
 // designer name, from the core's table.
 class WindowControls final : public core::Controls {
@@ -97,10 +106,10 @@ class WindowControls final : public core::Controls {
                  const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups)
       : ui_(ui), radioGroups_(radioGroups) {
     for (const core::Edit edit : core::kAllEdits) {
-      edits_[edit.index] = Find<QLineEdit>(window, core::Name(edit));
+      edits_[edit.index] = Named<QLineEdit>(window, core::Name(edit));
     }
     for (const core::CheckBox box : core::kAllCheckBoxes) {
-      checkBoxes_[box.index] = Find<QCheckBox>(window, core::Name(box));
+      checkBoxes_[box.index] = Named<QCheckBox>(window, core::Name(box));
     }
   }
 
@@ -125,14 +134,6 @@ class WindowControls final : public core::Controls {
   char DecimalSeparator() const override { return forms::UserDecimalSeparator(); }
 
  private:
-  template <class Widget>
-  static Widget* Find(const QWidget& window, std::string_view name) {
-    auto* widget = window.findChild<Widget*>(
-        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    Q_ASSERT(widget);
-    return widget;
-  }
-
   const Ui::TVimra& ui_;
   const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups_;
   std::array<QLineEdit*, core::kEdits.size()> edits_{};
@@ -171,10 +172,7 @@ void TVimra::MakeRadioGroups() {
   // A radio group's item index is its checked button's id, the button's
   // place in the group.
   for (const core::RadioGroup group : core::kAllRadioGroups) {
-    const std::string_view name = core::Name(group);
-    auto* box = findChild<QGroupBox*>(
-        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    Q_ASSERT(box);
+    const auto* box = Named<QGroupBox>(*this, core::Name(group));
     auto* buttons = new QButtonGroup(this);
     const auto items = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
     for (qsizetype i = 0; i < items.size(); ++i) buttons->addButton(items[i], static_cast<int>(i));
@@ -405,12 +403,9 @@ void TVimra::FormCloseQuery() {
 // first entry of its context menu) and with Ctrl+D anywhere in the window.
 void TVimra::ConnectOutputsToDetaljer() {
   auto* watcher =
-      new DoubleClickWatcher(this, [this] { forms::Guarded([this] { OutputDoubleClick(); }); });
+      new DoubleClickWatcher(this, [this] { forms::Guarded([this] { ShowDetaljer(); }); });
   for (const core::Edit output : core::kOutputs) {
-    const std::string_view name = core::Name(output);
-    auto* edit = findChild<QLineEdit*>(
-        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    Q_ASSERT(edit);
+    auto* edit = Named<QLineEdit>(*this, core::Name(output));
     edit->setToolTip(kDetaljerTip);
     edit->installEventFilter(watcher);
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -420,12 +415,8 @@ void TVimra::ConnectOutputsToDetaljer() {
   }
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
   connect(shortcut, &QShortcut::activated, this,
-          [this] { forms::Guarded([this] { DetaljerShortcut(); }); });
+          [this] { forms::Guarded([this] { ShowDetaljer(); }); });
 }
-
-void TVimra::DetaljerShortcut() { ShowDetaljer(); }
-
-void TVimra::OutputDoubleClick() { ShowDetaljer(); }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
 void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {

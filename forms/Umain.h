@@ -53,8 +53,6 @@ class TVimra : public QWidget {
   void CheckBox2Click();
   void RadioGroup2Click();
   void RadioGroup3Click();
-  void DetaljerShortcut();
-  void OutputDoubleClick();
   void OutputContextMenu(QLineEdit* output, const QPoint& at);
 
   void ClearOutputs();

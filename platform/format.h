@@ -15,4 +15,8 @@ std::string FormatFixed(double value, int width, int decimals);
 
 std::string FormatInt(std::int64_t value, int width);
 
+// A finite value in printf's "%.<digits>g": the shortest of fixed and
+// exponent notation with that many significant digits, with a point.
+std::string FormatGeneral(double value, int digits);
+
 }  // namespace rtl
