@@ -162,11 +162,16 @@ std::optional<double> HedgesJ(double df) {
 
 // P(|T| > c) for T noncentral t with the given noncentrality, c the upper
 // 2.5 % point of the central t.
-std::optional<double> ExactPower(double df, double ncp) {
+std::optional<double> ExactPower(double df, double ncp) { return TTestPower(df, ncp, kAlpha, 2); }
+
+// One-sided: P(T > c), c the upper alpha point of the central t. Two-sided:
+// P(T > c) + P(T < -c), c the upper alpha/2 point.
+std::optional<double> TTestPower(double df, double ncp, double alpha, int tails) {
   const auto power = Guarded([&] {
-    const double critical = bm::quantile(bm::complement(StudentT(df), kLowerTail));
+    const double critical = bm::quantile(bm::complement(StudentT(df), alpha / tails));
     const NoncentralT shifted(df, ncp);
-    return bm::cdf(bm::complement(shifted, critical)) + bm::cdf(shifted, -critical);
+    const double upper = bm::cdf(bm::complement(shifted, critical));
+    return tails == 2 ? upper + bm::cdf(shifted, -critical) : upper;
   });
   if (!power) return std::nullopt;
   return std::min(*power, 1.0);  // two disjoint tails; the sum may round above 1

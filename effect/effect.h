@@ -94,6 +94,10 @@ Figures Compute(const Inputs& inputs);
 // gives no finite answer.
 std::optional<double> HedgesJ(double df);
 std::optional<double> ExactPower(double df, double ncp);
+// The exact power of a t test with df degrees of freedom at noncentrality
+// ncp and level alpha: one-sided (tails 1, the upper tail) or two-sided
+// (tails 2, both tails counted). ExactPower is its case alpha 0.05, two-sided.
+std::optional<double> TTestPower(double df, double ncp, double alpha, int tails);
 // The noncentrality whose distribution puts t at its `probability` point.
 std::optional<double> NoncentralityAt(double t, double df, double probability);
 // The smallest n per group (two groups of equal size) or n (one group) whose
