@@ -348,7 +348,7 @@ void TVimra::Button3Click() {
 }
 
 void TVimra::Button4Click() {
-  const std::vector<std::string> lines = core::LinesToAppend(record_, ui->CheckBox1->isChecked());
+  const std::vector<std::string> lines = core::LinesToAppend(record_);
   if (lines.empty()) {
     // Not an error of this click, so a warning rather than the error box.
     QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
