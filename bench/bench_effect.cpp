@@ -17,8 +17,9 @@ namespace {
 void Figures(benchmark::State& state, const effect::Inputs& inputs) {
   for (auto _ : state) {
     const effect::Figures figures = effect::Compute(inputs);
-    benchmark::DoNotOptimize(effect::ShownTexts(figures, ','));
-    benchmark::DoNotOptimize(effect::ClipboardText(figures, ','));
+    const auto entries = effect::DetailEntries(figures, ',');
+    benchmark::DoNotOptimize(effect::ClipboardText(entries));
+    benchmark::DoNotOptimize(effect::Report(figures, effect::Reported::D, ','));
   }
 }
 

@@ -160,6 +160,11 @@ std::optional<double> HedgesJ(double df) {
       [&] { return bm::tgamma_ratio(df / 2, (df - 1) / 2, Policy()) / std::sqrt(df / 2); });
 }
 
+std::optional<double> TwoSidedP(double t, double df) {
+  if (!(df > 0) || std::isnan(t)) return std::nullopt;
+  return Guarded([&] { return 2 * bm::cdf(bm::complement(StudentT(df), std::fabs(t))); });
+}
+
 // P(|T| > c) for T noncentral t with the given noncentrality, c the upper
 // 2.5 % point of the central t.
 std::optional<double> ExactPower(double df, double ncp) { return TTestPower(df, ncp, kAlpha, 2); }
@@ -281,6 +286,7 @@ Figure SampleSize(Design design, double d, double target) {
 
 Figures Compute(const Inputs& in) {
   Figures out;
+  out.design = in.design;
   out.assumesEstimatedSigma = in.principle == Principle::Gauss;
   out.d = Figure::Of(in.d);
   // A program power without sizes could only rest on sizes made up.
@@ -297,15 +303,29 @@ Figures Compute(const Inputs& in) {
   const Figure needsSizes = Figure::Without(Missing::NeedsSizes);
   const Figure none = Figure::Without(Missing::NotComputable);
   if (!in.sizesKnown) {
-    out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact =
-        needsSizes;
+    out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact = out.t =
+        out.df = out.p = out.nA = out.nB = out.varG = out.seG = needsSizes;
     return out;
   }
-  out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact = none;
+  out.g = out.dLower = out.dUpper = out.gLower = out.gUpper = out.seD = out.powerExact = out.p =
+      out.varG = out.seG = none;
+  out.t = Figure::Of(in.t);
+  out.df = Figure::Of(in.df);
+  out.nA = Figure::Of(in.nA);
+  out.nB = in.design == Design::TwoGroups ? Figure::Of(in.nB) : none;
   if (!std::isfinite(in.d) || !std::isfinite(in.t) || !(in.df >= 1)) return out;
 
+  out.p = FromOptional(TwoSidedP(in.t, in.df));
   const auto j = HedgesJ(in.df);
-  if (j) out.g = Figure::Of(*j * in.d);
+  if (j) {
+    const double g = *j * in.d;
+    out.g = Figure::Of(g);
+    const double varG = in.design == Design::TwoGroups
+                            ? 1 / in.nA + 1 / in.nB + g * g / (2 * (in.nA + in.nB))
+                            : 1 / in.nA + g * g / (2 * in.nA);
+    out.varG = Figure::Of(varG);
+    out.seG = Figure::Of(std::sqrt(varG));
+  }
   out.seD = Figure::Of(StandardErrorOfD(in));
   out.powerExact = FromOptional(ExactPower(in.df, in.t));
 

@@ -77,6 +77,7 @@ inline constexpr std::int64_t kLargestSize = 2147483647;
 inline constexpr double kLargestIntervalT = 1000;
 
 struct Figures {
+  Design design = Design::TwoGroups;
   Figure d;
   Figure g;
   Figure dLower, dUpper;
@@ -84,7 +85,15 @@ struct Figures {
   Figure seD;
   Figure powerExact;
   Figure powerProgram;
-  std::array<Figure, 3> sampleSize;    // per group (two groups) or n (one group)
+  std::array<Figure, 3> sampleSize;  // per group (two groups) or n (one group)
+  // The t test behind them: its t, degrees of freedom and two-sided p, and
+  // the sizes it used (nB for two groups only; halves where two equal groups
+  // were given by odd degrees of freedom).
+  Figure t, df, p;
+  Figure nA, nB;
+  // g's large-sample variance and standard error, as a meta-analysis pools
+  // it: 1/nA + 1/nB + g^2/(2(nA + nB)) for two groups, 1/n + g^2/(2n) for one.
+  Figure varG, seG;
   bool assumesEstimatedSigma = false;  // the computation used the Gauss principle
 };
 
@@ -93,6 +102,8 @@ Figures Compute(const Inputs& inputs);
 // The pieces, for tests and benchmarks. Each returns nullopt where Boost
 // gives no finite answer.
 std::optional<double> HedgesJ(double df);
+// The two-sided p of the t test: P(|T| >= |t|) with df degrees of freedom.
+std::optional<double> TwoSidedP(double t, double df);
 std::optional<double> ExactPower(double df, double ncp);
 // The exact power of a t test with df degrees of freedom at noncentrality
 // ncp and level alpha: one-sided (tails 1, the upper tail) or two-sided

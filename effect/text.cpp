@@ -13,23 +13,84 @@ namespace {
 // user needs, fewer than would show the binary rounding.
 constexpr int kClipboardDigits = 10;
 
+// How a figure is written in the window. Every copied figure is written with
+// kClipboardDigits significant digits, sample sizes whole.
+enum class Notation {
+  Effect,         // 3 decimals
+  StandardError,  // 4 decimals
+  Power,          // 5 decimals
+  Whole,          // a sample size
+  Interval,       // "lower til upper", 3 decimals each
+  Magnitude,      // the word for the size of d
+  CopiedOnly,     // not shown
+};
+
 constexpr int kEffectDecimals = 3;
 constexpr int kStandardErrorDecimals = 4;
 constexpr int kPowerDecimals = 5;
+// The report lines: two decimals for t and the effect, three for p.
+constexpr int kReportDecimals = 2;
+constexpr int kReportPDecimals = 3;
 
-enum class Notation { Fixed, Significant };
+using FigureOf = const Figure& (*)(const Figures&);
 
-// A finite value with a point, whatever the locale.
-std::string WithPoint(double value, Notation notation, int precision) {
+struct Entry {
+  std::string_view object;
+  std::string_view column;
+  Notation notation;
+  FigureOf figure;
+  FigureOf upper = nullptr;  // an interval's upper bound
+};
+
+// The details, in the clipboard's column order; the shown-only entries stand
+// beside the figure they belong to. The first twelve columns keep the names
+// and order they had, so that earlier pastes line up.
+constexpr Entry kEntries[] = {
+    {"ValueD", "d", Notation::Effect, [](const Figures& f) -> const Figure& { return f.d; }},
+    {"ValueMagnitude", "", Notation::Magnitude,
+     [](const Figures& f) -> const Figure& { return f.d; }},
+    {"ValueG", "g", Notation::Effect, [](const Figures& f) -> const Figure& { return f.g; }},
+    {"ValueIntervalD", "", Notation::Interval,
+     [](const Figures& f) -> const Figure& { return f.dLower; },
+     [](const Figures& f) -> const Figure& { return f.dUpper; }},
+    {"", "d_nedre", Notation::CopiedOnly,
+     [](const Figures& f) -> const Figure& { return f.dLower; }},
+    {"", "d_øvre", Notation::CopiedOnly,
+     [](const Figures& f) -> const Figure& { return f.dUpper; }},
+    {"ValueIntervalG", "", Notation::Interval,
+     [](const Figures& f) -> const Figure& { return f.gLower; },
+     [](const Figures& f) -> const Figure& { return f.gUpper; }},
+    {"", "g_nedre", Notation::CopiedOnly,
+     [](const Figures& f) -> const Figure& { return f.gLower; }},
+    {"", "g_øvre", Notation::CopiedOnly,
+     [](const Figures& f) -> const Figure& { return f.gUpper; }},
+    {"ValueSe", "se_d", Notation::StandardError,
+     [](const Figures& f) -> const Figure& { return f.seD; }},
+    {"ValuePowerExact", "power_eksakt", Notation::Power,
+     [](const Figures& f) -> const Figure& { return f.powerExact; }},
+    {"ValuePowerProgram", "power_program", Notation::Power,
+     [](const Figures& f) -> const Figure& { return f.powerProgram; }},
+    {"ValueSize080", "n_080", Notation::Whole,
+     [](const Figures& f) -> const Figure& { return f.sampleSize[0]; }},
+    {"ValueSize090", "n_090", Notation::Whole,
+     [](const Figures& f) -> const Figure& { return f.sampleSize[1]; }},
+    {"ValueSize095", "n_095", Notation::Whole,
+     [](const Figures& f) -> const Figure& { return f.sampleSize[2]; }},
+    {"", "t", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.t; }},
+    {"", "df", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.df; }},
+    {"", "n_A", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.nA; }},
+    {"", "n_B", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.nB; }},
+    {"", "se_g", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.seG; }},
+    {"", "var_g", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.varG; }},
+};
+
+// The captions of the sample sizes, in the order of kTargetPowers.
+constexpr std::string_view kSizeCaptions[] = {"CaptionSize080", "CaptionSize090", "CaptionSize095"};
+
+// A finite value with the given separator, in printf's %.*g.
+std::string Significant(double value, char separator) {
   if (!std::isfinite(value)) return {};
-  return notation == Notation::Fixed ? rtl::FormatFixed(value, 0, precision)
-                                     : rtl::FormatGeneral(value, precision);
-}
-
-// A finite value with the user's separator.
-std::string WithSeparator(double value, Notation notation, int precision, char separator) {
-  std::string text = WithPoint(value, notation, precision);
-  if (text.empty()) return std::string(kUnavailableText);
+  std::string text = rtl::FormatGeneral(value, kClipboardDigits);
   for (char& c : text) {
     if (c == '.') c = separator;
   }
@@ -53,44 +114,107 @@ std::string ShownInterval(const Figure& lower, const Figure& upper, char separat
          Fixed(*upper.value, kEffectDecimals, separator);
 }
 
-std::string ShownSize(const Figure& figure) {
-  return figure.value ? Whole(*figure.value) : MissingText(figure);
+std::string Text(const Entry& entry, const Figures& f, char separator) {
+  const Figure& figure = entry.figure(f);
+  switch (entry.notation) {
+    case Notation::Effect:
+      return Shown(figure, kEffectDecimals, separator);
+    case Notation::StandardError:
+      return Shown(figure, kStandardErrorDecimals, separator);
+    case Notation::Power:
+      return Shown(figure, kPowerDecimals, separator);
+    case Notation::Whole:
+      return figure.value ? Whole(*figure.value) : MissingText(figure);
+    case Notation::Interval:
+      return ShownInterval(figure, entry.upper(f), separator);
+    case Notation::Magnitude:
+      return figure.value ? std::string(MagnitudeWord(*figure.value)) : MissingText(figure);
+    case Notation::CopiedOnly:
+      break;
+  }
+  return {};
 }
 
-std::string Cell(const Figure& figure, char separator) {
+std::string Cell(const Entry& entry, const Figures& f, char separator) {
+  const Figure& figure = entry.figure(f);
   if (!figure.value) return {};
-  return WithSeparator(*figure.value, Notation::Significant, kClipboardDigits, separator);
+  return entry.notation == Notation::Whole ? Whole(*figure.value)
+                                           : Significant(*figure.value, separator);
 }
 
-std::string SizeCell(const Figure& figure) { return figure.value ? Whole(*figure.value) : ""; }
+std::string TabSeparated(const std::vector<DetailEntry>& entries, bool header) {
+  std::string line;
+  bool first = true;
+  for (const DetailEntry& entry : entries) {
+    if (entry.column.empty()) continue;
+    if (!first) line += '\t';
+    first = false;
+    line += header ? std::string(entry.column) : entry.cell;
+  }
+  return line + '\n';
+}
+
+// The p of a report line: "= 0,021", "< 0,001" and "> 0,999" for the ends;
+// APA drops the zero before the point, as p cannot exceed 1.
+std::string ReportedP(double p, char separator, bool apa) {
+  const char* relation = "= ";
+  double shown = p;
+  if (p < 0.001) {
+    relation = "< ";
+    shown = 0.001;
+  } else if (p >= 0.9995) {
+    relation = "> ";
+    shown = 0.999;
+  }
+  std::string text = Fixed(shown, kReportPDecimals, separator);
+  if (apa) text.erase(0, 1);
+  return relation + text;
+}
 
 }  // namespace
 
 std::string Fixed(double value, int decimals, char separator) {
   if (!std::isfinite(value)) return std::string(kUnavailableText);
-  std::string text = WithSeparator(value, Notation::Fixed, decimals, separator);
+  std::string text = rtl::FormatFixed(value, 0, decimals);
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
   const char zero[] = {'-', '0', separator, '\0'};
   if (text.front() == '-' && text.find_first_not_of(zero) == std::string::npos) text.erase(0, 1);
   return text;
 }
 
-Texts ShownTexts(const Figures& f, char separator) {
-  Texts texts;
-  texts.d = Shown(f.d, kEffectDecimals, separator);
-  texts.g = Shown(f.g, kEffectDecimals, separator);
-  texts.dInterval = ShownInterval(f.dLower, f.dUpper, separator);
-  texts.gInterval = ShownInterval(f.gLower, f.gUpper, separator);
-  texts.seD = Shown(f.seD, kStandardErrorDecimals, separator);
-  texts.powerExact = Shown(f.powerExact, kPowerDecimals, separator);
-  texts.powerProgram = Shown(f.powerProgram, kPowerDecimals, separator);
-  for (std::size_t i = 0; i < f.sampleSize.size(); ++i) {
-    texts.sampleSize[i] = ShownSize(f.sampleSize[i]);
+std::vector<DetailEntry> DetailEntries(const Figures& f, char separator) {
+  std::vector<DetailEntry> entries;
+  for (const Entry& entry : kEntries) {
+    entries.push_back({entry.object, Text(entry, f, separator), entry.column,
+                       entry.column.empty() ? std::string() : Cell(entry, f, separator)});
   }
+  for (std::size_t i = 0; i < std::size(kSizeCaptions); ++i) {
+    entries.push_back({kSizeCaptions[i], SampleSizeCaption(f.design, i, separator), {}, {}});
+  }
+  return entries;
+}
+
+std::string ClipboardHeader(const std::vector<DetailEntry>& entries) {
+  return TabSeparated(entries, true);
+}
+
+std::string ClipboardValues(const std::vector<DetailEntry>& entries) {
+  return TabSeparated(entries, false);
+}
+
+std::string ClipboardText(const std::vector<DetailEntry>& entries) {
+  return ClipboardHeader(entries) + ClipboardValues(entries);
+}
+
+std::string SampleSizeNote(const Figures& f) {
+  std::string note;
   for (const Figure& size : f.sampleSize) {
-    if (size.missing == Missing::NoEffect) texts.sampleSizeNote = kNoEffectNote;
-    if (size.missing == Missing::BeyondLargestSize) texts.sampleSizeNote = kBeyondLargestSizeNote;
+    if (size.missing == Missing::NoEffect) note = kNoEffectNote;
+    if (size.missing == Missing::BeyondLargestSize) note = kBeyondLargestSizeNote;
   }
-  return texts;
+  return note;
 }
 
 std::string SampleSizeCaption(Design design, std::size_t target, char separator) {
@@ -99,24 +223,43 @@ std::string SampleSizeCaption(Design design, std::size_t target, char separator)
          Fixed(kTargetPowers[target], 2, separator);
 }
 
-std::string ClipboardText(const Figures& f, char separator) {
-  std::string header;
-  for (const std::string_view name : kClipboardHeader) {
-    if (!header.empty()) header += '\t';
-    header += name;
+std::string_view MagnitudeWord(double d) {
+  if (!std::isfinite(d)) return kUnavailableText;
+  const double size = std::fabs(d);
+  if (size < 0.2) return "ubetydelig";
+  if (size < 0.5) return "lille";
+  if (size < 0.8) return "mellem";
+  return "stor";
+}
+
+ReportLines Report(const Figures& f, Reported reported, char separator) {
+  if (f.t.missing == Missing::NeedsSizes) return {{}, {}, std::string(kNoReportWithoutSizes)};
+  const bool g = reported == Reported::G;
+  const Figure& effect = g ? f.g : f.d;
+  if (!f.t.value || !f.df.value || !f.p.value) {
+    return {{}, {}, std::string(kNoReportUnavailable)};
   }
-  const std::string values[] = {
-      Cell(f.d, separator),      Cell(f.g, separator),          Cell(f.dLower, separator),
-      Cell(f.dUpper, separator), Cell(f.gLower, separator),     Cell(f.gUpper, separator),
-      Cell(f.seD, separator),    Cell(f.powerExact, separator), Cell(f.powerProgram, separator),
-      SizeCell(f.sampleSize[0]), SizeCell(f.sampleSize[1]),     SizeCell(f.sampleSize[2]),
+  if (!effect.value) return {{}, {}, std::string(g ? kNoReportWithoutG : kNoReportUnavailable)};
+  const Figure& lower = g ? f.gLower : f.dLower;
+  const Figure& upper = g ? f.gUpper : f.dUpper;
+  const bool interval = lower.value && upper.value;
+  const std::string name = g ? "g" : "d";
+
+  // Between the parts and the bounds: a semicolon where the comma is the
+  // decimal separator, so that "0,11, 1,40" cannot be misread.
+  const std::string between = separator == ',' ? "; " : ", ";
+  const auto line = [&](char sep, const std::string& gap, bool apa, const char* ci) {
+    std::string text = "t(" + Whole(*f.df.value) +
+                       ") = " + Fixed(*f.t.value, kReportDecimals, sep) + gap + "p " +
+                       ReportedP(*f.p.value, sep, apa) + gap + name + " = " +
+                       Fixed(*effect.value, kReportDecimals, sep);
+    if (interval) {
+      text += gap + ci + " [" + Fixed(*lower.value, kReportDecimals, sep) + gap +
+              Fixed(*upper.value, kReportDecimals, sep) + "]";
+    }
+    return text;
   };
-  std::string line;
-  for (std::size_t i = 0; i < std::size(values); ++i) {
-    if (i > 0) line += '\t';
-    line += values[i];
-  }
-  return header + '\n' + line + '\n';
+  return {line(separator, between, false, "95 %-KI"), line('.', ", ", true, "95% CI"), {}};
 }
 
 }  // namespace effect

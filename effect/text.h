@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "effect/effect.h"
 
-// The texts of the details: each figure as the window shows it, and the two
-// lines for the clipboard. The decimal separator is the user's, passed in.
+// The texts of the details: each figure as the window shows it and as the
+// clipboard holds it, the report lines and the word for the size of d. The
+// decimal separator is the user's, passed in. The views only draw these.
 
 namespace effect {
 
@@ -21,36 +22,65 @@ inline constexpr std::string_view kNoEffectNote =
 inline constexpr std::string_view kBeyondLargestSizeNote =
     "Den ønskede styrke kræver mere end 2147483647 observationer.";
 
-// The column names of the clipboard's header line, in their order.
-inline constexpr std::array<std::string_view, 12> kClipboardHeader = {
-    "d",      "g",     "d_nedre",      "d_øvre",        "g_nedre",
-    "g_øvre", "se_d",  "power_eksakt", "power_program", "n_080",
-    "n_090",  "n_095",
-};
-
 // `value` with `decimals` decimals and the given separator; "-0.000" is
 // written "0.000".
 std::string Fixed(double value, int decimals, char separator);
 
-// The window's texts, one per figure (an interval as "lower til upper").
-struct Texts {
-  std::string d, g;
-  std::string dInterval, gInterval;
-  std::string seD;
-  std::string powerExact, powerProgram;
-  std::array<std::string, 3> sampleSize;
-  std::string sampleSizeNote;  // empty unless a reason covers missing sizes
+// One entry of the details: a text the window shows in the label named
+// `object`, and the cell it puts in the clipboard's column `column`. An entry
+// may have only one of the two (an interval is shown as one text and copied
+// as two cells; t and df are only copied). The entries come in one list, in
+// the clipboard's column order, so that a header and its values cannot part.
+struct DetailEntry {
+  std::string_view object;  // empty: not shown
+  std::string text;
+  std::string_view column;  // empty: not copied
+  std::string cell;         // empty where the figure has no value
 };
 
-Texts ShownTexts(const Figures& figures, char separator);
+std::vector<DetailEntry> DetailEntries(const Figures& figures, char separator);
+
+// The clipboard's header line (the column names) and value line, each
+// tab-separated and ended by a line feed.
+std::string ClipboardHeader(const std::vector<DetailEntry>& entries);
+std::string ClipboardValues(const std::vector<DetailEntry>& entries);
+// "&Kopiér": the header line, then the value line.
+std::string ClipboardText(const std::vector<DetailEntry>& entries);
+
+// The note under the sample sizes: empty unless one reason covers the ones
+// missing.
+std::string SampleSizeNote(const Figures& figures);
 
 // The caption of the sample size for kTargetPowers[target]: per group for
 // two groups ("Antal pr. gruppe for styrke 0,80"), in all for one.
 std::string SampleSizeCaption(Design design, std::size_t target, char separator);
 
-// Header line and value line, tab-separated, each ended by a line feed; the
-// values with at least 6 significant digits, an empty cell where a figure
-// has no value.
-std::string ClipboardText(const Figures& figures, char separator);
+// The size of an effect by Cohen's rules of thumb, by |d|: "ubetydelig"
+// below 0.2, "lille" from 0.2, "mellem" from 0.5, "stor" from 0.8.
+std::string_view MagnitudeWord(double d);
+
+// Which effect size the report lines give; the user's choice in the window.
+enum class Reported { D, G };
+
+// A result as it is reported: in Danish with the user's separator
+// ("t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]", commas between
+// the parts where the separator is a point) and in English after APA 7,
+// always with a point ("t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]").
+// Without the t test's figures there are no lines, and `why` says so.
+struct ReportLines {
+  std::string danish;
+  std::string apa;
+  std::string why;  // empty when there are lines
+};
+
+ReportLines Report(const Figures& figures, Reported reported, char separator);
+
+inline constexpr std::string_view kNoReportWithoutSizes =
+    "Ingen rapportlinje: den kræver antal observationer eller frihedsgrader, så t-testen "
+    "kendes.";
+inline constexpr std::string_view kNoReportWithoutG =
+    "Ingen rapportlinje med g: g kræver mindst 2 frihedsgrader.";
+inline constexpr std::string_view kNoReportUnavailable =
+    "Ingen rapportlinje: t-testens tal kunne ikke beregnes.";
 
 }  // namespace effect

@@ -5,11 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <array>
-#include <cstddef>
+#include <QRadioButton>
 #include <string>
 
-#include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "ui_Udetaljer.h"
@@ -19,50 +17,70 @@ TDetaljer::TDetaljer(QWidget* parent)
   ui->setupUi(this);
   forms::ApplyDesignFonts(this);
   forms::ScaleFromDesign(this);
-  connect(ui->KopierButton, &QPushButton::clicked, this,
-          [this] { forms::Guarded([this] { KopierButtonClick(); }); });
+  const auto copyOnClick = [this](QPushButton* button, auto text) {
+    connect(button, &QPushButton::clicked, this,
+            [this, text] { forms::Guarded([this, text] { Copy(text(*this)); }); });
+  };
+  copyOnClick(ui->KopierButton,
+              [](const TDetaljer& w) { return effect::ClipboardText(w.entries_); });
+  copyOnClick(ui->KopierVaerdierButton,
+              [](const TDetaljer& w) { return effect::ClipboardValues(w.entries_); });
+  copyOnClick(ui->KopierDanskButton, [](const TDetaljer& w) { return w.report_.danish; });
+  copyOnClick(ui->KopierApaButton, [](const TDetaljer& w) { return w.report_.apa; });
+  connect(ui->ChoiceG, &QRadioButton::toggled, this,
+          [this] { forms::Guarded([this] { ShowReport(); }); });
   ShowFigures(std::nullopt);
 }
 
 TDetaljer::~TDetaljer() = default;
 
-void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
-  figures_.reset();
-  if (inputs) figures_ = effect::Compute(*inputs);
-  ui->NothingLabel->setVisible(!figures_);
-  ui->FiguresPanel->setVisible(figures_.has_value());
-  ui->KopierButton->setEnabled(figures_.has_value());
-  ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
-  if (!figures_) {
-    ui->SizeNote->hide();
-    return;
-  }
-
-  const char separator = forms::UserDecimalSeparator();
-  const effect::Texts texts = effect::ShownTexts(*figures_, separator);
-  const auto show = [](QLabel* label, const std::string& text) {
-    label->setText(QString::fromStdString(text));
-  };
-  show(ui->ValueD, texts.d);
-  show(ui->ValueG, texts.g);
-  show(ui->ValueIntervalD, texts.dInterval);
-  show(ui->ValueIntervalG, texts.gInterval);
-  show(ui->ValueSe, texts.seD);
-  show(ui->ValuePowerExact, texts.powerExact);
-  show(ui->ValuePowerProgram, texts.powerProgram);
-  const std::array<QLabel*, 3> sizeCaptions = {ui->CaptionSize080, ui->CaptionSize090,
-                                               ui->CaptionSize095};
-  const std::array<QLabel*, 3> sizes = {ui->ValueSize080, ui->ValueSize090, ui->ValueSize095};
-  for (std::size_t i = 0; i < sizes.size(); ++i) {
-    show(sizeCaptions[i], effect::SampleSizeCaption(inputs->design, i, separator));
-    show(sizes[i], texts.sampleSize[i]);
-  }
-  show(ui->SizeNote, texts.sampleSizeNote);
-  ui->SizeNote->setVisible(!texts.sampleSizeNote.empty());
+effect::Reported TDetaljer::ReportedEffect() const {
+  return ui->ChoiceG->isChecked() ? effect::Reported::G : effect::Reported::D;
 }
 
-void TDetaljer::KopierButtonClick() {
-  if (!figures_) return;
-  QGuiApplication::clipboard()->setText(
-      QString::fromStdString(effect::ClipboardText(*figures_, forms::UserDecimalSeparator())));
+void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
+  figures_.reset();
+  entries_.clear();
+  if (inputs) figures_ = effect::Compute(*inputs);
+  const bool shown = figures_.has_value();
+  ui->NothingLabel->setVisible(!shown);
+  for (QWidget* part :
+       {static_cast<QWidget*>(ui->FiguresPanel), static_cast<QWidget*>(ui->PostHocNote),
+        static_cast<QWidget*>(ui->ReportChoice)}) {
+    part->setVisible(shown);
+  }
+  ui->KopierButton->setEnabled(shown);
+  ui->KopierVaerdierButton->setEnabled(shown);
+  ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
+  const std::string sizeNote = figures_ ? effect::SampleSizeNote(*figures_) : std::string();
+  ui->SizeNote->setText(QString::fromStdString(sizeNote));
+  ui->SizeNote->setVisible(!sizeNote.empty());
+  if (figures_) {
+    entries_ = effect::DetailEntries(*figures_, forms::UserDecimalSeparator());
+    for (const effect::DetailEntry& entry : entries_) {
+      if (entry.object.empty()) continue;
+      auto* label = findChild<QLabel*>(
+          QString::fromUtf8(entry.object.data(), static_cast<qsizetype>(entry.object.size())));
+      if (label) label->setText(QString::fromStdString(entry.text));
+    }
+  }
+  ShowReport();
+}
+
+void TDetaljer::ShowReport() {
+  report_ = figures_ ? effect::Report(*figures_, ReportedEffect(), forms::UserDecimalSeparator())
+                     : effect::ReportLines{};
+  const bool lines = report_.why.empty() && figures_;
+  ui->ReportPanel->setVisible(lines);
+  ui->ReportDanish->setText(QString::fromStdString(report_.danish));
+  ui->ReportApa->setText(QString::fromStdString(report_.apa));
+  ui->KopierDanskButton->setEnabled(lines);
+  ui->KopierApaButton->setEnabled(lines);
+  ui->NoReportNote->setText(QString::fromStdString(report_.why));
+  ui->NoReportNote->setVisible(!report_.why.empty());
+}
+
+void TDetaljer::Copy(const std::string& text) {
+  if (!figures_ || text.empty()) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }

@@ -4,8 +4,11 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "effect/effect.h"
+#include "effect/text.h"
 
 namespace Ui {
 class TDetaljer;
@@ -13,8 +16,11 @@ class TDetaljer;
 
 // The details window: the figures a researcher reports next to d (Hedges' g,
 // intervals, standard error, exact power, sample sizes) for the inputs of the
-// last successful computation, or a line that there is nothing to show yet.
-// "&Kopiér" puts them on the clipboard. Closing it only hides it.
+// last successful computation, or a line that there is nothing to show yet;
+// below them the result as report lines, in Danish and after APA 7, with d or
+// g as the user chooses. "&Kopiér" puts the figures on the clipboard, the
+// other buttons the value line alone or one report line. Closing it only
+// hides it, so the choice of d or g lasts while the program runs.
 class TDetaljer : public QWidget {
   Q_OBJECT
 
@@ -25,9 +31,15 @@ class TDetaljer : public QWidget {
   // The figures of these inputs; none: the line that there is nothing yet.
   void ShowFigures(const std::optional<effect::Inputs>& inputs);
 
+  // The effect size the user chose for the report lines.
+  effect::Reported ReportedEffect() const;
+
  private:
-  void KopierButtonClick();
+  void ShowReport();
+  void Copy(const std::string& text);
 
   std::unique_ptr<Ui::TDetaljer> ui;
   std::optional<effect::Figures> figures_;
+  std::vector<effect::DetailEntry> entries_;
+  effect::ReportLines report_;
 };

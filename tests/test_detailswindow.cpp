@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "effect/effect.h"
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
@@ -65,6 +67,10 @@ class TestDetailsWindow : public QObject {
   void gaussSaysSigmaIsEstimated();
   void sizesNotGiven();
   void kopierUsesTheDanishComma();
+  void reportLinesAndNewColumns_data();
+  void reportLinesAndNewColumns();
+  void noReportLineWithoutSizes();
+  void everyEntryHasItsLabel();
 
  private:
   template <class T = QWidget>
@@ -352,15 +358,128 @@ void TestDetailsWindow::kopierUsesTheDanishComma() {
   const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
   QCOMPARE(lines.size(), 3);
   QCOMPARE(lines[0], QStringLiteral("d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\t"
-                                    "power_program\tn_080\tn_090\tn_095"));
+                                    "power_program\tn_080\tn_090\tn_095\tt\tdf\tn_A\tn_B\tse_g\t"
+                                    "var_g"));
   const QStringList cells = lines[1].split(QLatin1Char('\t'));
-  QCOMPARE(cells.size(), 12);
+  QCOMPARE(cells.size(), 18);
   QCOMPARE(cells[0], QStringLiteral("1,125"));
   QVERIFY2(cells[2].startsWith(QStringLiteral("0,449536")), qPrintable(cells[2]));
   QVERIFY2(cells[7].startsWith(QStringLiteral("0,934009")), qPrintable(cells[7]));
-  QCOMPARE(cells.mid(9), QStringList({"14", "18", "22"}));
+  QCOMPARE(cells.mid(9, 3), QStringList({"14", "18", "22"}));
   QVERIFY(!lines[1].contains(QLatin1Char('.')));
   QCOMPARE(lines[2], QString());
+}
+
+void TestDetailsWindow::reportLinesAndNewColumns_data() {
+  QTest::addColumn<bool>("comma");
+  QTest::addColumn<QString>("t");
+  QTest::addColumn<QString>("danish");
+  QTest::addColumn<QString>("danishG");
+  QTest::addColumn<QStringList>("newCells");
+  // t(38) = 2.41 from 20 and 20 (R 4.2, see tests/test_effect.cpp): d 0.7621,
+  // interval 0.1146 to 1.4003, g 0.74695 from 0.11228 to 1.37249,
+  // p 0.0209009, se_g 0.3270690984, var_g 0.1069741951 (metafor 3.8's vi).
+  QTest::newRow("comma") << true << "2,41"
+                         << "t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]"
+                         << "t(38) = 2,41; p = 0,021; g = 0,75; 95 %-KI [0,11; 1,37]"
+                         << QStringList({"2,41", "38", "20", "20", "0,327069", "0,106974"});
+  QTest::newRow("point") << false << "2.41"
+                         << "t(38) = 2.41, p = 0.021, d = 0.76, 95 %-KI [0.11, 1.40]"
+                         << "t(38) = 2.41, p = 0.021, g = 0.75, 95 %-KI [0.11, 1.37]"
+                         << QStringList({"2.41", "38", "20", "20", "0.327069", "0.106974"});
+}
+
+// The example on the t-value tab: the report lines with their copy
+// buttons, d or g as chosen, the new clipboard columns and the value line.
+void TestDetailsWindow::reportLinesAndNewColumns() {
+  QFETCH(bool, comma);
+  QFETCH(QString, t);
+  QFETCH(QString, danish);
+  QFETCH(QString, danishG);
+  QFETCH(QStringList, newCells);
+  QLocale::setDefault(comma ? QLocale(QLocale::Danish) : QLocale::c());
+  Get<QTabWidget>("PageControl1")->setCurrentIndex(1);
+  Click("CheckBox2");
+  Type({"Edit11=" + t, "Edit13=20", "Edit14=20"});
+  Click("Button3");
+  OpenWithCtrlD();
+  const QString apa = QStringLiteral("t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]");
+  QCOMPARE(Shown("ReportDanish"), danish);
+  QCOMPARE(Shown("ReportApa"), apa);
+  QVERIFY(Detail("NoReportNote")->isHidden());
+  QCOMPARE(window_->Detaljer()->ReportedEffect(), effect::Reported::D);
+  QCOMPARE(Shown("ValueMagnitude"), QStringLiteral("mellem"));
+  QVERIFY(Detail("ValueMagnitude")->toolTip().contains(QStringLiteral("Cohen, 1988")));
+  QVERIFY(Detail("ValueMagnitude")->toolTip().contains(QStringLiteral("Fagets egne standarder")));
+  QVERIFY(!Detail("PostHocNote")->isHidden());
+  QVERIFY(Detail("PostHocNote")->text().contains(QStringLiteral("post hoc")));
+  QVERIFY(Detail("CaptionPowerExact")->text().contains(QStringLiteral("til rapporten")));
+  QVERIFY(Detail("CaptionPowerProgram")->text().contains(QStringLiteral("tilnærmelse")));
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QTest::mouseClick(Detail<QPushButton>("KopierDanskButton"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), danish);
+  QTest::mouseClick(Detail<QPushButton>("KopierApaButton"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), apa);
+
+  QTest::mouseClick(Detail<QPushButton>("KopierButton"), Qt::LeftButton);
+  const QStringList lines = clipboard->text().split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 3);
+  const QStringList header = lines[0].split(QLatin1Char('\t'));
+  const QStringList cells = lines[1].split(QLatin1Char('\t'));
+  QCOMPARE(header.mid(12), QStringList({"t", "df", "n_A", "n_B", "se_g", "var_g"}));
+  QCOMPARE(cells.size(), header.size());
+  for (qsizetype i = 0; i < newCells.size(); ++i) {
+    QVERIFY2(cells[12 + i].startsWith(newCells[i]),
+             qPrintable(header[12 + i] + " " + cells[12 + i]));
+  }
+  // Every cell under the user's separator.
+  QVERIFY(!lines[1].contains(comma ? QLatin1Char('.') : QLatin1Char(',')));
+
+  // The value line alone, to paste under a header already pasted.
+  QTest::mouseClick(Detail<QPushButton>("KopierVaerdierButton"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), lines[1] + QLatin1Char('\n'));
+
+  // g instead of d: the lines follow at once, and the choice lasts through a
+  // new computation and the window's closing.
+  QTest::mouseClick(Detail<QRadioButton>("ChoiceG"), Qt::LeftButton);
+  QCOMPARE(window_->Detaljer()->ReportedEffect(), effect::Reported::G);
+  QCOMPARE(Shown("ReportDanish"), danishG);
+  window_->Detaljer()->hide();
+  Click("Button3");
+  OpenWithCtrlD();
+  QCOMPARE(Shown("ReportDanish"), danishG);
+  QTest::mouseClick(Detail<QPushButton>("KopierDanskButton"), Qt::LeftButton);
+  QCOMPARE(clipboard->text(), danishG);
+}
+
+// Without sizes there is no report line, and the window says why; the
+// copy buttons of the lines are then off.
+void TestDetailsWindow::noReportLineWithoutSizes() {
+  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
+  Click("Button3");
+  OpenWithCtrlD();
+  QVERIFY(Detail<QWidget>("ReportPanel")->isHidden());
+  QVERIFY(!Detail("NoReportNote")->isHidden());
+  QCOMPARE(Shown("NoReportNote"), QString::fromUtf8(effect::kNoReportWithoutSizes));
+  QVERIFY(!Detail<QPushButton>("KopierDanskButton")->isEnabled());
+  QVERIFY(Detail<QPushButton>("KopierVaerdierButton")->isEnabled());
+  // Nothing computed: neither lines nor reason.
+  Click("RadioGroup2Item1");
+  QVERIFY(NothingYet());
+  QVERIFY(Detail("NoReportNote")->isHidden());
+  QVERIFY(!Detail<QPushButton>("KopierVaerdierButton")->isEnabled());
+}
+
+// Every shown entry of the details' table has its label on the form.
+void TestDetailsWindow::everyEntryHasItsLabel() {
+  OpenWithCtrlD();
+  for (const effect::DetailEntry& entry :
+       effect::DetailEntries(effect::Compute(effect::TwoGroups(0.5, 10, 10)), '.')) {
+    if (entry.object.empty()) continue;
+    const QString name = QString::fromUtf8(entry.object.data(), entry.object.size());
+    QVERIFY2(window_->Detaljer()->findChild<QLabel*>(name), qPrintable(name));
+  }
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "effect/effect.h"
@@ -354,41 +356,61 @@ TEST_P(EffectTexts, FixedDecimals) {
   EXPECT_EQ(effect::Fixed(kNaN, 3, sep), effect::kUnavailableText);
 }
 
+// The text an entry of the details shows in the label `object`.
+std::string Shown(const std::vector<effect::DetailEntry>& entries, std::string_view object) {
+  for (const effect::DetailEntry& entry : entries) {
+    if (entry.object == object) return entry.text;
+  }
+  ADD_FAILURE() << "no entry " << object;
+  return {};
+}
+
+std::vector<effect::DetailEntry> EntriesOf(const Inputs& in, char separator) {
+  return effect::DetailEntries(effect::Compute(in), separator);
+}
+
 TEST_P(EffectTexts, WindowTextsOfTheIssueExample) {
   const char sep = GetParam();
   Inputs in = effect::TwoGroups(1.125, 20, 20);
   in.programPower = 0.9197;
-  const effect::Texts texts = effect::ShownTexts(effect::Compute(in), sep);
-  EXPECT_EQ(texts.d, WithSeparator("1.125", sep));
-  EXPECT_EQ(texts.g, WithSeparator("1.103", sep));
-  EXPECT_EQ(texts.dInterval, WithSeparator("0.450 til 1.788", sep));
-  EXPECT_EQ(texts.gInterval, WithSeparator("0.441 til 1.752", sep));
-  EXPECT_EQ(texts.seD, WithSeparator("0.3403", sep));
-  EXPECT_EQ(texts.powerExact, WithSeparator("0.93401", sep));
-  EXPECT_EQ(texts.powerProgram, WithSeparator("0.91970", sep));
-  EXPECT_EQ(texts.sampleSize, (std::array<std::string, 3>{"14", "18", "22"}));
-  EXPECT_EQ(texts.sampleSizeNote, "");
+  const auto entries = EntriesOf(in, sep);
+  const std::pair<const char*, std::string> expected[] = {
+      {"ValueD", "1.125"},
+      {"ValueMagnitude", "stor"},
+      {"ValueG", "1.103"},
+      {"ValueIntervalD", "0.450 til 1.788"},
+      {"ValueIntervalG", "0.441 til 1.752"},
+      {"ValueSe", "0.3403"},
+      {"ValuePowerExact", "0.93401"},
+      {"ValuePowerProgram", "0.91970"},
+      {"ValueSize080", "14"},
+      {"ValueSize090", "18"},
+      {"ValueSize095", "22"},
+  };
+  for (const auto& [object, text] : expected) {
+    EXPECT_EQ(Shown(entries, object), WithSeparator(text, sep)) << object;
+  }
+  EXPECT_EQ(Shown(entries, "CaptionSize080"),
+            std::string("Antal pr. gruppe for styrke 0") + sep + "80");
+  EXPECT_EQ(effect::SampleSizeNote(effect::Compute(in)), "");
 }
 
 TEST_P(EffectTexts, MissingFiguresSayWhy) {
   const char sep = GetParam();
-  const effect::Texts noSizes =
-      effect::ShownTexts(effect::Compute(effect::TwoGroupsWithoutSizes(0)), sep);
-  EXPECT_EQ(noSizes.g, effect::kNeedsSizesText);
-  EXPECT_EQ(noSizes.dInterval, effect::kNeedsSizesText);
-  EXPECT_EQ(noSizes.seD, effect::kNeedsSizesText);
-  EXPECT_EQ(noSizes.powerExact, effect::kNeedsSizesText);
-  EXPECT_EQ(noSizes.sampleSize[0], effect::kUnavailableText);
-  EXPECT_EQ(noSizes.sampleSizeNote, effect::kNoEffectNote);
+  const auto noSizes = EntriesOf(effect::TwoGroupsWithoutSizes(0), sep);
+  for (const char* object : {"ValueG", "ValueIntervalD", "ValueSe", "ValuePowerExact"}) {
+    EXPECT_EQ(Shown(noSizes, object), effect::kNeedsSizesText) << object;
+  }
+  EXPECT_EQ(Shown(noSizes, "ValueSize080"), effect::kUnavailableText);
+  EXPECT_EQ(effect::SampleSizeNote(effect::Compute(effect::TwoGroupsWithoutSizes(0))),
+            effect::kNoEffectNote);
 
-  const effect::Texts oneDf =
-      effect::ShownTexts(effect::Compute(effect::TValueOneGroup(2, 1)), sep);
-  EXPECT_EQ(oneDf.g, effect::kUnavailableText);
-  EXPECT_EQ(oneDf.gInterval, effect::kUnavailableText);
+  const auto oneDf = EntriesOf(effect::TValueOneGroup(2, 1), sep);
+  EXPECT_EQ(Shown(oneDf, "ValueG"), effect::kUnavailableText);
+  EXPECT_EQ(Shown(oneDf, "ValueIntervalG"), effect::kUnavailableText);
 
-  const effect::Texts tiny =
-      effect::ShownTexts(effect::Compute(effect::TwoGroupsWithoutSizes(1e-5)), sep);
-  EXPECT_EQ(tiny.sampleSizeNote, effect::kBeyondLargestSizeNote);
+  EXPECT_EQ(effect::SampleSizeNote(effect::Compute(effect::TwoGroupsWithoutSizes(1e-5))),
+            effect::kBeyondLargestSizeNote);
 }
 
 TEST_P(EffectTexts, SampleSizeCaptions) {
@@ -397,42 +419,171 @@ TEST_P(EffectTexts, SampleSizeCaptions) {
             std::string("Antal pr. gruppe for styrke 0") + sep + "80");
   EXPECT_EQ(effect::SampleSizeCaption(effect::Design::OneGroup, 2, sep),
             std::string("Antal for styrke 0") + sep + "95");
+  const auto oneGroup = EntriesOf(effect::OneGroup(0.5, 10), sep);
+  EXPECT_EQ(Shown(oneGroup, "CaptionSize090"), std::string("Antal for styrke 0") + sep + "90");
 }
 
+// Cohen (1988), Statistical Power Analysis for the Behavioral Sciences, 2nd
+// ed., pp. 25-27: 0.2 small, 0.5 medium, 0.8 large, by the size of d alone.
+TEST(MagnitudeWord, CohensRulesOfThumbByTheSizeOfD) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "ubetydelig"}, {0.199, "ubetydelig"}, {-0.199, "ubetydelig"}, {0.2, "lille"},
+      {-0.2, "lille"},   {0.499, "lille"},      {0.5, "mellem"},        {-0.79, "mellem"},
+      {0.8, "stor"},     {-3, "stor"},          {1e300, "stor"},        {kNaN, "–"},
+  };
+  for (const auto& [d, word] : cases) EXPECT_EQ(effect::MagnitudeWord(d), word) << d;
+}
+
+const char kHeader[] =
+    "d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\tpower_program\t"
+    "n_080\tn_090\tn_095\tt\tdf\tn_A\tn_B\tse_g\tvar_g";
+
+// Reads a cell written with the separator.
+double CellValue(const std::string& cell, char separator) {
+  std::string text = cell;
+  for (char& c : text) {
+    if (c == separator) c = '.';
+  }
+  return std::stod(text);
+}
+
+struct ClipboardCase {
+  const char* name;
+  Inputs inputs;
+  std::vector<std::optional<double>> cells;  // in the header's order; none: not checked here
+};
+
+// References: the figures of the first twelve as in the table above (mpmath);
+// t, p, g, var_g and se_g from R 4.2: t = d / sqrt(1/nA + 1/nB), g = J d with
+// J = exp(lgamma(df/2) - lgamma((df-1)/2)) / sqrt(df/2), var_g as in the
+// formula; metafor 3.8 escalc(measure = "SMD", m1i = d, m2i = 0, sd1i = 1,
+// sd2i = 1, n1i = 20, n2i = 20) gives the same yi 0.7469508762 and
+// vi 0.1069741951 for t(38) = 2.41.
 TEST_P(EffectTexts, ClipboardHasHeaderAndValues) {
   const char sep = GetParam();
-  Inputs in = effect::TwoGroups(1.125, 20, 20);
-  in.programPower = 0.919712345678;
-  const std::string text = effect::ClipboardText(effect::Compute(in), sep);
-  const std::vector<std::string> lines = Split(text, '\n');
-  ASSERT_EQ(lines.size(), 3u);  // two lines, each ended
-  EXPECT_EQ(lines[0],
-            "d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\tpower_program\t"
-            "n_080\tn_090\tn_095");
-  EXPECT_EQ(lines[2], "");
-  const std::vector<std::string> cells = Split(lines[1], '\t');
-  ASSERT_EQ(cells.size(), 12u);
-  const double expected[] = {1.125,       1.10262420, 0.449536721, 1.78772800,
-                             0.440595617, 1.75217081, 0.340323835, 0.934009388,
-                             0.919712346, 14,         18,          22};
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    SCOPED_TRACE(cells[i]);
-    EXPECT_EQ(cells[i].find(sep == ',' ? '.' : ','), std::string::npos);
-    const double value = std::stod(WithSeparator(
-        Split(cells[i], sep).size() == 2 ? Split(cells[i], sep)[0] + "." + Split(cells[i], sep)[1]
-                                         : cells[i],
-        '.'));
-    EXPECT_NEAR(value, expected[i], 1e-8 * std::fabs(expected[i]));
+  Inputs worked = effect::TwoGroups(1.125, 20, 20);
+  worked.programPower = 0.919712345678;
+  const ClipboardCase cases[] = {
+      {"d 1.125 with 20 and 20",
+       worked,
+       {1.125, 1.10262420, 0.449536721, 1.78772800, 0.440595617, 1.75217081, 0.340323835,
+        0.934009388, 0.919712346, 14, 18, 22, 3.5575623677, 38, 20, 20, 0.3394072062,
+        0.1151972516}},
+      {"t(38) = 2.41 from 20 and 20",
+       effect::TValueTwoGroups(2.41, 20, 20),
+       {0.7621089161, 0.7469508762, 0.1145617440, 1.4003414547, 0.1122831570, 1.3724892262,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2.41,
+        38, 20, 20, 0.3270690984, 0.1069741951}},
+      {"one group, d 0.5 with 10",
+       effect::OneGroup(0.5, 10),
+       {0.5, 0.4569374459, -0.172279, 1.148236, std::nullopt, std::nullopt, std::nullopt,
+        std::nullopt, std::nullopt, 34, 44, 54, 1.5811388301, 9, 10, std::nullopt, 0.3323245273,
+        0.1104395915}},
+  };
+  for (const ClipboardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entries = EntriesOf(c.inputs, sep);
+    const std::string text = effect::ClipboardText(entries);
+    const std::vector<std::string> lines = Split(text, '\n');
+    ASSERT_EQ(lines.size(), 3u);  // two lines, each ended
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(effect::ClipboardValues(entries), lines[1] + "\n");
+    const std::vector<std::string> cells = Split(lines[1], '\t');
+    ASSERT_EQ(cells.size(), c.cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      SCOPED_TRACE(Split(kHeader, '\t')[i] + " = " + cells[i]);
+      EXPECT_EQ(cells[i].find(sep == ',' ? '.' : ','), std::string::npos);
+      if (!c.cells[i]) continue;
+      const double value = CellValue(cells[i], sep);
+      EXPECT_NEAR(value, *c.cells[i], 1e-6 * std::max(1.0, std::fabs(*c.cells[i])));
+    }
   }
 }
 
 TEST_P(EffectTexts, ClipboardLeavesUnavailableCellsEmpty) {
   const char sep = GetParam();
-  EXPECT_EQ(
-      effect::ClipboardText(effect::Compute(effect::TwoGroupsWithoutSizes(0.01)), sep),
-      std::string("d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\tpower_program\t"
-                  "n_080\tn_090\tn_095\n") +
-          "0" + sep + "01\t\t\t\t\t\t\t\t\t156979\t210150\t259896\n");
+  const auto entries = EntriesOf(effect::TwoGroupsWithoutSizes(0.01), sep);
+  EXPECT_EQ(effect::ClipboardText(entries), std::string(kHeader) + "\n" + "0" + sep +
+                                                "01\t\t\t\t\t\t\t\t\t156979\t210150\t259896\t\t\t\t"
+                                                "\t\t\n");
+  // One group has no group B.
+  const auto oneGroup = EntriesOf(effect::OneGroup(0.5, 10), sep);
+  EXPECT_EQ(Split(effect::ClipboardValues(oneGroup), '\t')[15], "");
+}
+
+// Two equal groups given by odd degrees of freedom have halves as sizes.
+TEST(EffectTexts, SizesFromOddDegreesOfFreedomAreHalves) {
+  const auto entries =
+      effect::DetailEntries(effect::Compute(effect::TValueTwoGroups(2.0, std::int64_t{37})), ',');
+  const std::vector<std::string> cells = Split(effect::ClipboardValues(entries), '\t');
+  EXPECT_EQ(cells[13], "37");
+  EXPECT_EQ(cells[14], "19,5");
+  EXPECT_EQ(cells[15], "19,5");
+}
+
+struct ReportCase {
+  const char* name;
+  Inputs inputs;
+  effect::Reported reported;
+  char separator;
+  std::string danish;
+  std::string apa;
+  std::string_view why;
+};
+
+// The interval of t(38) = 2.41 from 20 and 20, R 4.2:
+// uniroot(function(ncp) pt(2.41, 38, ncp) - c(0.975, 0.025), ...) times
+// sqrt(1/20 + 1/20) gives d 0.1145617 to 1.4003415, and J = 0.9801104 gives
+// g 0.7469509, 0.1122832 to 1.3724892; p = 2 * pt(-2.41, 38) = 0.0209009.
+// One group of 10 with d 0.5: p 0.1483047, d from -0.172279 to 1.148236.
+// t = 4 with 38 df: p = 2.824e-4, d 1.264911 from 0.5764751 to 1.939524;
+// t = 0: d from -0.619795 to 0.619795; one group of 2 with t = 2: p 0.2951672,
+// d 1.414214 from -0.795928 to 3.543968 (scipy 1.10's nct agrees).
+TEST(Report, DanishAndApaLines) {
+  using effect::Reported;
+  const Inputs example = effect::TValueTwoGroups(2.41, 20, 20);
+  const ReportCase cases[] = {
+      {"the example, comma", example, Reported::D, ',',
+       "t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]",
+       "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]", ""},
+      {"the example, point", example, Reported::D, '.',
+       "t(38) = 2.41, p = 0.021, d = 0.76, 95 %-KI [0.11, 1.40]",
+       "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]", ""},
+      {"the example with g", example, Reported::G, ',',
+       "t(38) = 2,41; p = 0,021; g = 0,75; 95 %-KI [0,11; 1,37]",
+       "t(38) = 2.41, p = .021, g = 0.75, 95% CI [0.11, 1.37]", ""},
+      {"a negative t", effect::TValueTwoGroups(-2.41, 20, 20), Reported::D, ',',
+       "t(38) = -2,41; p = 0,021; d = -0,76; 95 %-KI [-1,40; -0,11]",
+       "t(38) = -2.41, p = .021, d = -0.76, 95% CI [-1.40, -0.11]", ""},
+      {"p below .001", effect::TValueTwoGroups(4.0, 20, 20), Reported::D, ',',
+       "t(38) = 4,00; p < 0,001; d = 1,26; 95 %-KI [0,58; 1,94]",
+       "t(38) = 4.00, p < .001, d = 1.26, 95% CI [0.58, 1.94]", ""},
+      {"t of 0", effect::TValueTwoGroups(0.0, 20, 20), Reported::D, '.',
+       "t(38) = 0.00, p > 0.999, d = 0.00, 95 %-KI [-0.62, 0.62]",
+       "t(38) = 0.00, p > .999, d = 0.00, 95% CI [-0.62, 0.62]", ""},
+      {"one group from the first tab", effect::OneGroup(0.5, 10), Reported::D, ',',
+       "t(9) = 1,58; p = 0,148; d = 0,50; 95 %-KI [-0,17; 1,15]",
+       "t(9) = 1.58, p = .148, d = 0.50, 95% CI [-0.17, 1.15]", ""},
+      {"no sizes", effect::TwoGroupsWithoutSizes(0.5), Reported::D, ',', "", "",
+       effect::kNoReportWithoutSizes},
+      {"g at one degree of freedom", effect::TValueOneGroup(2, 1), Reported::G, ',', "", "",
+       effect::kNoReportWithoutG},
+      {"d at one degree of freedom", effect::TValueOneGroup(2, 1), Reported::D, ',',
+       "t(1) = 2,00; p = 0,295; d = 1,41; 95 %-KI [-0,80; 3,54]",
+       "t(1) = 2.00, p = .295, d = 1.41, 95% CI [-0.80, 3.54]", ""},
+      // Beyond |t| 1000 there is no interval; the rest of the line stands.
+      {"no interval", effect::TValueTwoGroups(2000.0, 20, 20), Reported::D, ',',
+       "t(38) = 2000,00; p < 0,001; d = 632,46", "t(38) = 2000.00, p < .001, d = 632.46", ""},
+  };
+  for (const ReportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const effect::ReportLines lines =
+        effect::Report(effect::Compute(c.inputs), c.reported, c.separator);
+    EXPECT_EQ(lines.danish, c.danish);
+    EXPECT_EQ(lines.apa, c.apa);
+    EXPECT_EQ(lines.why, c.why);
+  }
 }
 
 }  // namespace

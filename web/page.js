@@ -172,17 +172,23 @@
 
     Gemlog: () => saveLog(),
 
-    async KopierButton() {
-      const text = core.ccall("vimra_details_clipboard", "string", [], []);
-      if (!text) return;
-      try {
-        await navigator.clipboard.writeText(text);
-      } catch {
-        await messageBox(kApplicationTitle, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
-      }
-    },
+    KopierButton: () => copyDetails(0),
+    KopierVaerdierButton: () => copyDetails(1),
+    KopierDanskButton: () => copyDetails(2),
+    KopierApaButton: () => copyDetails(3),
 
     Luk1: () => show("Resultat", false),
+  };
+
+  // The details' copy buttons: what each copies comes from the core.
+  const copyDetails = async (what) => {
+    const text = core.ccall("vimra_details_clipboard", "string", ["number"], [what]);
+    if (!text) return;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      await messageBox(kApplicationTitle, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
+    }
   };
 
   // Runs a call into the core; a fatal numeric error ends the calculator, as
@@ -298,7 +304,8 @@
 
   const connect = () => {
     for (const id of ["Button1", "Button2", "Button3", "Button4", "Gemlog", "Luk1",
-                      "KopierButton"]) {
+                      "KopierButton", "KopierVaerdierButton", "KopierDanskButton",
+                      "KopierApaButton"]) {
       $(id).addEventListener("click", () => {
         if (id !== "Button2" && (!core || ended)) return;
         handlers[id]();
@@ -313,6 +320,12 @@
     }
     connectTabs();
     $("Detaljer").addEventListener("toggle", followInDetails);
+    // d or g in the report lines; the core keeps the choice while the page is open.
+    $("ReportChoice").addEventListener("change", () => {
+      if (!core || ended) return;
+      core._vimra_choose_reported($("ChoiceG").checked ? 1 : 0);
+      followInDetails();
+    });
     // A double-click on an output field opens the details, as on the desktop.
     for (const output of document.querySelectorAll("input.output")) {
       output.addEventListener("dblclick", () => {

@@ -5,7 +5,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -139,6 +138,9 @@ struct Calculator {
   // What the last successful computation used, for the details; none before
   // the first, after a failed one and after the outputs were emptied.
   std::optional<effect::Inputs> details;
+  // The effect size of the report lines, as the user chose it in the details;
+  // kept while the page is open.
+  effect::Reported reported = effect::Reported::D;
   std::string answer;  // the last text handed to the page
 };
 
@@ -166,37 +168,37 @@ void InstallReportHook() {
   });
 }
 
-// The details' figures as the desktop's details window shows them.
+// The details' figures as the desktop's details window shows them, from the
+// same table of entries.
 void ShowDetails(const Calculator& calculator) {
   std::optional<effect::Figures> figures;
   if (calculator.details) figures = effect::Compute(*calculator.details);
-  js_show("NothingLabel", !figures);
-  js_show("FiguresPanel", figures.has_value());
-  js_enable("KopierButton", figures.has_value());
+  const bool shown = figures.has_value();
+  js_show("NothingLabel", !shown);
+  for (const char* part : {"FiguresPanel", "PostHocNote", "ReportChoice"}) js_show(part, shown);
+  js_enable("KopierButton", shown);
+  js_enable("KopierVaerdierButton", shown);
   js_show("GaussNote", figures && figures->assumesEstimatedSigma);
-  if (!figures) {
-    js_show("SizeNote", false);
-    return;
-  }
+  const std::string sizeNote = figures ? effect::SampleSizeNote(*figures) : std::string();
+  js_set_label("SizeNote", sizeNote.c_str());
+  js_show("SizeNote", !sizeNote.empty());
   const char separator = calculator.page.DecimalSeparator();
-  const effect::Texts texts = effect::ShownTexts(*figures, separator);
-  js_set_label("ValueD", texts.d.c_str());
-  js_set_label("ValueG", texts.g.c_str());
-  js_set_label("ValueIntervalD", texts.dInterval.c_str());
-  js_set_label("ValueIntervalG", texts.gInterval.c_str());
-  js_set_label("ValueSe", texts.seD.c_str());
-  js_set_label("ValuePowerExact", texts.powerExact.c_str());
-  js_set_label("ValuePowerProgram", texts.powerProgram.c_str());
-  constexpr std::array<const char*, 3> kSizeCaptions = {"CaptionSize080", "CaptionSize090",
-                                                        "CaptionSize095"};
-  constexpr std::array<const char*, 3> kSizes = {"ValueSize080", "ValueSize090", "ValueSize095"};
-  for (std::size_t i = 0; i < kSizes.size(); ++i) {
-    js_set_label(kSizeCaptions[i],
-                 effect::SampleSizeCaption(calculator.details->design, i, separator).c_str());
-    js_set_label(kSizes[i], texts.sampleSize[i].c_str());
+  if (figures) {
+    for (const effect::DetailEntry& entry : effect::DetailEntries(*figures, separator)) {
+      if (entry.object.empty()) continue;
+      js_set_label(std::string(entry.object).c_str(), entry.text.c_str());
+    }
   }
-  js_set_label("SizeNote", texts.sampleSizeNote.c_str());
-  js_show("SizeNote", !texts.sampleSizeNote.empty());
+  const effect::ReportLines report =
+      figures ? effect::Report(*figures, calculator.reported, separator) : effect::ReportLines{};
+  const bool lines = shown && report.why.empty();
+  js_show("ReportPanel", lines);
+  js_set_label("ReportDanish", report.danish.c_str());
+  js_set_label("ReportApa", report.apa.c_str());
+  js_enable("KopierDanskButton", lines);
+  js_enable("KopierApaButton", lines);
+  js_set_label("NoReportNote", report.why.c_str());
+  js_show("NoReportNote", !report.why.empty());
 }
 
 // Splits UTF-8 text into its characters, each as its own bytes.
@@ -241,12 +243,31 @@ EMSCRIPTEN_KEEPALIVE void vimra_clear_outputs() {
 // The details of the last successful computation, into the page.
 EMSCRIPTEN_KEEPALIVE void vimra_show_details() { ShowDetails(State()); }
 
-// "&Kopiér": the details as two tab-separated lines, empty when there are none.
-EMSCRIPTEN_KEEPALIVE const char* vimra_details_clipboard() {
+// The details' copy buttons, by what they copy: 0 "&Kopiér" (header and
+// value line), 1 the value line alone, 2 the Danish report line, 3 the APA
+// one. Empty when there is nothing to copy.
+EMSCRIPTEN_KEEPALIVE const char* vimra_details_clipboard(int what) {
   const Calculator& calculator = State();
   if (!calculator.details) return Answer({});
-  return Answer(effect::ClipboardText(effect::Compute(*calculator.details),
-                                      calculator.page.DecimalSeparator()));
+  const effect::Figures figures = effect::Compute(*calculator.details);
+  const char separator = calculator.page.DecimalSeparator();
+  switch (what) {
+    case 0:
+      return Answer(effect::ClipboardText(effect::DetailEntries(figures, separator)));
+    case 1:
+      return Answer(effect::ClipboardValues(effect::DetailEntries(figures, separator)));
+    case 2:
+      return Answer(effect::Report(figures, calculator.reported, separator).danish);
+    case 3:
+      return Answer(effect::Report(figures, calculator.reported, separator).apa);
+    default:
+      return Answer({});
+  }
+}
+
+// The choice of d (0) or g (1) for the report lines.
+EMSCRIPTEN_KEEPALIVE void vimra_choose_reported(int g) {
+  State().reported = g != 0 ? effect::Reported::G : effect::Reported::D;
 }
 
 // The next kind of dispersion (0 standard deviation, 1 variance, 2 standard

@@ -305,6 +305,17 @@ class Computation(BrowserTest):
         self.assertEqual(self.page.value("RichEdit1"),
                          f"{HEADER}\n \n  1{t_line}\n  2{SIZES_10_15_LINE[3:]}\n")
 
+    def test_report_lines_under_a_point(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.page.tab("t-value")
+        self.page.click("CheckBox2")
+        self.page.type(Edit11="2.41", Edit13="20", Edit14="20")
+        self.page.click("Button3")
+        self.assertEqual(self.page.text("ReportDanish"),
+                         "t(38) = 2.41, p = 0.021, d = 0.76, 95 %-KI [0.11, 1.40]")
+        self.assertEqual(self.page.text("ReportApa"),
+                         "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]")
+
     def test_keyboard_routes(self):
         # Enter in a field computes; Alt+S changes the kind of dispersion.
         self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
@@ -530,6 +541,7 @@ class DanishBrowser(BrowserTest):
             "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
         header, values, end = copied.split("\n")
         self.assertEqual(header.split("\t")[:4], ["d", "g", "d_nedre", "d_øvre"])
+        self.assertEqual(header.split("\t")[12:], ["t", "df", "n_A", "n_B", "se_g", "var_g"])
         self.assertEqual(values.split("\t")[:3], ["1,125", "1,102624202", "0,4495367213"])
         self.assertEqual(end, "")
         # Under Gauss the figures still follow the t test, and say so.
@@ -547,6 +559,57 @@ class DanishBrowser(BrowserTest):
         self.assertFalse(self.page.shown("NothingLabel"))
         self.page.tab("t-value")
         self.assertTrue(self.page.shown("NothingLabel"))
+
+    def clipboard_after(self, button):
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": self.address.rstrip("/"),
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.click(button)
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+
+    def test_report_lines_and_copies(self):
+        # t(38) = 2.41 from 20 and 20 (R 4.2: d 0.7621 from 0.1146 to 1.4003,
+        # g 0.7470 from 0.1123 to 1.3725, p 0.0209; metafor 3.8: var_g
+        # 0.1069741951).
+        self.open_details()
+        self.page.tab("t-value")
+        self.page.click("CheckBox2")
+        self.page.type(Edit11="2,41", Edit13="20", Edit14="20")
+        self.page.click("Button3")
+        danish = "t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]"
+        apa = "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]"
+        self.assertEqual(self.page.text("ReportDanish"), danish)
+        self.assertEqual(self.page.text("ReportApa"), apa)
+        self.assertEqual(self.page.text("ValueMagnitude"), "mellem")
+        self.assertIn("Cohen, 1988", self.page.element("ValueMagnitude").get_attribute("title"))
+        self.assertTrue(self.page.shown("PostHocNote"))
+        self.assertFalse(self.page.shown("NoReportNote"))
+        self.assertEqual(self.clipboard_after("KopierDanskButton"), danish)
+        self.assertEqual(self.clipboard_after("KopierApaButton"), apa)
+        header, values, _ = self.clipboard_after("KopierButton").split("\n")
+        self.assertEqual(header.split("\t")[12:], ["t", "df", "n_A", "n_B", "se_g", "var_g"])
+        cells = values.split("\t")
+        self.assertEqual(cells[12:16], ["2,41", "38", "20", "20"])
+        self.assertTrue(cells[16].startswith("0,327069"), cells[16])
+        self.assertTrue(cells[17].startswith("0,106974"), cells[17])
+        self.assertEqual(self.clipboard_after("KopierVaerdierButton"), values + "\n")
+        # g instead of d, kept through a new computation.
+        self.page.click("ChoiceG")
+        self.assertEqual(self.page.text("ReportDanish"),
+                         "t(38) = 2,41; p = 0,021; g = 0,75; 95 %-KI [0,11; 1,37]")
+        self.page.click("Button3")
+        self.assertEqual(self.page.text("ReportApa"),
+                         "t(38) = 2.41, p = .021, g = 0.75, 95% CI [0.11, 1.37]")
+        # Without sizes there is no line, and the page says why.
+        self.page.click("CheckBox2")
+        self.page.type(Edit12="38")
+        self.page.tab("Basis data")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
+        self.page.click("Button3")
+        self.assertFalse(self.page.shown("ReportPanel"))
+        self.assertTrue(self.page.shown("NoReportNote"))
+        self.assertIn("kræver antal observationer", self.page.text("NoReportNote"))
 
     def test_inputs_take_a_comma_outputs_keep_the_point(self):
         self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2")
