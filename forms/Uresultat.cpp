@@ -263,7 +263,9 @@ QString RunLogSaveDialog(QWidget* parent, const QString& offeredName) {
   // the description "Text (*.-txt)" to be read.
   dialog.setNameFilter(QStringLiteral("Text (*.-txt) (*.txt)"));
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // Qt's own question before an existing file is replaced: a results file
+  // chosen by a slip of the mouse would otherwise be lost without a word.
+  // "No" goes back to the dialog.
   dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.setSizeGripEnabled(true);
   if (!offeredName.isEmpty()) dialog.selectFile(offeredName);

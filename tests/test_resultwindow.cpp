@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,11 +21,13 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <csignal>
 #include <functional>
@@ -470,8 +473,12 @@ class TestResultWindow : public QObject {
       QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-          seen.questionAsked = true;  // answered so that a question cannot hang the test
-          box->done(QMessageBox::No);
+          seen.questionAsked = true;  // answered "Nej", back to the dialog, which gives up
+          if (QAbstractButton* no = box->button(QMessageBox::No)) {
+            no->click();
+          } else {
+            box->done(QMessageBox::No);
+          }
           return;
         }
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -492,7 +499,9 @@ class TestResultWindow : public QObject {
           dialog->reject();
         } else {
           name->setText(typed);
-          QTest::keyClick(name, Qt::Key_Return);
+          // From a timer of its own, so that a question it brings up gets
+          // this timer's next tick.
+          QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
         }
       });
       timer.start();
@@ -505,20 +514,74 @@ class TestResultWindow : public QObject {
     QCOMPARE(first.filters, QStringList{"Text (*.-txt) (*.txt)"});
     QCOMPARE(first.filterShown, QStringLiteral("Text (*.-txt)"));
     QCOMPARE(first.suffix, QStringLiteral("txt"));
-    QVERIFY(first.noOverwriteQuestion);
+    QVERIFY(!first.noOverwriteQuestion);
     QVERIFY(!first.title.isEmpty());  // Qt's own title for a save dialog
 
-    // An existing file is chosen again without a question; the name last
-    // confirmed is offered.
+    // The name last confirmed is offered; choosing an existing file asks
+    // (overwriteQuestion below answers it).
     WriteFile(tempDir.filePath("rapport.txt"), "gammel");
     Seen second;
     QCOMPARE(run(tempDir.filePath("rapport.txt"), tempDir.filePath("rapport.txt"), second),
-             tempDir.filePath("rapport.txt"));
+             QString());
     QCOMPARE(second.nameShown, QStringLiteral("rapport.txt"));
-    QVERIFY(!second.questionAsked);
+    QVERIFY(second.questionAsked);
 
     Seen cancelled;
     QCOMPARE(run(tempDir.filePath("rapport.txt"), QString(), cancelled), QString());
+  }
+
+  void overwriteQuestion_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("no: back to the dialog, nothing written") << false;
+    QTest::newRow("yes: the file is replaced") << true;
+  }
+
+  // Saving over an existing file through Qt's own dialog asks first, in
+  // Danish with Qt's translation; "Nej" returns to the dialog and writes
+  // nothing, "Ja" replaces the file with the log.
+  void overwriteQuestion() {
+    QFETCH(bool, replace);
+    QTranslator danish;
+    QVERIFY(danish.load(QStringLiteral("qtbase_da"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&danish);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&danish); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rapport.txt");
+    WriteFile(path, "tidligere resultater\r\n");
+    TResultat window;
+    window.AppendLine(QStringLiteral("ny linje æ"));
+
+    QString question;
+    int dialogs = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        question = box->text();
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        return;
+      }
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) return;
+      if (++dialogs > 1) {  // back in the dialog after "Nej": the user cancels
+        dialog->reject();
+        return;
+      }
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      name->setText(path);
+      // From a timer of its own, so that the question gets this one's next tick.
+      QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+    });
+    timer.start();
+    window.Gempfil1Click();
+    timer.stop();
+
+    QCOMPARE(question, QStringLiteral("rapport.txt findes allerede.\nVil du erstatte den?"));
+    QCOMPARE(dialogs, replace ? 1 : 2);
+    QCOMPARE(ReadFile(path),
+             replace ? QByteArray("ny linje \xE6\r\n") : QByteArray("tidligere resultater\r\n"));
   }
 
   void failedSaveKeepsTheEarlierFileAndTheLog_data() {
