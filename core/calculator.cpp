@@ -33,11 +33,28 @@ constexpr double kOneGroupSearchStep = 0.2;
 
 // ---------------------------------------------------------------- inputs
 
+// A failure as it is, marked with the field it came from.
+template <class Failure>
+class InField final : public Failure, public FromField {
+ public:
+  InField(const Failure& failure, Edit field) : Failure(failure), FromField(field) {}
+};
+
 double ReadReal(const Controls& window, Edit edit) {
-  return rtl::StrToFloat(window.Text(edit), window.DecimalSeparator());
+  try {
+    return rtl::StrToFloat(window.Text(edit), window.DecimalSeparator());
+  } catch (const rtl::EConvertError& error) {
+    throw InField<rtl::EConvertError>(error, edit);
+  }
 }
 
-std::int32_t ReadInt(const Controls& window, Edit edit) { return rtl::StrToInt(window.Text(edit)); }
+std::int32_t ReadInt(const Controls& window, Edit edit) {
+  try {
+    return rtl::StrToInt(window.Text(edit));
+  } catch (const rtl::EConvertError& error) {
+    throw InField<rtl::EConvertError>(error, edit);
+  }
+}
 
 // An empty or non-numeric text gives -1 without a message.
 std::int32_t ReadIntOrMinusOne(const Controls& window, Edit edit) {
@@ -48,8 +65,7 @@ std::int32_t ReadIntOrMinusOne(const Controls& window, Edit edit) {
 // that names what is missing; any other text that is not a whole number gets
 // the conversion message, which quotes it.
 std::int32_t ReadCount(const Controls& window, Edit edit) {
-  const std::string text = window.Text(edit);
-  return text.empty() ? -1 : rtl::StrToInt(text);
+  return window.Text(edit).empty() ? -1 : ReadInt(window, edit);
 }
 
 Principle ReadPrinciple(const Controls& window) {
@@ -84,16 +100,22 @@ void ReadFirstTab(const Controls& window, CalcRecord& record) {
 
 // -------------------------------------------------------------- refusals
 
-[[noreturn]] void Refuse(std::string_view message) { throw rtl::Exception(std::string(message)); }
+// A refusal of what one field holds names that field; one of what several
+// give together (degrees of freedom from two sizes) names none.
+[[noreturn]] void Refuse(std::string_view message, std::optional<Edit> field = std::nullopt) {
+  const rtl::Exception refusal{std::string(message)};
+  if (field) throw InField<rtl::Exception>(refusal, *field);
+  throw refusal;
+}
 
 // A size below 1 (typed, or -1 from an empty group B size) gives plausible
 // looking but meaningless numbers, so it is refused before any output.
-void RequireGroupSize(std::int32_t n) {
-  if (n < 1) Refuse(kTooFewObservations);
+void RequireGroupSize(std::int32_t n, Edit field) {
+  if (n < 1) Refuse(kTooFewObservations, field);
 }
 
-std::int32_t FitDegreesOfFreedom(std::int64_t df) {
-  if (df > std::numeric_limits<std::int32_t>::max()) Refuse(kTooManyDegreesOfFreedom);
+std::int32_t FitDegreesOfFreedom(std::int64_t df, std::optional<Edit> field) {
+  if (df > std::numeric_limits<std::int32_t>::max()) Refuse(kTooManyDegreesOfFreedom, field);
   return static_cast<std::int32_t>(df);
 }
 
@@ -101,13 +123,14 @@ std::int32_t FitDegreesOfFreedom(std::int64_t df) {
 // Group B's may only be 0 or more: the window holds a 0 there for one group,
 // so a negative one was typed for two.
 void RequireDispersions(const CalcRecord& record) {
-  if (Real(record.sdA) < 0.0 || Real(record.sdB) < 0.0) Refuse(kNegativeDispersion);
+  if (Real(record.sdA) < 0.0) Refuse(kNegativeDispersion, Control::Edit3);
+  if (Real(record.sdB) < 0.0) Refuse(kNegativeDispersion, Control::Edit4);
 }
 
 // The t distribution and the power are undefined below one degree of freedom.
-std::int32_t RequireDegreesOfFreedom(std::int64_t df) {
-  if (df < 1) Refuse(kTooFewDegreesOfFreedom);
-  return FitDegreesOfFreedom(df);
+std::int32_t RequireDegreesOfFreedom(std::int64_t df, std::optional<Edit> field = std::nullopt) {
+  if (df < 1) Refuse(kTooFewDegreesOfFreedom, field);
+  return FitDegreesOfFreedom(df, field);
 }
 
 // --------------------------------------------------------------- outputs
@@ -245,8 +268,8 @@ std::optional<double> TwoGroupPowerAndSignificance(Controls& window, CalcRecord&
 }
 
 effect::Inputs ComputeTwoGroups(Controls& window, CalcRecord& record) {
-  RequireGroupSize(record.nA);
-  RequireGroupSize(record.nB);
+  RequireGroupSize(record.nA, Control::Edit5);
+  RequireGroupSize(record.nB, Control::Edit6);
   // Sizes 1 and 1 leave no degrees of freedom to pool the variances over.
   const std::int32_t df = RequireDegreesOfFreedom(std::int64_t{record.nA} + record.nB - 2);
   const Principle principle = ReadPrinciple(window);
@@ -284,7 +307,7 @@ void ClearTestResults(Controls& window, CalcRecord& record) {
 }
 
 effect::Inputs ComputeOneGroup(Controls& window, CalcRecord& record) {
-  RequireGroupSize(record.nA);
+  RequireGroupSize(record.nA, Control::Edit5);
   const Principle principle = ReadPrinciple(window);
 
   const Real sd = OneGroupSd(record);
@@ -360,20 +383,20 @@ effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
   Real d;
   effect::Inputs details;
   if (!twoGroups) {
-    df = RequireDegreesOfFreedom(ReadCount(window, Control::Edit12));
+    df = RequireDegreesOfFreedom(ReadCount(window, Control::Edit12), Control::Edit12);
     if (df < std::numeric_limits<std::int32_t>::max()) n1 = df + 1;
     d = CohensDFromOneGroup(t, df);
     details = effect::TValueOneGroup(t.value(), df);
   } else if (!window.Checked(Control::CheckBox2)) {
     n1 = ReadInt(window, Control::Edit13);
     n2 = ReadInt(window, Control::Edit14);
-    RequireGroupSize(*n1);
-    RequireGroupSize(*n2);
+    RequireGroupSize(*n1, Control::Edit13);
+    RequireGroupSize(*n2, Control::Edit14);
     df = RequireDegreesOfFreedom(std::int64_t{*n2} + *n1 - 2);
     d = CohensDFromSizes(t, *n1, *n2);
     details = effect::TValueTwoGroups(t.value(), *n1, *n2);
   } else {
-    df = RequireDegreesOfFreedom(ReadInt(window, Control::Edit12));
+    df = RequireDegreesOfFreedom(ReadInt(window, Control::Edit12), Control::Edit12);
     d = CohensDFromEqualGroups(t, df);
     details = effect::TValueTwoGroups(t.value(), std::int64_t{df});
   }
@@ -441,6 +464,11 @@ class OutputTracker final : public Controls {
 };
 
 }  // namespace
+
+std::optional<Edit> FieldOf(const std::exception& error) {
+  if (const auto* from = dynamic_cast<const FromField*>(&error)) return from->Field();
+  return std::nullopt;
+}
 
 void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::Inputs>& details) {
   details.reset();

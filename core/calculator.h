@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,23 @@ inline constexpr std::string_view kTooFewDegreesOfFreedom =
 inline constexpr std::string_view kTooManyDegreesOfFreedom =
     "Antallet af frihedsgrader må højst være 2147483647";
 inline constexpr std::string_view kNegativeDispersion = "Spredningen kan ikke være negativ";
+
+// The input field whose text a failure came from: a text that is not a
+// number, or a size, degrees of freedom or dispersion that is refused. The
+// failure is thrown as the exception it is (its message and type unchanged),
+// with this mark beside it, so that the window can put the focus there.
+class FromField {
+ public:
+  explicit FromField(Edit field) : field_(field) {}
+  virtual ~FromField() = default;
+  Edit Field() const { return field_; }
+
+ private:
+  Edit field_;
+};
+
+// The field of a failure that came from one; none for the others.
+std::optional<Edit> FieldOf(const std::exception& error);
 
 // The click handler of "&Beregn".
 void Button3Click(Controls& window, CalcRecord& record);

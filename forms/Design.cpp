@@ -189,6 +189,11 @@ QPoint KeptWithin(const QRect& area, QPoint wanted, QSize frame) {
   return QPoint(x, y);
 }
 
+QRect FittedWithin(const QRect& area, QPoint wanted, QSize frame) {
+  const QSize size = frame.boundedTo(area.size());
+  return QRect(KeptWithin(area, wanted, size), size);
+}
+
 namespace {
 
 QRect AvailableArea(QPoint at) {
@@ -199,12 +204,24 @@ QRect AvailableArea(QPoint at) {
 
 bool FrameKnown(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
 
-// Once the window is on screen with its frame, moves it back within the
-// screen's available area if the frame sticks out; then leaves, so that the
-// user may move the window anywhere.
+// Moves the window, frame included, to its place within the area; a window
+// too large for the area is made as large as fits (its contents then scroll).
+void FitInto(QWidget* window, const QRect& area, QPoint wanted, QSize decoration) {
+  const QSize frame = window->size() + decoration;
+  const QRect fitted = FittedWithin(area, wanted, frame);
+  if (fitted.size() != frame) window->resize(fitted.size() - decoration);
+  window->move(fitted.topLeft());
+}
+
+// Once the window is on screen with its frame, fits it again with the real
+// frame: back within the screen's available area if the frame sticks out,
+// and at its designed size or the largest that fits, where the stand-in for
+// the frame made it smaller. Then leaves, so that the user may move and size
+// the window freely.
 class FrameCheck : public QObject {
  public:
-  explicit FrameCheck(QWidget* window) : QObject(window), window_(window) {
+  FrameCheck(QWidget* window, QSize designedSize)
+      : QObject(window), window_(window), designedSize_(designedSize) {
     window->installEventFilter(this);
   }
 
@@ -213,17 +230,23 @@ class FrameCheck : public QObject {
     if (watched == window_ && (type == QEvent::Move || type == QEvent::Show) &&
         window_->isVisible() && FrameKnown(window_)) {
       const QRect frame = window_->frameGeometry();
+      const QSize decoration = frame.size() - window_->size();
       const QRect area = AvailableArea(frame.topLeft());
-      const QPoint place = KeptWithin(area, frame.topLeft(), frame.size());
       window_->removeEventFilter(this);
       deleteLater();
-      if (!area.isEmpty() && place != frame.topLeft()) window_->move(place);
+      if (area.isEmpty()) return false;
+      const QRect fitted = FittedWithin(area, frame.topLeft(), designedSize_ + decoration);
+      if (fitted != frame) {
+        if (fitted.size() != frame.size()) window_->resize(fitted.size() - decoration);
+        window_->move(fitted.topLeft());
+      }
     }
     return false;
   }
 
  private:
   QWidget* window_;
+  QSize designedSize_;
 };
 
 }  // namespace
@@ -234,12 +257,12 @@ void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
     window->move(designedTopLeft);
     return;
   }
-  QSize frame = window->frameGeometry().size();
+  QSize decoration = window->frameGeometry().size() - window->size();
   if (!FrameKnown(window)) {
-    frame += QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    new FrameCheck(window);
+    decoration = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    new FrameCheck(window, window->size());
   }
-  window->move(KeptWithin(area, designedTopLeft, frame));
+  FitInto(window, area, designedTopLeft, decoration);
 }
 
 QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area) {
@@ -256,11 +279,15 @@ void PlaceBeside(QWidget* window, const QWidget* anchor) {
   const QRect frame = anchor->frameGeometry();
   const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
                                                : frame.size() - anchor->size();
-  const QSize size = window->size() + decoration;
   QScreen* screen = anchor->screen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(frame.topLeft(), size);
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  if (!area.isEmpty()) {
+    const QSize fits = (window->size() + decoration).boundedTo(area.size());
+    if (fits != window->size() + decoration) window->resize(fits - decoration);
+  }
+  const QSize size = window->size() + decoration;
   // move() places the frame's top-left corner.
-  window->move(BesideWithin(frame, size, area));
+  window->move(BesideWithin(frame, size, area.isEmpty() ? QRect(frame.topLeft(), size) : area));
 }
 
 char UserDecimalSeparator() {

@@ -55,10 +55,15 @@ void FitCaptionsToText(QWidget* window);
 
 // Moves a top-level window to its designed place on the screen, shifted as
 // little as needed to keep it wholly on the screen's available area, frame
-// included. The window manager adds the frame only when the window is first
-// shown; until then the style's title bar height stands in for it, and the
-// first move once it is shown checks again with the real frame.
+// included; a window larger than that area is made as large as fits, and its
+// contents scroll. The window manager adds the frame only when the window is
+// first shown; until then the style's title bar height stands in for it, and
+// the first move once it is shown checks again with the real frame.
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft);
+
+// The place and size of a frame within the area: KeptWithin's place, and in
+// each direction the frame's size or the area's, whichever is smaller.
+QRect FittedWithin(const QRect& area, QPoint wanted, QSize frame);
 
 // Where a frame of that size goes: at the wanted top left corner, shifted as
 // little as needed to lie within the area, or at the area's top left corner
@@ -71,8 +76,10 @@ QPoint KeptWithin(const QRect& area, QPoint wanted, QSize frame);
 // `area`.
 QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area);
 
-// Moves a top-level window beside another on that one's screen. A window not
-// yet shown has no frame yet: it is taken to have the other's decoration.
+// Moves a top-level window beside another on that one's screen, made as
+// large as fits where it is larger than the screen's available area. A
+// window not yet shown has no frame yet: it is taken to have the other's
+// decoration.
 void PlaceBeside(QWidget* window, const QWidget* anchor);
 
 // The user's regional decimal separator; a point where the locale's is not

@@ -15,7 +15,9 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -344,7 +346,19 @@ void TVimra::ClearOutputs() {
 void TVimra::Button3Click() {
   // The details follow every computation, a failed one too.
   const auto follow = qScopeGuard([this] { FollowInDetaljer(); });
-  core::Button3Click(*controls_, record_, details_);
+  try {
+    core::Button3Click(*controls_, record_, details_);
+  } catch (const std::exception& error) {
+    // A failure of one field's text: after the box, the user is taken to
+    // that field with its text selected. Any other goes to the usual box and
+    // leaves the focus where it was.
+    const std::optional<core::Edit> field = core::FieldOf(error);
+    if (!field) throw;
+    forms::ShowException(error);
+    auto* edit = Named<QLineEdit>(*this, core::Name(*field));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+  }
 }
 
 void TVimra::Button4Click() {

@@ -818,6 +818,55 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
 
 // clang-format on
 
+// A failure that one field's text caused names that field, so that the
+// window can put the focus there; the others name none.
+TEST_P(CalculatorTable, FailuresNameTheFieldTheyCameFrom) {
+  constexpr auto kT = Page::TValue;
+  const struct {
+    const char* name;
+    Inputs in;
+    std::optional<Edit> field;
+  } cases[] = {
+      {"empty mean of group A", {.mA = "", .mB = "8", .dispA = "2", .dispB = "2"}, Edit1},
+      {"mean of group B", {.mA = "1", .mB = "x", .dispA = "2", .dispB = "2"}, Edit2},
+      {"dispersion of group B", {.mA = "1", .mB = "8", .dispA = "2", .dispB = "2,,"}, Edit4},
+      {"size of group A", {.mA = "1", .mB = "8", .dispA = "2", .dispB = "2", .nA = "ti"}, Edit5},
+      {"empty size of group B",
+       {.mA = "1", .mB = "8", .dispA = "2", .dispB = "2", .nA = "10", .nB = ""},
+       Edit6},
+      {"size of group A of 0",
+       {.mA = "1", .mB = "8", .dispA = "2", .dispB = "2", .nA = "0", .nB = "10"},
+       Edit5},
+      {"negative dispersion of group A",
+       {.mA = "1", .mB = "8", .dispA = "-2", .dispB = "2", .nA = "10", .nB = "10"},
+       Edit3},
+      {"t value", {.page = kT, .t = "t", .df = "30", .tSameSize = true}, Edit11},
+      {"degrees of freedom", {.page = kT, .t = "2", .df = "30.5", .tSameSize = true}, Edit12},
+      {"degrees of freedom of 0", {.page = kT, .t = "2", .df = "0", .tSameSize = true}, Edit12},
+      {"one group, empty degrees of freedom", {.page = kT, .t = "2", .tGroups = kOneGroup}, Edit12},
+      {"second size", {.page = kT, .t = "2", .n1 = "10", .n2 = "x"}, Edit14},
+      {"first size of 0", {.page = kT, .t = "2", .n1 = "0", .n2 = "10"}, Edit13},
+      // Several fields together, or the arithmetic: no one field to blame.
+      {"sizes 1 and 1", {.page = kT, .t = "2", .n1 = "1", .n2 = "1"}, std::nullopt},
+      {"overflow", {.page = kT, .t = "1e200", .df = "30", .tSameSize = true}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindow window = MakeWindow(c.in, GetParam());
+    CalcRecord record;
+    try {
+      core::Button3Click(window, record);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& error) {
+      const std::optional<Edit> field = core::FieldOf(error);
+      EXPECT_EQ(field.has_value(), c.field.has_value());
+      if (field && c.field) {
+        EXPECT_EQ(core::Name(*field), core::Name(*c.field));
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------ decimal separator
 
 struct SeparatorCase {

@@ -116,6 +116,8 @@ class TestMainWindow : public QObject {
   void gemLogsAndShowsTheResults();
   void gemAfterAFailedComputation_data();
   void gemAfterAFailedComputation();
+  void focusGoesToTheFieldOfTheError_data();
+  void focusGoesToTheFieldOfTheError();
   void gemLeavesTheSignificanceOfAssumedSizesBlank_data();
   void gemLeavesTheSignificanceOfAssumedSizesBlank();
 
@@ -943,6 +945,63 @@ void TestMainWindow::gemAfterAFailedComputation() {
   QCOMPARE(LinesSince(before),
            QStringList({"  2   1.000   0.000    2.000    0.000   10          2.000     0.500   "
                         "0.14830"}));
+}
+
+void TestMainWindow::focusGoesToTheFieldOfTheError_data() {
+  QTest::addColumn<QStringList>("actions");
+  QTest::addColumn<QStringList>("inputs");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("field");  // empty: the focus stays on "&Beregn"
+  QTest::newRow("empty mean of group A")
+      << QStringList() << QStringList({"Edit2=8", "Edit3=2", "Edit4=2"})
+      << "'' is not a valid floating point value."
+      << "Edit1";
+  QTest::newRow("dispersion of group B")
+      << QStringList() << QStringList({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=to"})
+      << "'to' is not a valid floating point value."
+      << "Edit4";
+  QTest::newRow("size of group A")
+      << QStringList({"box"})
+      << QStringList({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2", "Edit5=ti", "Edit6=10"})
+      << "'ti' is not a valid integer value."
+      << "Edit5";
+  QTest::newRow("t value") << QStringList({"tab t"}) << QStringList({"Edit11=t", "Edit12=30"})
+                           << "'t' is not a valid floating point value."
+                           << "Edit11";
+  QTest::newRow("degrees of freedom refused")
+      << QStringList({"tab t"}) << QStringList({"Edit11=2", "Edit12=0"})
+      << QString::fromUtf8(core::kTooFewDegreesOfFreedom) + "."
+      << "Edit12";
+  QTest::newRow("overflow: no one field")
+      << QStringList({"tab t"}) << QStringList({"Edit11=1e200", "Edit12=30"})
+      << "Floating point overflow."
+      << "";
+}
+
+// After the error box, the focus is in the field whose text caused it, with
+// that text selected, so the user can type the correction at once.
+void TestMainWindow::focusGoesToTheFieldOfTheError() {
+  QFETCH(QStringList, actions);
+  QFETCH(QStringList, inputs);
+  QFETCH(QString, message);
+  QFETCH(QString, field);
+  QLocale::setDefault(QLocale::c());
+  for (const QString& action : actions) Do(action);
+  Type(inputs);
+  auto* compute = Get<QPushButton>("Button3");
+  compute->setFocus();
+  {
+    BoxAnswerer answerer;
+    Click("Button3");
+    QCOMPARE(answerer.Seen().text, message);
+  }
+  if (field.isEmpty()) {
+    QCOMPARE(window_->focusWidget(), compute);
+    return;
+  }
+  auto* edit = Get<QLineEdit>(qPrintable(field));
+  QCOMPARE(window_->focusWidget(), edit);
+  QCOMPARE(edit->selectedText(), edit->text());
 }
 
 void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank_data() {

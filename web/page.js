@@ -152,7 +152,10 @@
       const message = callCore(() => core.ccall("vimra_compute", "string", [], []));
       followInDetails();
       await showReports();
-      if (message) await messageBox(kApplicationTitle, message);
+      if (!message) return;
+      const field = core.ccall("vimra_error_field", "string", [], []);
+      await messageBox(kApplicationTitle, message);
+      focusField(field);
     },
 
     async Button4() {
@@ -178,6 +181,14 @@
     KopierApaButton: () => copyDetails(3),
 
     Luk1: () => show("Resultat", false),
+  };
+
+  // After an error box caused by a field's text, the user is taken to that
+  // field with its text selected; otherwise the focus stays where it was.
+  const focusField = (id) => {
+    if (!id) return;
+    $(id).focus();
+    $(id).select();
   };
 
   // The details' copy buttons: what each copies comes from the core.

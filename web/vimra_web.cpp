@@ -142,6 +142,9 @@ struct Calculator {
   // kept while the page is open.
   effect::Reported reported = effect::Reported::D;
   std::string answer;  // the last text handed to the page
+  // The field whose text the last computation's failure came from; empty
+  // when it came from none, or succeeded.
+  std::string_view errorField;
 };
 
 Calculator& State() {
@@ -225,12 +228,22 @@ extern "C" {
 // the computation.
 EMSCRIPTEN_KEEPALIVE const char* vimra_compute() {
   Calculator& calculator = State();
+  calculator.errorField = {};
   try {
     core::Button3Click(calculator.page, calculator.record, calculator.details);
     return Answer({});
   } catch (const std::exception& error) {
+    if (const std::optional<core::Edit> field = core::FieldOf(error)) {
+      calculator.errorField = core::Name(*field);
+    }
     return Answer(ErrorText(error.what()));
   }
+}
+
+// The designer name of the field whose text the last "&Beregn" failed on,
+// for the focus after the box; empty when there is none.
+EMSCRIPTEN_KEEPALIVE const char* vimra_error_field() {
+  return Answer(std::string(State().errorField));
 }
 
 // The output fields emptied, in the window's order; the details then have

@@ -305,6 +305,25 @@ class Computation(BrowserTest):
         self.assertEqual(self.page.value("RichEdit1"),
                          f"{HEADER}\n \n  1{t_line}\n  2{SIZES_10_15_LINE[3:]}\n")
 
+    def test_focus_goes_to_the_field_of_the_error(self):
+        focus = ("const e = document.activeElement;"
+                 "return [e.id, e.value.substring(e.selectionStart, e.selectionEnd)]")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="to")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "'to' is not a valid floating point value.")])
+        self.assertEqual(self.driver.execute_script(focus), ["Edit4", "to"])
+        self.page.tab("t-value")
+        self.page.type(Edit11="2", Edit12="0")
+        self.page.click("Button3")
+        self.assertEqual(len(self.page.messages()), 1)
+        self.assertEqual(self.driver.execute_script(focus), ["Edit12", "0"])
+        # An error of no one field leaves the focus on the button.
+        self.page.type(Edit11="1e200", Edit12="30")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [("Vimra2", "Floating point overflow.")])
+        self.assertEqual(self.driver.execute_script(focus)[0], "Button3")
+
     def test_report_lines_under_a_point(self):
         self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
         self.page.tab("t-value")

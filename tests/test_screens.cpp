@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's windows on a small screen: run once on a 1366 x 768 screen
+// at 96 dpi and once on a 1024 x 768 screen at 120 dpi (the platform's
+// screen from tests/screens/), frames included.
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "forms/Udetaljer.h"
+#include "forms/Uforklar.h"
+#include "forms/Umain.h"
+#include "forms/Uresultat.h"
+#include "tests/support/windows.h"
+
+namespace {
+
+QString Describe(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+}  // namespace
+
+class TestScreens : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+  void theScreenIsTheOneConfigured();
+  void everyWindowIsWhollyOnTheScreen();
+  void explanationWindowFitsAndScrolls();
+  void fittedWithin_data();
+  void fittedWithin();
+
+ private:
+  QRect Area() const { return window_->screen()->availableGeometry(); }
+  void ExpectOnScreen(QWidget* window);
+
+  std::unique_ptr<testsupport::ProgramWindows> windows_;
+  TVimra* window_ = nullptr;
+};
+
+void TestScreens::initTestCase() {
+  forms::InstallFontSubstitutes();
+  windows_ = std::make_unique<testsupport::ProgramWindows>();
+}
+
+void TestScreens::cleanupTestCase() { windows_.reset(); }
+
+void TestScreens::init() {
+  QVERIFY(windows_->OpenMainWindow());
+  window_ = windows_->MainWindow();
+}
+
+void TestScreens::cleanup() {
+  windows_->CloseMainWindow();
+  window_ = nullptr;
+}
+
+void TestScreens::ExpectOnScreen(QWidget* window) {
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  const QRect frame = window->frameGeometry();
+  QVERIFY2(frame.size() != window->size(), "the platform gives the window no frame");
+  QVERIFY2(Area().contains(frame),
+           qPrintable(window->objectName() + " at " + Describe(frame) + " on " + Describe(Area())));
+}
+
+// The test runs on the screen its CTest entry configures, not the default.
+void TestScreens::theScreenIsTheOneConfigured() {
+  const QSize size = window_->screen()->geometry().size();
+  QVERIFY2(size == QSize(1366, 768) || size == QSize(1024, 768),
+           qPrintable(Describe(window_->screen()->geometry())));
+}
+
+void TestScreens::everyWindowIsWhollyOnTheScreen() {
+  ExpectOnScreen(window_);
+  auto* edit = testsupport::Child<QLineEdit>(window_, "Edit1");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+  QVERIFY(window_->Detaljer());
+  ExpectOnScreen(window_->Detaljer());
+  QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button4"), Qt::LeftButton);
+  ExpectOnScreen(Resultat);
+  QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button2"), Qt::LeftButton);
+  ExpectOnScreen(Forklar);
+}
+
+// Designed with a client area of 783 x 756 at (309, 154): it moves up to
+// stay on the screen, and left on the narrow one; where its frame is taller
+// than the screen (a real title bar at 120 dpi), it gets the screen's height
+// and its text scrolls.
+void TestScreens::explanationWindowFitsAndScrolls() {
+  QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button2"), Qt::LeftButton);
+  ExpectOnScreen(Forklar);
+  const QRect frame = Forklar->frameGeometry();
+  const QSize decoration = frame.size() - Forklar->size();
+  QVERIFY(frame.top() < 154);
+  QCOMPARE(frame.height(),
+           std::min(forms::Scaled(756, Forklar) + decoration.height(), Area().height()));
+  QCOMPARE(frame.left(), std::min(309, Area().right() + 1 - frame.width()));
+  auto* text = testsupport::Child<QPlainTextEdit>(Forklar, "RichEdit1");
+  QVERIFY(text->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+
+  // Too tall for any screen: as tall as the area, and the text scrolls.
+  const QSize designed = Forklar->size();
+  Forklar->resize(designed.width(), 2000);
+  forms::PlaceOnScreen(Forklar, QPoint(309, 154));
+  QCOMPARE(Forklar->frameGeometry().height(), Area().height());
+  QCOMPARE(Forklar->frameGeometry().top(), Area().top());
+  QTest::qWait(50);  // the view lays its text out anew
+  QVERIFY(text->verticalScrollBar()->maximum() > 0);
+  Forklar->resize(designed);
+}
+
+void TestScreens::fittedWithin_data() {
+  QTest::addColumn<QPoint>("wanted");
+  QTest::addColumn<QSize>("frame");
+  QTest::addColumn<QRect>("expected");
+  const QRect area(0, 0, 1366, 728);  // a 1366 x 768 screen less a 40 px panel
+  QTest::newRow("fits where designed")
+      << QPoint(309, 100) << QSize(633, 600) << QRect(309, 100, 633, 600);
+  QTest::newRow("runs off the bottom: moved up")
+      << QPoint(309, 154) << QSize(637, 660) << QRect(309, 68, 637, 660);
+  QTest::newRow("taller than the area: as tall as it")
+      << QPoint(309, 154) << QSize(795, 819) << QRect(309, 0, 795, 728);
+  QTest::newRow("wider and taller: the whole area") << QPoint(-20, 10) << QSize(1400, 900) << area;
+}
+
+void TestScreens::fittedWithin() {
+  QFETCH(QPoint, wanted);
+  QFETCH(QSize, frame);
+  QFETCH(QRect, expected);
+  QCOMPARE(forms::FittedWithin(QRect(0, 0, 1366, 728), wanted, frame), expected);
+}
+
+int main(int argc, char** argv) {
+  forms::Application app(argc, argv);
+  TestScreens test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_screens.moc"
