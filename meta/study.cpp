@@ -111,6 +111,10 @@ Outcome EffectOf(const Study& s) {
                "med n1 og n2; eller yi og vi");
 }
 
+std::string LabelOf(const Study& study, std::size_t index) {
+  return study.label.empty() ? "Studie " + std::to_string(index + 1) : study.label;
+}
+
 Interval NormalInterval(double estimate, double variance) {
   static const double z = boost::math::quantile(
       boost::math::complement(boost::math::normal_distribution<double>(), 0.025));

@@ -32,6 +32,9 @@ struct Study {
   }
 };
 
+// The label, or "Studie <number>" (number from 1) where it is empty.
+std::string LabelOf(const Study& study, std::size_t index);
+
 // How a study's effect was found, by the first of these whose values are all
 // there: an effect and its variance (yi or g, with vi); two means, SDs and
 // sizes; t and two sizes; g and two sizes; d and two sizes.

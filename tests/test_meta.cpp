@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/codepage.h"
+#include "meta/csv.h"
 #include "meta/pool.h"
 #include "meta/study.h"
 
@@ -623,6 +625,174 @@ TEST(MetaPool, IdenticalStudies) {
     ExpectClose("re est", r.random.est, 0.3);
     ExpectClose("re se", r.random.se, std::sqrt(0.05 / 4));
   }
+}
+
+// The first three studies of dat.normand1999, as each form of file writes
+// them, with one bad row.
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  int badLine;
+  int badColumn;
+  const char* problem;
+};
+
+TEST(MetaCsv, EachFormAndEncodingKeepsTheGoodRows) {
+  const FileCase cases[] = {
+      {"Danish, Windows-1252",
+       "study;n1;m1;sd1;n2;m2;sd2\r\n"
+       "Edinburgh;155;55;47;156;75;64\r\n"
+       "Orpington-Mild;31;27;7;32;29;4\r\n"
+       "Ume\xE5;110;21;1,6e1;183;31;27,0\r\n"
+       "Dårlig;10;x;1;10;2;1\r\n",
+       5, 3, "Linje 5, kolonne 3 (m1): 'x' er ikke et tal"},
+      {"international, UTF-8 with BOM",
+       "\xEF\xBB\xBFstudy,n1,m1,sd1,n2,m2,sd2\n"
+       "Edinburgh,155,55,47,156,75,64\n"
+       "\"Orpington-Mild\",31,27,7,32,29,4\n"
+       "Bad,10,1,-1,10,2,1\n"
+       "Ume\xC3\xA5,110,21,16,183,31,27\n",
+       4, 4, "Linje 4, kolonne 4 (sd1): sd1 må ikke være negativ"},
+      {"tab-separated, UTF-8, a decimal comma and a point",
+       "study\tn1\tm1\tsd1\tn2\tm2\tsd2\tnote\n"
+       "Edinburgh\t155\t55,0\t47\t156\t75.0\t64\tfirst\n"
+       "\n"
+       "Orpington-Mild\t31\t27\t7\t32\t29\t4\n"
+       "Short\t10\t1\t1\n"
+       "Ume\xC3\xA5\t110\t21\t16\t183\t31\t27\n",
+       5, 0,
+       "Linje 5: studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d eller g "
+       "med n1 og n2; eller yi og vi"},
+  };
+  const std::vector<Study> normand = NormandStudies();
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const meta::ReadResult r = meta::ReadTable(c.bytes);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0].line, c.badLine);
+    EXPECT_EQ(r.problems[0].column, c.badColumn);
+    EXPECT_EQ(meta::Describe(r.problems[0]), c.problem);
+    ASSERT_EQ(r.studies.size(), 3u);
+    EXPECT_EQ(r.studies[0].label, "Edinburgh");
+    EXPECT_EQ(r.studies[1].label, "Orpington-Mild");
+    EXPECT_EQ(r.studies[2].label, "Ume\xC3\xA5");
+    for (int i = 0; i < 3; ++i) {
+      const Study& expected = normand[i == 2 ? 7 : static_cast<std::size_t>(i)];
+      EXPECT_EQ(r.studies[i].values, expected.values) << i;
+    }
+  }
+}
+
+TEST(MetaCsv, RowsThatCannotBeRead) {
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* problem;
+  };
+  const Row rows[] = {
+      {"no header", "1;2;3\n",
+       "Linje 1: første linje skal være en overskrift med kolonnenavne som "
+       "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"},
+      {"more fields than the header", "study,yi,vi\nA,0.1,0.2,0.3\n",
+       "Linje 2, kolonne 4: rækken har flere felter end overskriften (3)"},
+      {"an open quote", "study;yi;vi\r\n\"A;0,1;0,2\r\n",
+       "Linje 2, kolonne 1 (study): anførselstegnene er ikke afsluttet rigtigt"},
+      {"a decimal comma in the international form", "study,yi,vi\nA,\"0,1\",0.2\n",
+       "Linje 2, kolonne 2 (yi): '0,1' er ikke et tal"},
+      {"CR line ends", "study;yi;vi\r\rA;0,1;0\r",
+       "Linje 3, kolonne 3 (vi): vi skal være større end 0"},
+      {"not finite", "study\tyi\tvi\nA\t1e999\t1\n",
+       "Linje 2, kolonne 2 (yi): '1e999' er ikke et tal"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const meta::ReadResult r = meta::ReadTable(row.text);
+    EXPECT_TRUE(r.studies.empty());
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(meta::Describe(r.problems[0]), row.problem);
+  }
+}
+
+TEST(MetaCsv, QuotedLabelsAndTheDetailsNames) {
+  const meta::ReadResult r = meta::ReadTable(
+      "Study;N_A;n_B;g;var_g\n\"Smith; \"\"A\"\"\";20;20;0,75;0,107\n;10;12;0,2;0,19\n");
+  ASSERT_TRUE(r.problems.empty()) << meta::Describe(r.problems[0]);
+  ASSERT_EQ(r.studies.size(), 2u);
+  EXPECT_EQ(r.studies[0].label, "Smith; \"A\"");
+  EXPECT_EQ(r.studies[0][Column::N1], 20);
+  EXPECT_EQ(r.studies[0][Column::Vi], 0.107);
+  EXPECT_EQ(meta::LabelOf(r.studies[1], 1), "Studie 2");
+}
+
+TEST(MetaCsv, PastedValueLinesOfTheDetailsWindow) {
+  // Two value lines as the details window copies them, under a comma: its
+  // figures, then t, df, n_A, n_B, se_g and var_g (one group: n_B empty).
+  const std::vector<std::string> columns = meta::DetailsColumns();
+  ASSERT_EQ(columns.size(), 18u);
+  EXPECT_EQ(columns[1], "g");
+  EXPECT_EQ(columns.back(), "var_g");
+  const std::string lines =
+      "0,762\t0,747\t0,11\t1,40\t0,1\t1,38\t0,33\t0,66\t0,65\t29\t38\t47\t2,41\t38\t20\t20\t0,327\t"
+      "0,107\n"
+      "0,5\t0,48\t\t\t\t\t\t\t\t\t\t\t2,5\t24\t25\t\t0,2\t0,0446\n";
+  const meta::ReadResult r = meta::ReadPasted(lines);
+  ASSERT_TRUE(r.problems.empty()) << meta::Describe(r.problems[0]);
+  ASSERT_EQ(r.studies.size(), 2u);
+  EXPECT_EQ(r.studies[0][Column::G], 0.747);
+  EXPECT_EQ(r.studies[0][Column::Vi], 0.107);
+  EXPECT_EQ(r.studies[1][Column::N1], 25);
+  EXPECT_FALSE(r.studies[1][Column::N2]);
+  ASSERT_TRUE(meta::EffectOf(r.studies[1]).effect);
+  // Rows copied from the table itself: its own columns.
+  const meta::ReadResult own = meta::ReadPasted("A;;;;;;;;;;0,3;0,1\n");
+  ASSERT_EQ(own.studies.size(), 1u);
+  EXPECT_EQ(own.studies[0].label, "A");
+  EXPECT_EQ(own.studies[0][Column::Yi], 0.3);
+  // With a header it reads as a file.
+  EXPECT_EQ(meta::ReadPasted("yi\tvi\n0.3\t0.1\n").studies.size(), 1u);
+}
+
+TEST(MetaCsv, SavedInTheUsersFormAndReadBack) {
+  std::vector<Study> studies = {Means(55, 47, 155, 75, 64, 156), YiVi(0.1, 1.0 / 3)};
+  studies[0].label = "Edinburgh; \"1999\"";
+  studies[1].label = "Umeå";
+  const std::string danish = meta::WriteTable(studies, ',');
+  EXPECT_EQ(danish,
+            "\xEF\xBB\xBFstudy;m1;sd1;n1;m2;sd2;n2;yi;vi\r\n"
+            "\"Edinburgh; \"\"1999\"\"\";55;47;155;75;64;156;;\r\n"
+            "Umeå;;;;;;;0,1;0,3333333333333333\r\n");
+  const std::string international = meta::WriteTable(studies, '.');
+  EXPECT_EQ(international.substr(3, 41), "study,m1,sd1,n1,m2,sd2,n2,yi,vi\r\n\"Edinbur");
+  for (const std::string& bytes : {danish, international}) {
+    const meta::ReadResult r = meta::ReadTable(bytes);
+    ASSERT_TRUE(r.problems.empty());
+    ASSERT_EQ(r.studies.size(), 2u);
+    EXPECT_EQ(r.studies[0].label, studies[0].label);
+    EXPECT_EQ(r.studies[0].values, studies[0].values);
+    EXPECT_EQ(r.studies[1].values, studies[1].values);
+  }
+  EXPECT_EQ(meta::NumberText(0.1, ','), "0,1");
+  EXPECT_EQ(meta::NumberText(1e-20, '.'), "1e-20");
+}
+
+TEST(MetaCsv, Windows1252RoundTripsThroughUtf8) {
+  // Every byte but the five the code page leaves unassigned (they come back
+  // as C1 controls, which the code page has not) reads back as itself.
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = core::Windows1252ToUtf8(all);
+  EXPECT_TRUE(core::IsUtf8(utf8));
+  EXPECT_FALSE(core::IsUtf8(all));
+  const std::string back = core::Utf8ToWindows1252(utf8);
+  ASSERT_EQ(back.size(), all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const auto b = static_cast<unsigned char>(all[i]);
+    const bool unassigned = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (!unassigned) {
+      EXPECT_EQ(back[i], all[i]) << "byte " << int{b};
+    }
+  }
+  EXPECT_EQ(core::Windows1252ToUtf8("\x80\xE6\xF8\xE5"), "€æøå");
 }
 
 }  // namespace
