@@ -226,7 +226,7 @@ void MainForm::Button3Click() {
 }
 
 void MainForm::Button4Click() {
-  const std::vector<std::string> lines = LinesToAppend(record_, checked_[CheckBox1.index]);
+  const std::vector<std::string> lines = LinesToAppend(record_);
   if (lines.empty()) {
     // Not an error of this click, so a warning rather than the error box.
     view_.ShowMessage(MessageKind::Warning, kApplicationTitle, kNothingToSave);

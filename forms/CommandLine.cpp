@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/CommandLine.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "plan/command.h"
 
 namespace forms {
 
@@ -9,8 +13,10 @@ const char* VersionText() { return "Vimra2 " VIMRA_VERSION; }
 
 const char* UsageText() {
   return "Brug: Vimra2 [TILVALG]\n"
+         "      Vimra2 plan TILVALG...\n"
          "Beregner Cohens d, effect-size r, power og signifikans ud fra summariske data.\n"
-         "Uden tilvalg åbnes programmets vindue.\n"
+         "Uden tilvalg åbnes programmets vindue. \"Vimra2 plan\" planlægger en\n"
+         "undersøgelse (antal, mindste effekt, power); se \"Vimra2 plan --help\".\n"
          "\n"
          "Tilvalg:\n"
          "  -h, --help     vis denne hjælp og afslut\n"
@@ -21,6 +27,10 @@ const char* UsageText() {
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err) {
+  // Subcommands: the rest of the line is theirs.
+  if (argc > 1 && std::string_view(argv[1]) == "plan") {
+    return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {

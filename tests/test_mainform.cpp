@@ -341,7 +341,7 @@ TEST(MainForm, GemNumbersTheLines) {
   ASSERT_EQ(w.view.log.size(), 3u);
   EXPECT_EQ(w.view.log[0], header);
   EXPECT_EQ(w.view.log[1], " ");
-  EXPECT_EQ(w.view.log[2], core::ResultLine(core::CalcRecord{}, true));
+  EXPECT_EQ(w.view.log[2], core::ResultLine(core::CalcRecord{}));
   EXPECT_EQ(w.form.Record().Nr, 2);
   w.Do({Click(Button4)});
   ASSERT_EQ(w.view.log.size(), 4u);
