@@ -2,6 +2,9 @@
 #include "forms/CommandLine.h"
 
 #include <string_view>
+#include <vector>
+
+#include "meta/command.h"
 
 namespace forms {
 
@@ -16,11 +19,18 @@ const char* UsageText() {
          "  -h, --help     vis denne hjælp og afslut\n"
          "      --version  vis programmets version og afslut\n"
          "\n"
+         "Kommandoer:\n"
+         "  meta FIL       metaanalyse af studierne i en CSV-fil (Vimra2 meta --help)\n"
+         "\n"
          "Se også: man Vimra2\n";
 }
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err) {
+  if (argc >= 2 && std::string_view(argv[1]) == "meta") {
+    const std::vector<std::string_view> rest(argv + 2, argv + argc);
+    return meta::RunMetaCommand(rest, out, err);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
