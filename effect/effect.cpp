@@ -13,6 +13,8 @@
 #include <limits>
 #include <optional>
 
+#include "effect/plan.h"
+
 namespace effect {
 namespace {
 
@@ -36,10 +38,6 @@ constexpr std::uintmax_t kMaxNarrowing = 100;
 // A noncentrality is found to this relative width (absolute below 1); far
 // finer than the 1e-6 the figures are checked to.
 constexpr double kNoncentralityTolerance = 1e-12;
-
-// The smallest sample: two groups of 2 or one group of 2 (one degree of
-// freedom at least).
-constexpr std::int64_t kSmallestSize = 2;
 
 // What a search that found no root returns inside Guarded.
 constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
@@ -72,18 +70,6 @@ double StandardErrorOfD(const Inputs& in) {
     return std::sqrt(total / (in.nA * in.nB) + in.d * in.d / (2 * total));
   }
   return std::sqrt(1 / in.nA + in.d * in.d / (2 * in.nA));
-}
-
-// Degrees of freedom and noncentrality of a design with n per group at d.
-struct Test {
-  double df;
-  double ncp;
-};
-
-Test TestOfSize(Design design, double d, std::int64_t n) {
-  const double size = static_cast<double>(n);
-  if (design == Design::TwoGroups) return {2 * size - 2, d * std::sqrt(size / 2)};
-  return {size - 1, d * std::sqrt(size)};
 }
 
 Inputs WithSizes(Design design, double d, double t, double df, double nA, double nB) {
@@ -216,65 +202,12 @@ std::optional<double> NoncentralityAt(double t, double df, double probability) {
   });
 }
 
-// The exact power grows with n, so the smallest n that reaches the target
-// is bracketed by doubling steps from the normal approximation
-// k ((z_0.975 + z_target) / d)^2 (k = 2 for two groups, 1 for one) and then
-// bisected: a few dozen power evaluations even near kLargestSize.
+// The planning's a priori search at alpha 0.05, two-sided, equal groups.
 Figure SampleSize(Design design, double d, double target) {
-  if (!std::isfinite(d)) return Figure::Without(Missing::NotComputable);
-  if (d == 0) return Figure::Without(Missing::NoEffect);
-  const double effect = std::fabs(d);
-
-  bool failed = false;
-  const auto reaches = [&](std::int64_t n) {
-    const Test test = TestOfSize(design, effect, n);
-    const auto power = ExactPower(test.df, test.ncp);
-    if (!power) failed = true;
-    return power && *power >= target;
-  };
-
-  double guess = 0;
-  try {
-    const double z = bm::quantile(Normal(), kUpperTail) + bm::quantile(Normal(), target);
-    guess = (design == Design::TwoGroups ? 2 : 1) * (z / effect) * (z / effect);
-  } catch (const std::exception&) {
-    return Figure::Without(Missing::NotComputable);
-  }
-  const std::int64_t start =
-      guess >= static_cast<double>(kLargestSize)
-          ? kLargestSize
-          : std::max(kSmallestSize, static_cast<std::int64_t>(std::ceil(guess)));
-
-  // Invariant once bracketed: lo does not reach the target, hi does.
-  std::int64_t lo = 0;
-  std::int64_t hi = 0;
-  std::int64_t step = 1;
-  if (reaches(start)) {
-    hi = start;
-    for (;;) {
-      if (hi == kSmallestSize) return Figure::Of(static_cast<double>(hi));
-      lo = std::max(kSmallestSize, hi - step);
-      if (!reaches(lo)) break;
-      hi = lo;
-      step *= 2;
-    }
-  } else {
-    lo = start;
-    for (;;) {
-      if (failed) return Figure::Without(Missing::NotComputable);
-      if (lo == kLargestSize) return Figure::Without(Missing::BeyondLargestSize);
-      hi = std::min(kLargestSize, lo + step);
-      if (reaches(hi)) break;
-      lo = hi;
-      step *= 2;
-    }
-  }
-  while (hi - lo > 1) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    (reaches(mid) ? hi : lo) = mid;
-  }
-  if (failed) return Figure::Without(Missing::NotComputable);
-  return Figure::Of(static_cast<double>(hi));
+  Plan plan;
+  plan.design = design == Design::TwoGroups ? PlanDesign::TwoGroups : PlanDesign::OneGroup;
+  plan.target = target;
+  return SmallestSizes(plan, d).nA;
 }
 
 // ------------------------------------------------------------- all figures
