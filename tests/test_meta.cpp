@@ -9,6 +9,7 @@
 
 #include "core/codepage.h"
 #include "meta/csv.h"
+#include "meta/forest.h"
 #include "meta/pool.h"
 #include "meta/study.h"
 
@@ -793,6 +794,114 @@ TEST(MetaCsv, Windows1252RoundTripsThroughUtf8) {
     }
   }
   EXPECT_EQ(core::Windows1252ToUtf8("\x80\xE6\xF8\xE5"), "€æøå");
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+std::vector<std::string> NormandLabels() {
+  return {"Edinburgh",        "Orpington-Mild", "Orpington-Moderate",
+          "Orpington-Severe", "Montreal-Home",  "Montreal-Transfer",
+          "Newcastle",        "Umeå",           "Uppsala"};
+}
+
+TEST(MetaForest, OneSquarePerStudyTwoDiamondsAndThePredictionInterval) {
+  const meta::Result r = meta::Pool(Normand());
+  const meta::ForestInput in{NormandLabels(), &r, meta::Method::REML, false, ','};
+  const meta::ForestLayout layout = meta::LayOutForest(in);
+  ASSERT_EQ(layout.squares.size(), 9u);
+  ASSERT_EQ(layout.diamonds.size(), 2u);
+  EXPECT_TRUE(layout.predictionInterval);
+  // The axis holds every interval and 0.
+  EXPECT_LE(layout.x.from, r.piLow);
+  EXPECT_GE(layout.x.to, r.studies[6].ciHigh);
+  EXPECT_LT(layout.x.from, 0);
+  // Squares at their g, one row apart, the area following the random-effects
+  // weight: Edinburgh (11.85 %) is the heaviest, Montreal-Home (9.56 %) the
+  // lightest.
+  const double perUnit = (layout.squares[1].x - layout.zeroX) / r.studies[1].g;
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_NEAR(layout.squares[i].x - layout.zeroX, perUnit * r.studies[i].g, 1e-9) << i;
+    if (i > 0) {
+      EXPECT_EQ(layout.squares[i].y - layout.squares[i - 1].y, meta::kForestRowHeight);
+    }
+  }
+  EXPECT_EQ(layout.squares[0].side, 16);
+  EXPECT_NEAR(layout.squares[4].side,
+              16 * std::sqrt(r.studies[4].weightRandom / r.studies[0].weightRandom), 1e-12);
+  // The diamonds span their intervals, the random one below the fixed.
+  const auto& fixed = layout.diamonds[0].points;
+  const auto& random = layout.diamonds[1].points;
+  EXPECT_NEAR(fixed[2].x - fixed[0].x, perUnit * (r.fixed.ciHigh - r.fixed.ciLow), 1e-9);
+  EXPECT_NEAR(random[1].x - layout.zeroX, perUnit * r.random.est, 1e-9);
+  EXPECT_GT(random[0].y, fixed[0].y);
+
+  const std::string svg = meta::ForestSvg(in, plot::LightPalette());
+  EXPECT_EQ(Count(svg, "<rect"), 9u + 1u);  // the squares and the background
+  EXPECT_EQ(Count(svg, "fill=\"" + plot::LightPalette().seriesA + "\""), 9u);
+  EXPECT_EQ(Count(svg, "<polygon"), 2u);
+  EXPECT_EQ(Count(svg, "stroke-dasharray"), 1u);  // the prediction interval
+  for (const std::string& label : NormandLabels())
+    EXPECT_NE(svg.find(">" + label + "<"), std::string::npos) << label;
+  for (const char* text :
+       {"Standardiseret middelforskel (Hedges' g)", "Fast effekt", "Tilfældige effekter (REML)",
+        "Prædiktionsinterval", "Vægt", "g [95 %-KI]", "-0,36 [-0,58; -0,13]", "11,9 %",
+        "-0,54 [-1,14; 0,07]", "[-2,38; 1,31]",
+        "Heterogenitet: τ² = 0,791; I² = 95,5 %; Q(8) = 123,73; p &lt; 0,001"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  // The axis ticks.
+  EXPECT_NE(svg.find(">-1<"), std::string::npos);
+}
+
+TEST(MetaForest, PointSeparatorDarkPaletteAndTheMethodsName) {
+  const meta::Result r = meta::Pool(Normand(), {meta::Method::DL, true});
+  const meta::ForestInput in{NormandLabels(), &r, meta::Method::DL, true, '.'};
+  const std::string svg = meta::ForestSvg(in, plot::DarkPalette());
+  EXPECT_NE(svg.find(plot::DarkPalette().background), std::string::npos);
+  EXPECT_EQ(Count(svg, "fill=\"" + plot::DarkPalette().seriesA + "\""), 9u);
+  EXPECT_NE(svg.find("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)"), std::string::npos);
+  EXPECT_NE(svg.find("-0.53 [-1.24, 0.18]"), std::string::npos);
+  EXPECT_EQ(svg.find("0,5"), std::string::npos);
+  // The figures also as text, for a screen reader.
+  EXPECT_NE(svg.find("<desc>9 studier, Hedges' g med 95 %-konfidensinterval og vægt. Edinburgh: "
+                     "-0.36 [-0.58, -0.13]."),
+            std::string::npos);
+}
+
+TEST(MetaForest, SixtyStudiesKeepTheirRowsAndOneStudyIsNotPooled) {
+  std::vector<Effect> effects;
+  std::vector<std::string> labels;
+  for (int i = 0; i < 60; ++i) {
+    effects.push_back({0.05 * (i % 13) - 0.2, 0.02 + 0.001 * i, meta::Given::Direct});
+    labels.push_back("Studie " + std::to_string(i + 1) +
+                     (i == 0 ? " med en meget lang beskrivelse" : ""));
+  }
+  const meta::Result r = meta::Pool(effects);
+  const meta::ForestLayout many = meta::LayOutForest({labels, &r, meta::Method::REML, false, ','});
+  ASSERT_EQ(many.squares.size(), 60u);
+  EXPECT_EQ(many.squares[59].y - many.squares[0].y, 59 * meta::kForestRowHeight);
+  EXPECT_GT(many.height, 60 * meta::kForestRowHeight);
+  for (const meta::ForestSquare& q : many.squares) EXPECT_LT(q.side, meta::kForestRowHeight);
+  // A long label is cut to its column.
+  const std::string manySvg =
+      meta::ForestSvg({labels, &r, meta::Method::REML, false, ','}, plot::LightPalette());
+  EXPECT_NE(manySvg.find(">Studie 1 med en meget lang bes…<"), std::string::npos);
+
+  const meta::Result one = meta::Pool(std::vector<Effect>(effects.begin(), effects.begin() + 1));
+  const meta::ForestInput in{{"Studie 1"}, &one, meta::Method::REML, false, ','};
+  const meta::ForestLayout layout = meta::LayOutForest(in);
+  EXPECT_EQ(layout.squares.size(), 1u);
+  EXPECT_TRUE(layout.diamonds.empty());
+  const std::string svg = meta::ForestSvg(in, plot::LightPalette());
+  EXPECT_EQ(Count(svg, "<polygon"), 0u);
+  EXPECT_NE(svg.find("Der skal mindst to studier til en metaanalyse; der er ét."),
+            std::string::npos);
 }
 
 }  // namespace
