@@ -72,10 +72,28 @@ std::string Percent(double weight, char separator) {
 
 }  // namespace
 
+std::string BoundsText(double low, double high, int decimals, char separator) {
+  return "[" + effect::Fixed(low, decimals, separator) + (separator == ',' ? "; " : ", ") +
+         effect::Fixed(high, decimals, separator) + "]";
+}
+
 std::string IntervalText(double est, double low, double high, int decimals, char separator) {
-  const std::string between = separator == ',' ? "; " : ", ";
-  return effect::Fixed(est, decimals, separator) + " [" + effect::Fixed(low, decimals, separator) +
-         between + effect::Fixed(high, decimals, separator) + "]";
+  return effect::Fixed(est, decimals, separator) + " " + BoundsText(low, high, decimals, separator);
+}
+
+std::string PText(double p, char separator) {
+  return p < 0.001 ? "p < " + effect::Fixed(0.001, 3, separator)
+                   : "p = " + effect::Fixed(p, 3, separator);
+}
+
+std::string HeterogeneityText(const Result& r, char sep) {
+  std::string text = "Heterogenitet: Q(" + std::to_string(r.qDf) +
+                     ") = " + effect::Fixed(r.q, 2, sep) + "; " + PText(r.qP, sep);
+  if (r.notConverged.empty()) {
+    text += "; I² = " + effect::Fixed(r.i2, 1, sep) + " %; H² = " + effect::Fixed(r.h2, 2, sep) +
+            "; τ² = " + effect::Fixed(r.tau2, 4, sep) + "; τ = " + effect::Fixed(r.tau, 4, sep);
+  }
+  return text;
 }
 
 std::string MethodName(Method method, bool knappHartung) {
@@ -138,8 +156,7 @@ std::string ForestDescription(const ForestInput& in) {
   if (!r.notConverged.empty()) return text + " " + r.notConverged;
   text += " Tilfældige effekter (" + MethodName(in.method, in.knappHartung) +
           "): " + IntervalText(r.random.est, r.random.ciLow, r.random.ciHigh, kDecimals, sep) +
-          ". Prædiktionsinterval: [" + effect::Fixed(r.piLow, kDecimals, sep) +
-          (sep == ',' ? "; " : ", ") + effect::Fixed(r.piHigh, kDecimals, sep) + "].";
+          ". Prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, kDecimals, sep) + ".";
   return text;
 }
 
@@ -194,10 +211,7 @@ std::string ForestSvg(const ForestInput& in, const plot::Palette& palette) {
       canvas.Line({ScreenX(layout.x, r.piLow), y}, {ScreenX(layout.x, r.piHigh), y},
                   {palette.seriesB, 2, true});
       canvas.Text({8, y + 4.5}, "Prædiktionsinterval", label);
-      canvas.Text({kFiguresX, y + 4.5},
-                  "[" + effect::Fixed(r.piLow, kDecimals, sep) + (sep == ',' ? "; " : ", ") +
-                      effect::Fixed(r.piHigh, kDecimals, sep) + "]",
-                  figure);
+      canvas.Text({kFiguresX, y + 4.5}, BoundsText(r.piLow, r.piHigh, kDecimals, sep), figure);
     }
   }
 
@@ -212,11 +226,7 @@ std::string ForestSvg(const ForestInput& in, const plot::Palette& palette) {
   } else if (!r.notConverged.empty()) {
     note = r.notConverged;
   } else {
-    note =
-        "Heterogenitet: τ² = " + effect::Fixed(r.tau2, 3, sep) +
-        "; I² = " + effect::Fixed(r.i2, 1, sep) + " %; Q(" + std::to_string(r.qDf) +
-        ") = " + effect::Fixed(r.q, 2, sep) + "; p " +
-        (r.qP < 0.001 ? "< " + effect::Fixed(0.001, 3, sep) : "= " + effect::Fixed(r.qP, 3, sep));
+    note = HeterogeneityText(r, sep);
   }
   canvas.Text({8, layout.height - 10}, note, label);
   return canvas.Svg();

@@ -56,8 +56,18 @@ std::string ForestSvg(const ForestInput& input, const plot::Palette& palette);
 // description.
 std::string ForestDescription(const ForestInput& input);
 
+// "[-1,04; -0,02]" with a comma, "[-1.04, -0.02]" with a point.
+std::string BoundsText(double low, double high, int decimals, char separator);
+
 // "0,53 [-1,04; -0,02]" with a comma, "0.53 [-1.04, -0.02]" with a point.
 std::string IntervalText(double est, double low, double high, int decimals, char separator);
+
+// "p = 0,082", or "p < 0,001" below that.
+std::string PText(double p, char separator);
+
+// "Heterogenitet: Q(8) = 123,73; p < 0,001; I² = 95,5 %; H² = 22,20; τ² =
+// 0,7908; τ = 0,8893" (without what needs tau^2 when REML did not converge).
+std::string HeterogeneityText(const Result& result, char separator);
 
 // "REML" or "DerSimonian–Laird", with ", Knapp–Hartung".
 std::string MethodName(Method method, bool knappHartung);

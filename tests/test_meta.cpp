@@ -12,6 +12,7 @@
 #include "meta/forest.h"
 #include "meta/pool.h"
 #include "meta/study.h"
+#include "meta/table.h"
 
 namespace {
 
@@ -852,7 +853,8 @@ TEST(MetaForest, OneSquarePerStudyTwoDiamondsAndThePredictionInterval) {
        {"Standardiseret middelforskel (Hedges' g)", "Fast effekt", "Tilfældige effekter (REML)",
         "Prædiktionsinterval", "Vægt", "g [95 %-KI]", "-0,36 [-0,58; -0,13]", "11,9 %",
         "-0,54 [-1,14; 0,07]", "[-2,38; 1,31]",
-        "Heterogenitet: τ² = 0,791; I² = 95,5 %; Q(8) = 123,73; p &lt; 0,001"}) {
+        "Heterogenitet: Q(8) = 123,73; p &lt; 0,001; I² = 95,5 %; H² = 22,20; τ² = 0,7908; "
+        "τ = 0,8893"}) {
     EXPECT_NE(svg.find(text), std::string::npos) << text;
   }
   // The axis ticks.
@@ -902,6 +904,80 @@ TEST(MetaForest, SixtyStudiesKeepTheirRowsAndOneStudyIsNotPooled) {
   EXPECT_EQ(Count(svg, "<polygon"), 0u);
   EXPECT_NE(svg.find("Der skal mindst to studier til en metaanalyse; der er ét."),
             std::string::npos);
+}
+
+TEST(MetaTable, EditsMovesAndTheUnsavedMark) {
+  meta::Table table;
+  EXPECT_FALSE(table.modified());
+  table.Append({YiVi(0.1, 0.02), YiVi(0.3, 0.03)});
+  EXPECT_TRUE(table.modified());
+  table.MarkSaved();
+  // A cell in the user's separator; a text that is no number is refused
+  // and the cell stays.
+  EXPECT_EQ(table.SetCell(0, 1 + static_cast<std::size_t>(Column::Yi), "0,25", ','), std::nullopt);
+  EXPECT_TRUE(table.modified());
+  EXPECT_EQ(table.CellText(0, 1 + static_cast<std::size_t>(Column::Yi), ','), "0,25");
+  EXPECT_EQ(table.SetCell(0, 1 + static_cast<std::size_t>(Column::Vi), "abc", ','),
+            "vi: 'abc' er ikke et tal");
+  EXPECT_EQ(table.studies()[0][Column::Vi], 0.02);
+  EXPECT_EQ(table.SetCell(1, meta::kLabelCell, "Smith 2020", ','), std::nullopt);
+  EXPECT_TRUE(table.Move(1, -1));
+  EXPECT_FALSE(table.Move(0, -1));
+  EXPECT_FALSE(table.Move(1, +1));
+  EXPECT_EQ(table.studies()[0].label, "Smith 2020");
+  table.Append({Study{}});
+  const meta::Analysis a = table.Analyse();
+  ASSERT_EQ(a.rows.size(), 3u);
+  EXPECT_EQ(a.rows[0].study, 0u);
+  EXPECT_FALSE(a.rows[2].study);
+  EXPECT_NE(a.rows[2].problem.find("studiet mangler tal"), std::string::npos);
+  EXPECT_EQ(a.labels, (std::vector<std::string>{"Smith 2020", "Studie 2"}));
+  EXPECT_EQ(a.result.studies.size(), 2u);
+  table.Remove(2);
+  table.MarkSaved();
+  EXPECT_FALSE(table.modified());
+}
+
+TEST(MetaTable, AStudyFromTheDetailsWindow) {
+  // t(38) = 2,41 from 20 + 20: d, n1, n2, so g and its variance are
+  // metafor's (escalc with ti = 2.41, n1i = n2i = 20).
+  const meta::FromDetails two = meta::StudyFromDetails(effect::TValueTwoGroups(2.41, 20, 20), 7);
+  ASSERT_TRUE(two.study) << two.problem;
+  EXPECT_EQ(two.study->label, "Nr. 7");
+  const auto e = meta::EffectOf(*two.study).effect;
+  ExpectClose("g", e->g, 0.74695087622692169);
+  ExpectClose("var", e->var, 0.10697419514370209);
+  // One group of 25: g with J(24), variance 1/25 + g^2/50.
+  const meta::FromDetails one = meta::StudyFromDetails(effect::OneGroup(0.5, 25), 8);
+  ASSERT_TRUE(one.study);
+  const double j = *effect::HedgesJ(24);
+  ExpectClose("one group var", meta::EffectOf(*one.study).effect->var,
+              1.0 / 25 + 0.25 * j * j / 50);
+  // Sizes from degrees of freedom alone, or none: nothing to pool.
+  for (const effect::Inputs& in :
+       {effect::TValueTwoGroups(2.41, 37), effect::TwoGroupsWithoutSizes(0.5)}) {
+    const meta::FromDetails none = meta::StudyFromDetails(in, 9);
+    EXPECT_FALSE(none.study);
+    EXPECT_EQ(none.problem,
+              "Beregningen kan ikke føjes til metaanalysen: den kræver antal observationer.");
+  }
+}
+
+TEST(MetaTable, SummaryLines) {
+  const meta::Result r = meta::Pool(Normand(), {meta::Method::DL, false});
+  EXPECT_EQ(
+      meta::SummaryLines(r, meta::Method::DL, false, ','),
+      (std::vector<std::string>{
+          "9 studier.", "Fast effekt: g = -0,41 [-0,53; -0,29]; SE = 0,062; z = -6,67; p < 0,001",
+          "Tilfældige effekter (DerSimonian–Laird): g = -0,53 [-1,04; -0,02]; SE = 0,259; "
+          "z = -2,05; p = 0,041",
+          "95 %-prædiktionsinterval: [-2,06; 1,00]",
+          "Heterogenitet: Q(8) = 123,73; p < 0,001; I² = 93,5 %; H² = 15,47; τ² = 0,5397; "
+          "τ = 0,7347"}));
+  const meta::Result kh = meta::Pool(Normand(), {meta::Method::REML, true});
+  EXPECT_EQ(meta::SummaryLines(kh, meta::Method::REML, true, '.')[2],
+            "Tilfældige effekter (REML, Knapp–Hartung): g = -0.54 [-1.25, 0.18]; SE = 0.309; "
+            "t(8) = -1.74; p = 0.121");
 }
 
 }  // namespace
