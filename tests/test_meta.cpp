@@ -9,8 +9,10 @@
 
 #include "core/codepage.h"
 #include "meta/csv.h"
+#include "meta/forest.h"
 #include "meta/pool.h"
 #include "meta/study.h"
+#include "meta/table.h"
 
 namespace {
 
@@ -793,6 +795,189 @@ TEST(MetaCsv, Windows1252RoundTripsThroughUtf8) {
     }
   }
   EXPECT_EQ(core::Windows1252ToUtf8("\x80\xE6\xF8\xE5"), "€æøå");
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+std::vector<std::string> NormandLabels() {
+  return {"Edinburgh",        "Orpington-Mild", "Orpington-Moderate",
+          "Orpington-Severe", "Montreal-Home",  "Montreal-Transfer",
+          "Newcastle",        "Umeå",           "Uppsala"};
+}
+
+TEST(MetaForest, OneSquarePerStudyTwoDiamondsAndThePredictionInterval) {
+  const meta::Result r = meta::Pool(Normand());
+  const meta::ForestInput in{NormandLabels(), &r, meta::Method::REML, false, ','};
+  const meta::ForestLayout layout = meta::LayOutForest(in);
+  ASSERT_EQ(layout.squares.size(), 9u);
+  ASSERT_EQ(layout.diamonds.size(), 2u);
+  EXPECT_TRUE(layout.predictionInterval);
+  // The axis holds every interval and 0.
+  EXPECT_LE(layout.x.from, r.piLow);
+  EXPECT_GE(layout.x.to, r.studies[6].ciHigh);
+  EXPECT_LT(layout.x.from, 0);
+  // Squares at their g, one row apart, the area following the random-effects
+  // weight: Edinburgh (11.85 %) is the heaviest, Montreal-Home (9.56 %) the
+  // lightest.
+  const double perUnit = (layout.squares[1].x - layout.zeroX) / r.studies[1].g;
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_NEAR(layout.squares[i].x - layout.zeroX, perUnit * r.studies[i].g, 1e-9) << i;
+    if (i > 0) {
+      EXPECT_EQ(layout.squares[i].y - layout.squares[i - 1].y, meta::kForestRowHeight);
+    }
+  }
+  EXPECT_EQ(layout.squares[0].side, 16);
+  EXPECT_NEAR(layout.squares[4].side,
+              16 * std::sqrt(r.studies[4].weightRandom / r.studies[0].weightRandom), 1e-12);
+  // The diamonds span their intervals, the random one below the fixed.
+  const auto& fixed = layout.diamonds[0].points;
+  const auto& random = layout.diamonds[1].points;
+  EXPECT_NEAR(fixed[2].x - fixed[0].x, perUnit * (r.fixed.ciHigh - r.fixed.ciLow), 1e-9);
+  EXPECT_NEAR(random[1].x - layout.zeroX, perUnit * r.random.est, 1e-9);
+  EXPECT_GT(random[0].y, fixed[0].y);
+
+  const std::string svg = meta::ForestSvg(in, plot::LightPalette());
+  EXPECT_EQ(Count(svg, "<rect"), 9u + 1u);  // the squares and the background
+  EXPECT_EQ(Count(svg, "fill=\"" + plot::LightPalette().seriesA + "\""), 9u);
+  EXPECT_EQ(Count(svg, "<polygon"), 2u);
+  EXPECT_EQ(Count(svg, "stroke-dasharray"), 1u);  // the prediction interval
+  for (const std::string& label : NormandLabels())
+    EXPECT_NE(svg.find(">" + label + "<"), std::string::npos) << label;
+  for (const char* text :
+       {"Standardiseret middelforskel (Hedges' g)", "Fast effekt", "Tilfældige effekter (REML)",
+        "Prædiktionsinterval", "Vægt", "g [95 %-KI]", "-0,36 [-0,58; -0,13]", "11,9 %",
+        "-0,54 [-1,14; 0,07]", "[-2,38; 1,31]",
+        "Heterogenitet: Q(8) = 123,73; p &lt; 0,001; I² = 95,5 %; H² = 22,20; τ² = 0,7908; "
+        "τ = 0,8893"}) {
+    EXPECT_NE(svg.find(text), std::string::npos) << text;
+  }
+  // The axis ticks.
+  EXPECT_NE(svg.find(">-1<"), std::string::npos);
+}
+
+TEST(MetaForest, PointSeparatorDarkPaletteAndTheMethodsName) {
+  const meta::Result r = meta::Pool(Normand(), {meta::Method::DL, true});
+  const meta::ForestInput in{NormandLabels(), &r, meta::Method::DL, true, '.'};
+  const std::string svg = meta::ForestSvg(in, plot::DarkPalette());
+  EXPECT_NE(svg.find(plot::DarkPalette().background), std::string::npos);
+  EXPECT_EQ(Count(svg, "fill=\"" + plot::DarkPalette().seriesA + "\""), 9u);
+  EXPECT_NE(svg.find("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)"), std::string::npos);
+  EXPECT_NE(svg.find("-0.53 [-1.24, 0.18]"), std::string::npos);
+  EXPECT_EQ(svg.find("0,5"), std::string::npos);
+  // The figures also as text, for a screen reader.
+  EXPECT_NE(svg.find("<desc>9 studier, Hedges' g med 95 %-konfidensinterval og vægt. Edinburgh: "
+                     "-0.36 [-0.58, -0.13]."),
+            std::string::npos);
+}
+
+TEST(MetaForest, SixtyStudiesKeepTheirRowsAndOneStudyIsNotPooled) {
+  std::vector<Effect> effects;
+  std::vector<std::string> labels;
+  for (int i = 0; i < 60; ++i) {
+    effects.push_back({0.05 * (i % 13) - 0.2, 0.02 + 0.001 * i, meta::Given::Direct});
+    labels.push_back("Studie " + std::to_string(i + 1) +
+                     (i == 0 ? " med en meget lang beskrivelse" : ""));
+  }
+  const meta::Result r = meta::Pool(effects);
+  const meta::ForestLayout many = meta::LayOutForest({labels, &r, meta::Method::REML, false, ','});
+  ASSERT_EQ(many.squares.size(), 60u);
+  EXPECT_EQ(many.squares[59].y - many.squares[0].y, 59 * meta::kForestRowHeight);
+  EXPECT_GT(many.height, 60 * meta::kForestRowHeight);
+  for (const meta::ForestSquare& q : many.squares) EXPECT_LT(q.side, meta::kForestRowHeight);
+  // A long label is cut to its column.
+  const std::string manySvg =
+      meta::ForestSvg({labels, &r, meta::Method::REML, false, ','}, plot::LightPalette());
+  EXPECT_NE(manySvg.find(">Studie 1 med en meget lang bes…<"), std::string::npos);
+
+  const meta::Result one = meta::Pool(std::vector<Effect>(effects.begin(), effects.begin() + 1));
+  const meta::ForestInput in{{"Studie 1"}, &one, meta::Method::REML, false, ','};
+  const meta::ForestLayout layout = meta::LayOutForest(in);
+  EXPECT_EQ(layout.squares.size(), 1u);
+  EXPECT_TRUE(layout.diamonds.empty());
+  const std::string svg = meta::ForestSvg(in, plot::LightPalette());
+  EXPECT_EQ(Count(svg, "<polygon"), 0u);
+  EXPECT_NE(svg.find("Der skal mindst to studier til en metaanalyse; der er ét."),
+            std::string::npos);
+}
+
+TEST(MetaTable, EditsMovesAndTheUnsavedMark) {
+  meta::Table table;
+  EXPECT_FALSE(table.modified());
+  table.Append({YiVi(0.1, 0.02), YiVi(0.3, 0.03)});
+  EXPECT_TRUE(table.modified());
+  table.MarkSaved();
+  // A cell in the user's separator; a text that is no number is refused
+  // and the cell stays.
+  EXPECT_EQ(table.SetCell(0, 1 + static_cast<std::size_t>(Column::Yi), "0,25", ','), std::nullopt);
+  EXPECT_TRUE(table.modified());
+  EXPECT_EQ(table.CellText(0, 1 + static_cast<std::size_t>(Column::Yi), ','), "0,25");
+  EXPECT_EQ(table.SetCell(0, 1 + static_cast<std::size_t>(Column::Vi), "abc", ','),
+            "vi: 'abc' er ikke et tal");
+  EXPECT_EQ(table.studies()[0][Column::Vi], 0.02);
+  EXPECT_EQ(table.SetCell(1, meta::kLabelCell, "Smith 2020", ','), std::nullopt);
+  EXPECT_TRUE(table.Move(1, -1));
+  EXPECT_FALSE(table.Move(0, -1));
+  EXPECT_FALSE(table.Move(1, +1));
+  EXPECT_EQ(table.studies()[0].label, "Smith 2020");
+  table.Append({Study{}});
+  const meta::Analysis a = table.Analyse();
+  ASSERT_EQ(a.rows.size(), 3u);
+  EXPECT_EQ(a.rows[0].study, 0u);
+  EXPECT_FALSE(a.rows[2].study);
+  EXPECT_NE(a.rows[2].problem.find("studiet mangler tal"), std::string::npos);
+  EXPECT_EQ(a.labels, (std::vector<std::string>{"Smith 2020", "Studie 2"}));
+  EXPECT_EQ(a.result.studies.size(), 2u);
+  table.Remove(2);
+  table.MarkSaved();
+  EXPECT_FALSE(table.modified());
+}
+
+TEST(MetaTable, AStudyFromTheDetailsWindow) {
+  // t(38) = 2,41 from 20 + 20: d, n1, n2, so g and its variance are
+  // metafor's (escalc with ti = 2.41, n1i = n2i = 20).
+  const meta::FromDetails two = meta::StudyFromDetails(effect::TValueTwoGroups(2.41, 20, 20), 7);
+  ASSERT_TRUE(two.study) << two.problem;
+  EXPECT_EQ(two.study->label, "Nr. 7");
+  const auto e = meta::EffectOf(*two.study).effect;
+  ExpectClose("g", e->g, 0.74695087622692169);
+  ExpectClose("var", e->var, 0.10697419514370209);
+  // One group of 25: g with J(24), variance 1/25 + g^2/50.
+  const meta::FromDetails one = meta::StudyFromDetails(effect::OneGroup(0.5, 25), 8);
+  ASSERT_TRUE(one.study);
+  const double j = *effect::HedgesJ(24);
+  ExpectClose("one group var", meta::EffectOf(*one.study).effect->var,
+              1.0 / 25 + 0.25 * j * j / 50);
+  // Sizes from degrees of freedom alone, or none: nothing to pool.
+  for (const effect::Inputs& in :
+       {effect::TValueTwoGroups(2.41, 37), effect::TwoGroupsWithoutSizes(0.5)}) {
+    const meta::FromDetails none = meta::StudyFromDetails(in, 9);
+    EXPECT_FALSE(none.study);
+    EXPECT_EQ(none.problem,
+              "Beregningen kan ikke føjes til metaanalysen: den kræver antal observationer.");
+  }
+}
+
+TEST(MetaTable, SummaryLines) {
+  const meta::Result r = meta::Pool(Normand(), {meta::Method::DL, false});
+  EXPECT_EQ(
+      meta::SummaryLines(r, meta::Method::DL, false, ','),
+      (std::vector<std::string>{
+          "9 studier.", "Fast effekt: g = -0,41 [-0,53; -0,29]; SE = 0,062; z = -6,67; p < 0,001",
+          "Tilfældige effekter (DerSimonian–Laird): g = -0,53 [-1,04; -0,02]; SE = 0,259; "
+          "z = -2,05; p = 0,041",
+          "95 %-prædiktionsinterval: [-2,06; 1,00]",
+          "Heterogenitet: Q(8) = 123,73; p < 0,001; I² = 93,5 %; H² = 15,47; τ² = 0,5397; "
+          "τ = 0,7347"}));
+  const meta::Result kh = meta::Pool(Normand(), {meta::Method::REML, true});
+  EXPECT_EQ(meta::SummaryLines(kh, meta::Method::REML, true, '.')[2],
+            "Tilfældige effekter (REML, Knapp–Hartung): g = -0.54 [-1.25, 0.18]; SE = 0.309; "
+            "t(8) = -1.74; p = 0.121");
 }
 
 }  // namespace
