@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "core/controls.h"
+#include "core/replay.h"
 #include "core/resultlog.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
@@ -133,6 +137,8 @@ class TestMainWindow : public QObject {
   void longPastedTextReachesTheConversion();
   void windowsStayOnTheScreen_data();
   void windowsStayOnTheScreen();
+
+  void replayFollowsTheFormModel();
 
  private:
   template <class T = QWidget>
@@ -1319,6 +1325,89 @@ void TestMainWindow::windowsStayOnTheScreen() {
   QFETCH(QSize, frame);
   QFETCH(QPoint, expected);
   QCOMPARE(forms::KeptWithin(area, wanted, frame), expected);
+}
+
+// Every control's state as the replay's reference names it.
+QJsonObject ControlState(const QWidget* w) {
+  QJsonObject state{{"visible", !w->isHidden()},
+                    {"enabled", w->isEnabled()},
+                    {"accessibleName", w->accessibleName()}};
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    state["text"] = edit->text();
+  } else if (!qobject_cast<const QTabWidget*>(w)) {
+    state["caption"] = Caption(w);
+  }
+  if (auto* box = qobject_cast<const QCheckBox*>(w)) state["checked"] = box->isChecked();
+  if (qobject_cast<const QGroupBox*>(w)) {
+    const auto items = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (items[i]->isChecked()) state["itemIndex"] = static_cast<int>(i);
+    }
+  }
+  return state;
+}
+
+// The same user actions on the real window and on the form model with a
+// view that only remembers: after each, every control's visibility, enabled
+// state, caption and text is what the model's view holds, or as designed
+// where the model has not touched it; every box and log line too.
+void TestMainWindow::replayFollowsTheFormModel() {
+  QLocale::setDefault(QLocale::c());
+  const QJsonArray steps =
+      QJsonDocument::fromJson(QByteArray::fromStdString(core::ReplayJson(17, 200))).array();
+  QVERIFY(steps.size() >= 200);
+  QMap<QString, QJsonObject> designed;
+  for (const core::AnyControl c : core::kAllControls) {
+    const QString name = QString::fromLatin1(core::Name(c).data(), core::Name(c).size());
+    designed[name] = ControlState(Get(qPrintable(name)));
+  }
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const QJsonObject step = steps[i].toObject();
+    const QJsonObject action = step["action"].toObject();
+    const QString kind = action["kind"].toString();
+    const QString control = action["control"].toString();
+    const int value = action["value"].toInt();
+    const QString where = QStringLiteral("step %1: %2 %3 %4 '%5'")
+                              .arg(i)
+                              .arg(kind, control)
+                              .arg(value)
+                              .arg(action["text"].toString());
+    const QString logBefore = Resultat->LogText();
+    BoxAnswerer answerer;
+    if (kind == QLatin1String("type")) {
+      Get<QLineEdit>(qPrintable(control))->setText(action["text"].toString());
+    } else if (kind == QLatin1String("click") || kind == QLatin1String("toggle")) {
+      Get<QAbstractButton>(qPrintable(control))->click();
+    } else if (kind == QLatin1String("select")) {
+      Get<QAbstractButton>(qPrintable(control + QStringLiteral("Item") + QString::number(value)))
+          ->click();
+    } else {
+      Get<QTabWidget>(qPrintable(control))->setCurrentIndex(value);
+    }
+    QStringList boxes, expectedBoxes;
+    for (const BoxSeen& box : answerer.All()) boxes << box.title + QStringLiteral(": ") + box.text;
+    for (const QJsonValue& message : step["messages"].toArray()) {
+      expectedBoxes << message["caption"].toString() + QStringLiteral(": ") +
+                           message["text"].toString();
+    }
+    QVERIFY2(boxes == expectedBoxes, qPrintable(where + QStringLiteral(": ") + boxes.join('|')));
+    QStringList lines;
+    for (const QJsonValue& line : step["log"].toArray()) lines << line.toString();
+    QVERIFY2(LinesSince(logBefore) == lines, qPrintable(where));
+    const QJsonObject controls = step["controls"].toObject();
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+      const QJsonObject actual = ControlState(Get(qPrintable(it.key())));
+      const QJsonObject told = controls[it.key()].toObject();
+      for (auto property = it.value().begin(); property != it.value().end(); ++property) {
+        const QJsonValue expected =
+            told.contains(property.key()) ? told[property.key()] : property.value();
+        QVERIFY2(
+            actual[property.key()] == expected,
+            qPrintable(where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + property.key() +
+                       QStringLiteral(" is ") + actual[property.key()].toVariant().toString()));
+      }
+    }
+  }
 }
 
 int main(int argc, char** argv) {
