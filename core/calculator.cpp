@@ -338,10 +338,12 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
   return rtl::Sqrt(1.0 / Real(n1) + 1.0 / Real(n2)) * t;
 }
 
-// Of the record only the significance is written; every input is converted
-// and checked before the first output.
+// Of the record only the significance and SizesAssumed (the degrees of
+// freedom are the user's own) are written: the first tab's inputs and
+// results stay for "&Gem". Every input is converted and checked before the
+// first output.
 effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
-  record.SizesAssumed = false;  // the degrees of freedom are the user's own
+  record.SizesAssumed = false;
   const Real t = ReadReal(window, Control::Edit11);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 

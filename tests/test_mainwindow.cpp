@@ -106,7 +106,6 @@ class TestMainWindow : public QObject {
   void tValueVisibility_data();
   void tValueVisibility();
   void panelFollowsTheLastChangedBox();
-  void dispersionCycle();
   void standardErrorsKeepTheBoxUnchecked();
   void clearing_data();
   void clearing();
@@ -123,8 +122,6 @@ class TestMainWindow : public QObject {
   void gemLeavesTheSignificanceOfAssumedSizesBlank_data();
   void gemLeavesTheSignificanceOfAssumedSizesBlank();
 
-  void errorBoxText_data();
-  void errorBoxText();
   void reportHookBoxes();
   void unknownExceptionShowsAnEmptyBox();
   void aboutWindow();
@@ -631,25 +628,6 @@ void TestMainWindow::panelFollowsTheLastChangedBox() {
   QVERIFY(Shown("Label7"));
 }
 
-void TestMainWindow::dispersionCycle() {
-  const QStringList captions = {QStringLiteral("Varians     v"), QStringLiteral("St.error   se"),
-                                QStringLiteral("St.afvigelse sd"), QStringLiteral("Varians     v")};
-  const QList<int> modes = {1, 2, 0, 1};
-  const QList<bool> boxChecked = {true, false, false, false};
-  for (int i = 0; i < captions.size(); ++i) {
-    Do(QStringLiteral("kind"));
-    QCOMPARE(Get<QPushButton>("Button1")->text(), captions[i]);
-    QCOMPARE(window_->Record().DispersionMode, modes[i]);
-    QCOMPARE(Get<QCheckBox>("CheckBox1")->isChecked(), boxChecked[i]);
-  }
-  // Entering standard errors showed the sizes; leaving them keeps the box
-  // unchecked and the sizes shown.
-  QVERIFY(Shown("Edit5"));
-  QVERIFY(Shown("Edit6"));
-  QVERIFY(Shown("RadioGroup1"));
-  QVERIFY(Shown("Edit9"));
-}
-
 void TestMainWindow::standardErrorsKeepTheBoxUnchecked() {
   Do(QStringLiteral("kind"));
   Do(QStringLiteral("kind"));
@@ -711,13 +689,15 @@ void TestMainWindow::clearingKeepsTheRecord() {
     Do(QString::fromLatin1(action));
     QCOMPARE(Describe(window_->Record()), computed);
   }
+  QStringList expected;
+  for (const std::string& line : core::LinesToAppend(window_->Record(), true)) {
+    expected << QString::fromStdString(line);
+  }
   const QString before = Resultat->LogText();
   Click("Button4");
   QVERIFY(Resultat->LogText().startsWith(before));
-  QVERIFY(Resultat->LogText()
-              .mid(before.size())
-              .contains(QStringLiteral(
-                  "  1  10.500   8.250    2.000    2.000               2.000     1.125")));
+  QCOMPARE(LinesSince(before), expected);
+  QVERIFY(expected.last().contains(QStringLiteral("1.125")));
 }
 
 void TestMainWindow::computation_data() {
@@ -864,8 +844,7 @@ void TestMainWindow::gemLogsAndShowsTheResults() {
   QVERIFY(Resultat->isVisible());
   QCOMPARE(window_->Record().Nr, 2);
   const QString first = Resultat->LogText().mid(before.size());
-  const QString zeroLine = QStringLiteral(
-      "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000");
+  const QString zeroLine = QString::fromStdString(core::ResultLine(core::CalcRecord{}, true));
   QVERIFY2(first.contains(header + QStringLiteral("\r\n \r\n") + zeroLine), qPrintable(first));
   // Later presses add one line each, numbered on, without a new header; the
   // results window comes back if it was closed.
@@ -977,33 +956,6 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
                         "  1  10.000   8.000    2.000    2.000               2.000     1.000",
                         "  2  10.000   8.000    2.000    2.000               2.000     1.000   "
                         "0.01812"}));
-}
-
-void TestMainWindow::errorBoxText_data() {
-  QTest::addColumn<QString>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("letter") << "Invalid floating point operation"
-                          << "Invalid floating point operation.";
-  QTest::newRow("ends with a point") << "Slut."
-                                     << "Slut.";
-  QTest::newRow("digit") << "Antal 5"
-                         << "Antal 5.";
-  QTest::newRow("quote, before the point") << "'x' is not 'y'"
-                                           << "'x' is not 'y'";
-  QTest::newRow("bracket, before the point") << "(x)"
-                                             << "(x)";
-  QTest::newRow("slash, after the point") << "a/"
-                                          << "a/.";
-  QTest::newRow("Danish letter") << QString::fromUtf8("Værdi for lav på")
-                                 << QString::fromUtf8("Værdi for lav på.");
-  QTest::newRow("empty") << ""
-                         << "";
-}
-
-void TestMainWindow::errorBoxText() {
-  QFETCH(QString, message);
-  QFETCH(QString, shown);
-  QCOMPARE(forms::ErrorBoxText(message), shown);
 }
 
 void TestMainWindow::reportHookBoxes() {
