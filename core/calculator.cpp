@@ -435,9 +435,4 @@ void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::In
   record.Failed = false;
 }
 
-void Button3Click(Controls& window, CalcRecord& record) {
-  std::optional<effect::Inputs> details;
-  Button3Click(window, record, details);
-}
-
 }  // namespace core
