@@ -82,15 +82,10 @@ enum class Room { Exact, Grown, GaveToLabel };
 
 Q_DECLARE_METATYPE(Room)
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public testsupport::MainWindowTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void cleanupTestCase();
-  void init();
-  void cleanup();
-
   void startState();
   void captions_data();
   void captions();
@@ -138,10 +133,6 @@ class TestMainWindow : public QObject {
   void replayFollowsTheFormModel();
 
  private:
-  template <class T = QWidget>
-  T* Get(const char* name) const {
-    return testsupport::Child<T>(window_, name);
-  }
   QLineEdit* Field(core::Edit edit) const {
     return Get<QLineEdit>(std::string(core::Name(edit)).c_str());
   }
@@ -152,31 +143,7 @@ class TestMainWindow : public QObject {
   void MarkOutputs();
   QStringList Outputs() const;
   void Type(const QStringList& inputs);
-
-  std::unique_ptr<testsupport::ProgramWindows> windows_;
-  TVimra* window_ = nullptr;
-  QLocale originalLocale_;
 };
-
-void TestMainWindow::initTestCase() {
-  forms::InstallFontSubstitutes();
-  originalLocale_ = QLocale();
-  windows_ = std::make_unique<testsupport::ProgramWindows>();
-}
-
-void TestMainWindow::cleanupTestCase() { windows_.reset(); }
-
-void TestMainWindow::init() {
-  // A fresh main window for every test, as the program starts with.
-  QVERIFY(windows_->OpenMainWindow());
-  window_ = windows_->MainWindow();
-}
-
-void TestMainWindow::cleanup() {
-  windows_->CloseMainWindow();
-  window_ = nullptr;
-  QLocale::setDefault(originalLocale_);
-}
 
 void TestMainWindow::Click(const char* name) {
   auto* button = Get<QAbstractButton>(name);
