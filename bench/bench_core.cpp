@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/calculator.h"
@@ -78,8 +79,9 @@ Window FromTValue() {
 
 void Run(benchmark::State& state, Window window) {
   core::CalcRecord record;
+  std::optional<effect::Inputs> details;  // as the window keeps them
   for (auto _ : state) {
-    core::Button3Click(window, record);
+    core::Button3Click(window, record, details);
     benchmark::DoNotOptimize(record);
   }
 }
@@ -138,7 +140,8 @@ void BM_OneGroupStudentSearched_PlainFloor(benchmark::State& state) {
   Window checked = OneGroupSearched();
   Window plainWindow = OneGroupSearched();
   core::CalcRecord record;
-  core::Button3Click(checked, record);
+  std::optional<effect::Inputs> details;
+  core::Button3Click(checked, record, details);
   OneGroupStudentPlain(plainWindow, record);
   for (const Edit c : core::kOutputs) {
     if (checked[c] != plainWindow[c]) state.SkipWithError("the floor computes something else");

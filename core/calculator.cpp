@@ -349,7 +349,7 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
 // pooled sd. Every input is converted and checked before the record and the
 // first output are written.
 effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
-  record.SizesAssumed = false;  // the degrees of freedom are the user's own
+  record.SizesAssumed = false;
   const Real t = ReadReal(window, Control::Edit11);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 
@@ -453,11 +453,6 @@ void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::In
     throw;
   }
   record.Failed = false;
-}
-
-void Button3Click(Controls& window, CalcRecord& record) {
-  std::optional<effect::Inputs> details;
-  Button3Click(window, record, details);
 }
 
 }  // namespace core

@@ -227,7 +227,8 @@ void TVimra::ConnectHandlers() {
 // and tab order.
 void TVimra::InstallKeyboardRoutes() {
   // Button1 has no tab stop; Alt+S works it, on the tab where it stands.
-  auto* dispersionKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+  auto* dispersionKey = new QShortcut(
+      QKeySequence(QStringLiteral("Alt+") + ui->Button1->property("accessKey").toString()), this);
   connect(dispersionKey, &QShortcut::activated, this, [this] {
     if (ui->Button1->isVisible()) ui->Button1->animateClick();
   });
