@@ -140,6 +140,27 @@ class WindowControls final : public core::Controls {
   std::array<QCheckBox*, core::kCheckBoxes.size()> checkBoxes_{};
 };
 
+// A line edit keeps every edit for its undo, without a bound: typing and
+// computing for a day grows the program by a fraction of a kilobyte per
+// computation. Each computation ends the fields' undo history, as a field
+// of the designed form undoes only its last edit; cursor and selection stay.
+void ForgetEditHistory(const QWidget& window) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isUndoAvailable() && !edit->isRedoAvailable()) continue;
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setText(edit->text());
+    if (selectionStart < 0) {
+      edit->setCursorPosition(cursor);
+    } else if (cursor == selectionStart) {  // selected leftwards
+      edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    } else {
+      edit->setSelection(selectionStart, selectionLength);
+    }
+  }
+}
+
 }  // namespace
 
 TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
@@ -343,7 +364,10 @@ void TVimra::ClearOutputs() {
 
 void TVimra::Button3Click() {
   // The details follow every computation, a failed one too.
-  const auto follow = qScopeGuard([this] { FollowInDetaljer(); });
+  const auto follow = qScopeGuard([this] {
+    ForgetEditHistory(*this);
+    FollowInDetaljer();
+  });
   core::Button3Click(*controls_, record_, details_);
 }
 
