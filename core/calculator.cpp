@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calculator.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/convert.h"
 #include "platform/exceptions.h"
@@ -420,7 +419,7 @@ class OutputTracker final : public Controls {
   std::string Text(Edit edit) const override { return window_.Text(edit); }
   void SetText(Edit edit, const std::string& text) override {
     window_.SetText(edit, text);
-    written_.push_back(edit);
+    written_[edit.index] = true;
   }
   bool Checked(CheckBox checkBox) const override { return window_.Checked(checkBox); }
   int ItemIndex(RadioGroup radioGroup) const override { return window_.ItemIndex(radioGroup); }
@@ -429,15 +428,14 @@ class OutputTracker final : public Controls {
   // Empties every output not written, in the order the window clears them.
   void EmptyUnwritten() {
     for (const Edit output : kOutputs) {
-      if (std::find(written_.begin(), written_.end(), output) == written_.end()) {
-        window_.SetText(output, "");
-      }
+      if (!written_[output.index]) window_.SetText(output, "");
     }
   }
 
  private:
   Controls& window_;
-  std::vector<Edit> written_;
+  // A flag per edit: no allocation inside the click.
+  std::array<bool, kEdits.size()> written_{};
 };
 
 }  // namespace

@@ -79,6 +79,27 @@ Widget* Named(const QWidget& window, std::string_view name) {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+// A line edit keeps every edit for its undo, without a bound: typing and
+// computing for a day grows the program by a fraction of a kilobyte per
+// computation. Each computation ends the fields' undo history, as a field
+// of the designed form undoes only its last edit; cursor and selection stay.
+void ForgetEditHistory(const QWidget& window) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isUndoAvailable() && !edit->isRedoAvailable()) continue;
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setText(edit->text());
+    if (selectionStart < 0) {
+      edit->setCursorPosition(cursor);
+    } else if (cursor == selectionStart) {  // selected leftwards
+      edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    } else {
+      edit->setSelection(selectionStart, selectionLength);
+    }
+  }
+}
+
 }  // namespace
 
 // The window as the form model sees it: each control found once, by its
@@ -143,7 +164,11 @@ class TVimra::View final : public core::FormView {
     Resultat->activateWindow();
   }
 
-  void DetailsChanged() override { window_.FollowInDetaljer(); }
+  // After each computation (and each emptying of the outputs).
+  void DetailsChanged() override {
+    ForgetEditHistory(window_);
+    window_.FollowInDetaljer();
+  }
 
  private:
   QWidget* Widget(core::AnyControl c) const { return widgets_[core::PlaceOf(c)]; }

@@ -127,6 +127,7 @@ class TestMainWindow : public testsupport::MainWindowTest {
   void closeAsksAboutAnUnsavedLog_data();
   void closeAsksAboutAnUnsavedLog();
   void longPastedTextReachesTheConversion();
+  void computingEndsTheUndoHistory();
   void windowsStayOnTheScreen_data();
   void windowsStayOnTheScreen();
 
@@ -1210,6 +1211,27 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
 
 // Pasted text reaches the conversion whole, however long: a number followed
 // by 40,000 blanks and a letter is no number.
+// Typed edits are kept for undo only until the next computation, so that a
+// long session does not grow without a bound; text, cursor and a leftward
+// selection stay.
+void TestMainWindow::computingEndsTheUndoHistory() {
+  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2", "Edit5=20", "Edit6=20"});
+  QLineEdit* mean = Field(core::Control::Edit1);
+  mean->setFocus();
+  mean->end(false);
+  QTest::keyClicks(mean, "15");
+  mean->setCursorPosition(4);
+  mean->cursorBackward(true, 2);
+  QVERIFY(mean->isUndoAvailable());
+  QTest::keyClick(mean, Qt::Key_Return);
+  QTRY_VERIFY(Field(core::Control::Edit8)->text().contains(QStringLiteral("503")));
+  QVERIFY(!mean->isUndoAvailable());
+  QCOMPARE(mean->text(), QStringLiteral("1015"));
+  QCOMPARE(mean->selectionStart(), 2);
+  QCOMPARE(mean->selectedText(), QStringLiteral("15"));
+  QCOMPARE(mean->cursorPosition(), 2);
+}
+
 void TestMainWindow::longPastedTextReachesTheConversion() {
   QLocale::setDefault(QLocale::c());
   const QString pasted =
