@@ -28,6 +28,7 @@
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
+#include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
 
@@ -47,7 +48,7 @@ const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "
 // What the output fields' tooltips and context menus offer.
 const QString kDetaljerTip = QStringLiteral(
     "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
-    "styrke og antal.");
+    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse.");
 const QString kDetaljerEntry = QStringLiteral("Detaljer…");
 
 // Runs an action when the watched widget is double-clicked; the widget's own
@@ -416,6 +417,10 @@ void TVimra::ConnectOutputsToDetaljer() {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
   connect(shortcut, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { ShowDetaljer(); }); });
+  // The planning window: a key that no platform gives a meaning of its own.
+  auto* planKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  connect(planKey, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { ShowPlanlaeg(); }); });
 }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
@@ -432,7 +437,10 @@ void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {
 // Made when first asked for, then shown and hidden like the other windows.
 void TVimra::ShowDetaljer() {
   const bool first = !detaljer_;
-  if (first) detaljer_ = std::make_unique<TDetaljer>();
+  if (first) {
+    detaljer_ = std::make_unique<TDetaljer>();
+    detaljer_->SetPlanAction([this] { ShowPlanlaeg(); });
+  }
   detaljer_->ShowFigures(details_);
   if (first || !detaljer_->isVisible()) forms::PlaceBeside(detaljer_.get(), this);
   detaljer_->show();
@@ -442,4 +450,16 @@ void TVimra::ShowDetaljer() {
 
 void TVimra::FollowInDetaljer() {
   if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(details_);
+}
+
+// The planning window starts from the last successful computation, made
+// when first asked for like the details window.
+void TVimra::ShowPlanlaeg() {
+  const bool first = !planlaeg_;
+  if (first) planlaeg_ = std::make_unique<TPlanlaeg>();
+  planlaeg_->StartFrom(details_, details_ ? details_->d : 0);
+  if (first || !planlaeg_->isVisible()) forms::PlaceBeside(planlaeg_.get(), this);
+  planlaeg_->show();
+  planlaeg_->raise();
+  planlaeg_->activateWindow();
 }

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPoint;
 class TDetaljer;
+class TPlanlaeg;
 
 namespace Ui {
 class TVimra;
@@ -34,6 +35,8 @@ class TVimra : public QWidget {
 
   // The details window, once it has been opened.
   TDetaljer* Detaljer() const { return detaljer_.get(); }
+  // The planning window, once it has been opened.
+  TPlanlaeg* Planlaeg() const { return planlaeg_.get(); }
 
  protected:
   // Every close of the main window goes through FormCloseQuery and then ends
@@ -59,6 +62,7 @@ class TVimra : public QWidget {
   void ShowDetaljer();
   void FollowInDetaljer();
   void ConnectOutputsToDetaljer();
+  void ShowPlanlaeg();
   void ConnectHandlers();
   void MakeRadioGroups();
   int ItemIndex(core::RadioGroup group) const;
@@ -70,6 +74,7 @@ class TVimra : public QWidget {
   core::CalcRecord record_;
   std::optional<effect::Inputs> details_;  // none before, or after a failure or clearing
   std::unique_ptr<TDetaljer> detaljer_;
+  std::unique_ptr<TPlanlaeg> planlaeg_;
 };
 
 extern TVimra* Vimra;
