@@ -21,6 +21,11 @@ TDetaljer::TDetaljer(QWidget* parent)
   forms::ScaleFromDesign(this);
   connect(ui->KopierButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { KopierButtonClick(); }); });
+  connect(ui->PlanlaegButton, &QPushButton::clicked, this, [this] {
+    forms::Guarded([this] {
+      if (planAction_) planAction_();
+    });
+  });
   ShowFigures(std::nullopt);
 }
 

@@ -32,6 +32,7 @@
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
+#include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
 
@@ -45,7 +46,7 @@ constexpr QPoint kDesignedPlace(874, 123);
 // What the output fields' tooltips and context menus offer.
 const QString kDetaljerTip = QStringLiteral(
     "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
-    "styrke og antal.");
+    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse.");
 const QString kDetaljerEntry = QStringLiteral("Detaljer…");
 
 // Runs an action when the watched widget is double-clicked; the widget's own
@@ -324,6 +325,10 @@ void TVimra::ConnectOutputsToDetaljer() {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
   connect(shortcut, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { ShowDetaljer(); }); });
+  // The planning window: a key that no platform gives a meaning of its own.
+  auto* planKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  connect(planKey, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { ShowPlanlaeg(); }); });
 }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
@@ -340,7 +345,10 @@ void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {
 // Made when first asked for, then shown and hidden like the other windows.
 void TVimra::ShowDetaljer() {
   const bool first = !detaljer_;
-  if (first) detaljer_ = std::make_unique<TDetaljer>();
+  if (first) {
+    detaljer_ = std::make_unique<TDetaljer>();
+    detaljer_->SetPlanAction([this] { ShowPlanlaeg(); });
+  }
   detaljer_->ShowFigures(form_->Details());
   if (first || !detaljer_->isVisible()) forms::PlaceBeside(detaljer_.get(), this);
   detaljer_->show();
@@ -350,4 +358,17 @@ void TVimra::ShowDetaljer() {
 
 void TVimra::FollowInDetaljer() {
   if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(form_->Details());
+}
+
+// The planning window starts from the last successful computation, made
+// when first asked for like the details window.
+void TVimra::ShowPlanlaeg() {
+  const bool first = !planlaeg_;
+  if (first) planlaeg_ = std::make_unique<TPlanlaeg>();
+  const std::optional<effect::Inputs>& details = form_->Details();
+  planlaeg_->StartFrom(details, details ? details->d : 0);
+  if (first || !planlaeg_->isVisible()) forms::PlaceBeside(planlaeg_.get(), this);
+  planlaeg_->show();
+  planlaeg_->raise();
+  planlaeg_->activateWindow();
 }
