@@ -2,6 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "effect/plan.h"
+#include "plan/form.h"
+#include "plan/pictures.h"
+#include "plot/svg.h"
 
 // The planning's answers, each of which the window computes as the user
 // types: target 5 ms each, and 30 ms for a whole curve of 100 points or
@@ -56,5 +59,26 @@ void CurveByEffect(benchmark::State& state, const Plan& plan, effect::Sizes size
 BENCHMARK_CAPTURE(CurveByEffect, n20_20, kDefault, effect::Sizes{20, 20}, 1.8);
 BENCHMARK_CAPTURE(CurveByEffect, n2_2_strict, kStrict, effect::Sizes{2, 2}, 400.0);
 BENCHMARK_CAPTURE(CurveByEffect, n1e6_1e6, kDefault, effect::Sizes{1000000, 1000000}, 0.01);
+
+// Everything the planning window does on one keystroke: the three answers
+// and both pictures as SVG text.
+void WholeForm(benchmark::State& state, const char* d, const char* nA) {
+  plan::FormInput input = plan::DefaultInput(',');
+  input.d = d;
+  input.nA = nA;
+  input.nB = nA;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plan::Answer(input, ',', plot::LightPalette()));
+  }
+}
+BENCHMARK_CAPTURE(WholeForm, d05_n20, "0,5", "20");
+BENCHMARK_CAPTURE(WholeForm, d001_n1000, "0,01", "1000");
+
+void Overlap(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(plan::OverlapPicture(0.5, ',', plot::LightPalette()));
+  }
+}
+BENCHMARK(Overlap);
 
 }  // namespace

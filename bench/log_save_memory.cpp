@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   record.Cd = 1.125;
   record.signif = 0.0012345;
   for (int i = 0; i < lines; ++i) {
-    for (const std::string& line : core::LinesToAppend(record, i % 2 == 0))
+    record.SizeAGiven = record.SizeBGiven = i % 2 != 0;
+    for (const std::string& line : core::LinesToAppend(record))
       window.AppendLine(QString::fromStdString(line));
     ++record.Nr;
   }

@@ -60,6 +60,9 @@ Principle ReadPrinciple(const Controls& window) {
 // number leaves in the record what was read before it.
 void ReadFirstTab(const Controls& window, CalcRecord& record) {
   record.SizesAssumed = window.Checked(Control::CheckBox1);
+  record.SummaryGiven = true;
+  record.SizeAGiven = !record.SizesAssumed;
+  record.SizeBGiven = false;
   record.nB = 2;
   record.nA = 2;
   record.mA = ReadReal(window, Control::Edit1);
@@ -67,6 +70,9 @@ void ReadFirstTab(const Controls& window, CalcRecord& record) {
   record.sdB = ReadReal(window, Control::Edit4);
   const bool twoGroups = Real(record.sdB) > 0.0;
   record.mB = twoGroups ? ReadReal(window, Control::Edit2) : 0.0;
+  // One group has no group B: the -1 or whatever the hidden Edit6 gives
+  // below is no size to show.
+  record.SizeBGiven = twoGroups && !record.SizesAssumed;
   if (!record.SizesAssumed) {
     record.nA = ReadInt(window, Control::Edit5);
     // With one group the field is hidden and its value unused, so whatever
@@ -338,33 +344,49 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
   return rtl::Sqrt(1.0 / Real(n1) + 1.0 / Real(n2)) * t;
 }
 
-// Of the record only the significance is written; every input is converted
-// and checked before the first output.
+// The record gets this computation's own d, sizes and significance, so that
+// "&Gem" logs nothing of an earlier one; there are no means, dispersions or
+// pooled sd. Every input is converted and checked before the record and the
+// first output are written.
 effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
   record.SizesAssumed = false;  // the degrees of freedom are the user's own
   const Real t = ReadReal(window, Control::Edit11);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 
   std::int32_t df = 0;
+  // The sizes, where they were entered or follow from one group's df.
+  std::optional<std::int32_t> n1;
+  std::optional<std::int32_t> n2;
   Real d;
   effect::Inputs details;
   if (!twoGroups) {
     df = RequireDegreesOfFreedom(ReadCount(window, Control::Edit12));
+    if (df < std::numeric_limits<std::int32_t>::max()) n1 = df + 1;
     d = CohensDFromOneGroup(t, df);
     details = effect::TValueOneGroup(t.value(), df);
   } else if (!window.Checked(Control::CheckBox2)) {
-    const std::int32_t n1 = ReadInt(window, Control::Edit13);
-    const std::int32_t n2 = ReadInt(window, Control::Edit14);
-    RequireGroupSize(n1);
-    RequireGroupSize(n2);
-    df = RequireDegreesOfFreedom(std::int64_t{n2} + n1 - 2);
-    d = CohensDFromSizes(t, n1, n2);
-    details = effect::TValueTwoGroups(t.value(), n1, n2);
+    n1 = ReadInt(window, Control::Edit13);
+    n2 = ReadInt(window, Control::Edit14);
+    RequireGroupSize(*n1);
+    RequireGroupSize(*n2);
+    df = RequireDegreesOfFreedom(std::int64_t{*n2} + *n1 - 2);
+    d = CohensDFromSizes(t, *n1, *n2);
+    details = effect::TValueTwoGroups(t.value(), *n1, *n2);
   } else {
     df = RequireDegreesOfFreedom(ReadInt(window, Control::Edit12));
     d = CohensDFromEqualGroups(t, df);
     details = effect::TValueTwoGroups(t.value(), std::int64_t{df});
   }
+
+  record.SummaryGiven = false;
+  record.mA = record.mB = record.sdA = record.sdB = record.sd = 0;
+  record.SizeAGiven = n1.has_value();
+  record.SizeBGiven = n2.has_value();
+  record.nA = n1.value_or(0);
+  record.nB = n2.value_or(0);
+  record.df = df;
+  record.Cd = d.value();
+
   const Real r = t / rtl::Sqrt(t * t + Real(df));
   ShowCohensD(window, d);
   ShowEffectSizeR(window, r);

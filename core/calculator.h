@@ -10,8 +10,8 @@
 #include "effect/effect.h"
 
 // The computation behind "&Beregn": reads the input fields of the active tab,
-// computes, writes the output fields and keeps the first tab's inputs and
-// results in the calculation record. It sees the window only through
+// computes, writes the output fields and keeps the inputs and results of that
+// one computation in the calculation record. It sees the window only through
 // `Controls`, so it runs the same against the real window and a test fixture.
 //
 // Failures leave the computation at the faulting step as exceptions
@@ -65,6 +65,14 @@ struct CalcRecord {
   // The last computation ended with a message: the fields above are partly
   // its own and partly an earlier computation's, and belong to no result.
   bool Failed = false;
+  // Which values of the result line the last computation gave; the others
+  // are blanks the width of their column. A t value brings no means, no
+  // dispersions and no pooled sd; sizes count only when they were entered
+  // (or follow from a one-group t value's degrees of freedom). Before any
+  // computation the sizes are blank, as the box checked at start leaves them.
+  bool SummaryGiven = true;  // mA, mB, sdA, sdB and sd
+  bool SizeAGiven = false;   // nA
+  bool SizeBGiven = false;   // nB
 };
 
 // The calculator's own refusals of inputs that would give no meaningful

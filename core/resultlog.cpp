@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/resultlog.h"
 
+#include <cstddef>
+
 #include "platform/format.h"
 
 namespace core {
@@ -8,22 +10,28 @@ namespace core {
 const char kResultHeader[] =
     "  Nr    mA      mB      sdA      sdB    nA   nB      sd        Cd    signif.";
 
-std::string ResultLine(const CalcRecord& record, bool sizesOmitted) {
+namespace {
+
+// A value, or blanks the width of its column where the computation gave none.
+std::string Column(bool given, const std::string& value, std::size_t width) {
+  return given ? value : std::string(width, ' ');
+}
+
+}  // namespace
+
+std::string ResultLine(const CalcRecord& record) {
   // Widths are minimum widths: a wider number pushes the rest of the line to
   // the right instead of being cut.
+  const bool summary = record.SummaryGiven;
   std::string line;
   line += rtl::FormatInt(record.Nr, 3) + "  ";
-  line += rtl::FormatFixed(record.mA, 6, 3) + "  ";
-  line += rtl::FormatFixed(record.mB, 6, 3) + "  ";
-  line += rtl::FormatFixed(record.sdA, 7, 3) + "  ";
-  line += rtl::FormatFixed(record.sdB, 7, 3) + "  ";
-  if (sizesOmitted) {
-    line += std::string(10, ' ');
-  } else {
-    line += rtl::FormatInt(record.nA, 3) + "  ";
-    line += rtl::FormatInt(record.nB, 3) + "  ";
-  }
-  line += rtl::FormatFixed(record.sd, 8, 3) + "   ";
+  line += Column(summary, rtl::FormatFixed(record.mA, 6, 3), 6) + "  ";
+  line += Column(summary, rtl::FormatFixed(record.mB, 6, 3), 6) + "  ";
+  line += Column(summary, rtl::FormatFixed(record.sdA, 7, 3), 7) + "  ";
+  line += Column(summary, rtl::FormatFixed(record.sdB, 7, 3), 7) + "  ";
+  line += Column(record.SizeAGiven, rtl::FormatInt(record.nA, 3), 3) + "  ";
+  line += Column(record.SizeBGiven, rtl::FormatInt(record.nB, 3), 3) + "  ";
+  line += Column(summary, rtl::FormatFixed(record.sd, 8, 3), 8) + "   ";
   line += rtl::FormatFixed(record.Cd, 7, 3);
   // A significance of sizes the user never gave is left blank, as the sizes
   // are; the line then ends here.
@@ -31,7 +39,7 @@ std::string ResultLine(const CalcRecord& record, bool sizesOmitted) {
   return line;
 }
 
-std::vector<std::string> LinesToAppend(const CalcRecord& record, bool sizesOmitted) {
+std::vector<std::string> LinesToAppend(const CalcRecord& record) {
   std::vector<std::string> lines;
   // Its fields are partly an earlier computation's: no computation made them.
   if (record.Failed) return lines;
@@ -41,7 +49,7 @@ std::vector<std::string> LinesToAppend(const CalcRecord& record, bool sizesOmitt
     lines.emplace_back(kResultHeader);
     lines.emplace_back(" ");
   }
-  lines.push_back(ResultLine(record, sizesOmitted));
+  lines.push_back(ResultLine(record));
   return lines;
 }
 

@@ -13,19 +13,19 @@ namespace core {
 // The log's header line.
 extern const char kResultHeader[];
 
-// One result line from the record; with `sizesOmitted` (CheckBox1 checked)
-// ten blanks stand in place of the two group sizes. A significance computed
-// from assumed sizes (record.SizesAssumed) is not written: the line ends after
-// Cd. A value wider than its column shifts the rest of the line; nothing is
-// ever cut.
-std::string ResultLine(const CalcRecord& record, bool sizesOmitted);
+// One result line from the record. A value that the computation did not give
+// (record.SummaryGiven, SizeAGiven, SizeBGiven) is written as blanks the
+// width of its column. A significance computed from assumed sizes
+// (record.SizesAssumed) is not written: the line ends after Cd. A value wider
+// than its column shifts the rest of the line; nothing is ever cut.
+std::string ResultLine(const CalcRecord& record);
 
 // The lines that one "&Gem" appends to the log, in order: the header line and
 // a line holding one blank at the first of a run (Nr 1), then the result line.
 // The caller appends them, shows the log and then adds one to record.Nr.
 // A failed computation (record.Failed) leaves nothing to append; the caller
 // says so with kNothingToSave instead.
-std::vector<std::string> LinesToAppend(const CalcRecord& record, bool sizesOmitted);
+std::vector<std::string> LinesToAppend(const CalcRecord& record);
 
 // Why "&Gem" appends nothing after a failed computation.
 inline constexpr char kNothingToSave[] =

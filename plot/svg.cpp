@@ -41,6 +41,27 @@ double Step(double span, int aim) {
   return 10 * magnitude;
 }
 
+// About the width of a text in the pictures' sans-serif font, for the
+// background of a label: an average glyph is a little over half the size.
+double TextWidth(std::string_view text, double size) {
+  std::size_t glyphs = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++glyphs;  // UTF-8 lead bytes
+  }
+  return 0.56 * size * static_cast<double>(glyphs);
+}
+
+// A label on the background's colour, so that curves under it do not cross
+// its letters.
+void Label(Canvas& canvas, Point at, std::string_view text, const TextStyle& style) {
+  const double width = TextWidth(text, style.size) + 6;
+  const double left = style.anchor == Anchor::Start    ? at.x - 3
+                      : style.anchor == Anchor::Middle ? at.x - width / 2
+                                                       : at.x - width + 3;
+  canvas.Rect({left, at.y - style.size}, width, style.size * 1.3, canvas.palette().background);
+  canvas.Text(at, text, style);
+}
+
 bool Usable(Range range) {
   return std::isfinite(range.from) && std::isfinite(range.to) && range.to > range.from;
 }
@@ -250,7 +271,7 @@ void Frame::HorizontalMark(double y, const Stroke& stroke, std::string_view labe
   const Point right = At(x_.to, y);
   canvas_.Line(left, right, stroke);
   if (!label.empty()) {
-    canvas_.Text({right.x - 4, right.y - 6}, label, {stroke.colour, 13, Anchor::End});
+    Label(canvas_, {right.x - 4, right.y - 6}, label, {stroke.colour, 13, Anchor::End});
   }
 }
 
@@ -262,8 +283,8 @@ void Frame::VerticalMark(double x, const Stroke& stroke, std::string_view label)
   if (!label.empty()) {
     // Beside the line, on the side with more room.
     const bool leftHalf = top.x < topLeft_.x + width_ / 2;
-    canvas_.Text({top.x + (leftHalf ? 5 : -5), top.y + 16}, label,
-                 {stroke.colour, 13, leftHalf ? Anchor::Start : Anchor::End});
+    Label(canvas_, {top.x + (leftHalf ? 5 : -5), top.y + 16}, label,
+          {stroke.colour, 13, leftHalf ? Anchor::Start : Anchor::End});
   }
 }
 

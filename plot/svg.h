@@ -123,7 +123,8 @@ class Frame {
   // clipped to the frame's y range.
   void Curve(const std::vector<Point>& points, const Stroke& stroke);
   // A line across the frame at y, or from bottom to top at x, with a label
-  // at its end (inside the frame).
+  // at its end (inside the frame, on a patch of the background). Draw them
+  // after the curves they mark.
   void HorizontalMark(double y, const Stroke& stroke, std::string_view label);
   void VerticalMark(double x, const Stroke& stroke, std::string_view label);
 

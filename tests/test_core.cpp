@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/calculator.h"
+#include "core/resultlog.h"
 #include "effect/effect.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
@@ -553,44 +554,51 @@ TEST_P(CalculatorTable, OneGroup) {
 
 // ------------------------------------------------------- from a t value
 
+// What a computation from a t value leaves in the record: its own d, sizes
+// (0 where not given), degrees of freedom and significance, and no summary data.
+Fields FromT(std::int32_t nA, std::int32_t nB, std::int32_t df, double d, double signif) {
+  return {.nA = nA, .nB = nB, .df = df, .mA = 0, .mB = 0, .sdA = 0, .sdB = 0, .sd = 0, .Cd = d,
+          .signif = signif};
+}
+
 TEST_P(CalculatorTable, FromTValue) {
   constexpr auto kT = Page::TValue;
-  // Only the significance in the record changes; Edit7 is never written.
+  // Edit7 is never written.
   Run({
       {"same size, 30 degrees of freedom",
        {.page = kT, .t = "2.5", .df = "30", .n1 = "x", .n2 = "x", .tSameSize = true},
        {{Edit8, "     0.884"}, {Edit10, " 0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
-       "", {.signif = 0.01812}, {}, {Edit13, Edit14}},
+       "", FromT(0, 0, 30, 5 / std::sqrt(32.0), 0.01812), {}, {Edit13, Edit14}},
       {"sizes 10 and 22",
        {.page = kT, .t = "2.5", .df = "x", .n1 = "10", .n2 = "22"},
        {{Edit8, "     0.953"}, {Edit10, " 0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
-       "", {.signif = 0.01812}},
+       "", FromT(10, 22, 30, 2.5 * std::sqrt(0.1 + 1 / 22.0), 0.01812)},
       {"negative t",
        {.page = kT, .t = "-2.5", .df = "30", .tSameSize = true},
        {{Edit8, "    -0.884"}, {Edit10, "-0.41523"}, {Edit9, "0.67483"}, {Edit15, "0.01812"}},
-       "", {.signif = 0.01812}},
+       "", FromT(0, 0, 30, -5 / std::sqrt(32.0), 0.01812)},
       {"t of 0",
        {.page = kT, .t = "0", .df = "30", .tSameSize = true},
        {{Edit8, "     0.000"}, {Edit10, " 0.00000"}, {Edit9, "0.05000"}, {Edit15, "1.00000"}},
-       "", {.signif = 1}},
+       "", FromT(0, 0, 30, 0, 1)},
       // One sample of df + 1 observations: d = t / sqrt(df + 1).
       {"one group",
        {.page = kT, .t = "2.5", .df = "9", .n1 = "x", .n2 = "x", .tGroups = kOneGroup},
        {{Edit8, "     0.791"}, {Edit10, " 0.64018"}, {Edit9, "0.59191"}, {Edit15, "0.03386"}},
-       "", {.signif = 0.03386}, {}, {CheckBox2, Edit13, Edit14}},
+       "", FromT(10, 0, 9, 2.5 / std::sqrt(10.0), 0.03386), {}, {CheckBox2, Edit13, Edit14}},
       // The t of mean 1, sd 2 and 10 observations gives what the first tab does.
       {"one group, as on the first tab",
        {.page = kT, .t = "1.5811388", .df = "9", .tGroups = kOneGroup},
        {{Edit8, "     0.500"}, {Edit10, " 0.46625"}, {Edit9, "0.25852"}, {Edit15, "0.14830"}},
-       "", {.signif = 0.14830}},
+       "", FromT(10, 0, 9, 0.5, 0.14830)},
       {"sizes 1 and 2, one degree of freedom",
        {.page = kT, .t = "2.5", .n1 = "1", .n2 = "2"},
        {{Edit8, "     3.062"}, {Edit10, " 0.92848"}, {Edit9, "0.05199"}, {Edit15, "0.24224"}},
-       "", {.signif = 0.24224}},
+       "", FromT(1, 2, 1, 2.5 * std::sqrt(1.5), 0.24224)},
       {"largest degrees of freedom",
        {.page = kT, .t = "2.5", .df = "2147483647", .tSameSize = true},
        {{Edit8, "     0.000"}, {Edit10, " 0.00005"}, {Edit9, "0.70542"}, {Edit15, "0.01242"}},
-       "", {.signif = 0.01242}},
+       "", FromT(0, 0, 2147483647, 5 / std::sqrt(2147483649.0), 0.01242)},
   });
 }
 
@@ -801,9 +809,10 @@ TEST_P(CalculatorTable, FloatingPointFaults) {
        {.mA = "10", .mB = "8", .dispA = "1e200", .dispB = "1", .nA = "1", .nB = "2"},
        {}, kOverflow,
        {.nA = 1, .nB = 2, .mA = 10, .mB = 8, .sdA = 1e200, .sdB = 1, .sd = 1}},
+      // The record has this computation's d before r overflows.
       {"t value, t squared overflows",
        {.page = Page::TValue, .t = "1e200", .df = "30", .tSameSize = true},
-       {}, kOverflow, {}},
+       {}, kOverflow, FromT(0, 0, 30, 2e200 / std::sqrt(32.0), 0.123)},
   });
 }
 
@@ -850,26 +859,68 @@ TEST(DecimalSeparator, InputsFollowTheUserSeparatorOutputsAlwaysShowAPoint) {
 
 // ----------------------------------------------------- across computations
 
-TEST(RecordAcrossComputations, TValueChangesOnlyTheSignificance) {
-  FakeWindow window;
-  window.texts = {{Edit1, "10"}, {Edit2, "8"},  {Edit3, "2"},
-                  {Edit4, "3"},  {Edit5, "10"}, {Edit6, "15"}};
-  CalcRecord record;
-  ASSERT_EQ(Compute(window, record).error, "");
-  const CalcRecord firstTab = record;
-  const std::string pooledSd = window.texts[Edit7];
+// "&Gem" after a run of computations logs the last one's own figures, never a
+// value of an earlier one on the other tab. Reference values: scipy 1.10,
+// 2 * stats.t.sf(t, df) for the significance, d as the formulas give it
+// (two groups: sd 2.65396, d 0.75359, p 0.07782; one group: d 0.5,
+// p 0.14830; t(38) = 2.41 from 20 and 20: d 0.76211, p 0.02090; t 2.5 with
+// 9 df for one group: d 0.79057, p 0.03386).
+struct LogCase {
+  const char* name;
+  std::vector<Inputs> computations;  // in order, each on its own tab
+  std::string line;                  // the line of "&Gem" afterwards, numbered 1
+};
 
-  window.firstPage = false;
-  window.texts[Edit11] = "2.5";
-  window.texts[Edit12] = "30";
-  window.checked[CheckBox2] = true;
-  ASSERT_EQ(Compute(window, record).error, "");
-
-  CalcRecord expected = firstTab;
-  expected.signif = record.signif;
-  ExpectRecord(record, expected, {});
-  EXPECT_NEAR(record.signif, 0.01812, 1e-5);
-  EXPECT_EQ(window.texts[Edit7], pooledSd);
+TEST_P(CalculatorTable, LogLineBelongsToTheLastComputation) {
+  constexpr auto kT = Page::TValue;
+  const Inputs twoGroups = {
+      .mA = "10", .mB = "8", .dispA = "2", .dispB = "3", .nA = "10", .nB = "15"};
+  const Inputs twoGroupsSameSize = {
+      .mA = "10", .mB = "8", .dispA = "2", .dispB = "3", .nA = "10", .nB = "15", .sameSize = true};
+  // Edit6 empty and hidden, as the window leaves it for one group.
+  const Inputs oneGroup = {.mA = "1", .dispA = "2", .dispB = "0", .nA = "10"};
+  const Inputs oneGroupSameSize = {.mA = "1", .dispA = "2", .dispB = "0", .sameSize = true};
+  const Inputs tSizes = {.page = kT, .t = "2.41", .df = "7", .n1 = "20", .n2 = "20"};
+  const Inputs tDegrees = {
+      .page = kT, .t = "2.41", .df = "38", .n1 = "20", .n2 = "20", .tSameSize = true};
+  const Inputs tOneGroup = {
+      .page = kT, .t = "2.5", .df = "9", .n1 = "20", .n2 = "20", .tGroups = kOneGroup};
+  const std::string twoGroupsLine =
+      "  1  10.000   8.000    2.000    3.000   10   15     2.654     0.754   0.07782";
+  const std::string tSizesLine =
+      "  1                                     20   20               0.762   0.02090";
+  const std::string oneGroupLine =
+      "  1   1.000   0.000    2.000    0.000   10          2.000     0.500   0.14830";
+  const LogCase cases[] = {
+      {"two groups", {twoGroups}, twoGroupsLine},
+      {"two groups, sizes not given",
+       {twoGroupsSameSize},
+       "  1  10.000   8.000    2.000    3.000               2.550     0.784"},
+      {"one group: no size of group B", {oneGroup}, oneGroupLine},
+      {"one group, size not given",
+       {oneGroupSameSize},
+       "  1   1.000   0.000    2.000    0.000               2.000     0.500"},
+      {"t value from two sizes", {tSizes}, tSizesLine},
+      {"t value from degrees of freedom: no sizes",
+       {tDegrees},
+       "  1                                                           0.762   0.02090"},
+      {"t value from one group: n is df + 1",
+       {tOneGroup},
+       "  1                                     10                    0.791   0.03386"},
+      {"tab 1, then tab 2", {twoGroups, tSizes}, tSizesLine},
+      {"tab 2, then tab 1", {tSizes, twoGroups}, twoGroupsLine},
+      {"tab 2, then one group on tab 1", {tDegrees, oneGroup}, oneGroupLine},
+      {"one group, then tab 2", {oneGroup, tSizes}, tSizesLine},
+  };
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", separator '" + GetParam() + "'");
+    CalcRecord record;
+    for (const Inputs& in : c.computations) {
+      FakeWindow window = MakeWindow(in, GetParam());
+      ASSERT_EQ(Compute(window, record).error, "");
+    }
+    EXPECT_EQ(core::ResultLine(record), c.line);
+  }
 }
 
 // A run of one observation after a full result must not leave the earlier

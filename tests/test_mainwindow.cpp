@@ -941,7 +941,7 @@ void TestMainWindow::gemAfterAFailedComputation() {
   Click("Button4");
   QVERIFY2(!none.Seen().shown, qPrintable(none.Seen().text));
   QCOMPARE(LinesSince(before),
-           QStringList({"  2   1.000   0.000    2.000    0.000   10   -1     2.000     0.500   "
+           QStringList({"  2   1.000   0.000    2.000    0.000   10          2.000     0.500   "
                         "0.14830"}));
 }
 
@@ -953,7 +953,8 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank_data() {
 }
 
 // With the sizes not entered, the significance rests on sizes 2 and 2 and is
-// left out of the line; one from a t value and its degrees of freedom is kept.
+// left out of the line; one from a t value and its degrees of freedom is kept,
+// beside that computation's own d and no value of the first tab's.
 void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
   QFETCH(bool, comma);
   QFETCH(QString, t);
@@ -969,7 +970,7 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
   QCOMPARE(LinesSince(before),
            QStringList({QString::fromLatin1(core::kResultHeader), " ",
                         "  1  10.000   8.000    2.000    2.000               2.000     1.000",
-                        "  2  10.000   8.000    2.000    2.000               2.000     1.000   "
+                        "  2                                                           0.884   "
                         "0.01812"}));
 }
 

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
+#include "effect/overlap.h"
 #include "effect/plan.h"
 
 namespace {
@@ -217,6 +219,28 @@ TEST(PlanCurves, PassThroughTheAnswers) {
 
   EXPECT_TRUE(effect::PowerByEffect(plan, {1, 1}, 0, 1, 101).empty());
   EXPECT_TRUE(effect::PowerBySize(plan, 0.5, 10, 5, 101).empty());
+}
+
+// R 4.2.2: pnorm(d), 2 * pnorm(-abs(d) / 2), pnorm(d / sqrt(2)).
+TEST(Overlap, MatchesR) {
+  const struct {
+    double d, u3, overlap, superiority;
+  } rows[] = {
+      {0.5, 0.691462461274013, 0.802587348634153, 0.638163195084118},
+      {-0.8, 0.211855398583397, 0.689156516779352, 0.285803822476666},
+      {0, 0.5, 1, 0.5},
+      {3, 0.998650101968370, 0.133614402537716, 0.983052573237655},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.d);
+    const auto overlap = effect::OverlapAt(row.d);
+    ASSERT_TRUE(overlap.has_value());
+    ExpectNear(Figure::Of(overlap->u3), row.u3);
+    ExpectNear(Figure::Of(overlap->overlap), row.overlap);
+    ExpectNear(Figure::Of(overlap->superiority), row.superiority);
+  }
+  EXPECT_FALSE(effect::OverlapAt(std::numeric_limits<double>::quiet_NaN()).has_value());
+  EXPECT_FALSE(effect::OverlapAt(std::numeric_limits<double>::infinity()).has_value());
 }
 
 }  // namespace

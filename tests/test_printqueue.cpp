@@ -227,7 +227,8 @@ void TestPrintQueue::printsTheLogOnTheDefaultQueue() {
   record.mB = 8.25;
   record.Cd = 1.125;
   for (int i = 0; i < 12; ++i) {
-    for (const std::string& line : core::LinesToAppend(record, i % 2 == 0))
+    record.SizeAGiven = record.SizeBGiven = i % 2 != 0;
+    for (const std::string& line : core::LinesToAppend(record))
       window.AppendLine(QString::fromStdString(line));
     ++record.Nr;
   }

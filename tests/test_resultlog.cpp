@@ -19,12 +19,17 @@ using testsupport::WorkedExample;
 struct LineCase {
   const char* name;
   CalcRecord record;
-  bool sizesOmitted;
+  bool sizesOmitted;  // the computation gave neither size; else as the record says
   std::string expected;
 };
 
 CalcRecord With(CalcRecord r, void (*change)(CalcRecord&)) {
   change(r);
+  return r;
+}
+
+CalcRecord WithSizes(CalcRecord r, bool sizesOmitted) {
+  r.SizeAGiven = r.SizeBGiven = !sizesOmitted;
   return r;
 }
 
@@ -44,16 +49,19 @@ const std::vector<LineCase>& LineCases() {
        "  1  12345.678   8.250    2.000    2.000   20   20     2.000     1.125   0.00123"},
       {"Nr 1000 takes four positions", With(WorkedExample(), [](CalcRecord& r) { r.Nr = 1000; }),
        false, "1000  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00123"},
-      // A t-value computation writes only signif; the first tab's values stay.
-      {"box checked after a t-value computation",
-       With(WorkedExample(),
+      // A t value brings d, the sizes and the significance, and nothing else.
+      {"t(38) = 2.41 from sizes 20 and 20",
+       With(CalcRecord{},
             [](CalcRecord& r) {
               r.Nr = 7;
-              r.nA = 2;
-              r.nB = 2;
-              r.signif = 0.0432109;
+              r.SummaryGiven = false;
+              r.SizeAGiven = r.SizeBGiven = true;
+              r.nA = 20;
+              r.nB = 20;
+              r.Cd = 0.7621;
+              r.signif = 0.0209;
             }),
-       true, "  7  10.500   8.250    2.000    2.000               2.000     1.125   0.04321"},
+       false, "  7                                     20   20               0.762   0.02090"},
       {"group size -1 from an empty Edit6", With(WorkedExample(), [](CalcRecord& r) { r.nB = -1; }),
        false, "  1  10.500   8.250    2.000    2.000   20   -1     2.000     1.125   0.00123"},
       {"NaN and infinity fill their widths",
@@ -68,6 +76,20 @@ const std::vector<LineCase>& LineCases() {
       {"significance from assumed sizes",
        With(WorkedExample(), [](CalcRecord& r) { r.SizesAssumed = true; }), true,
        "  1  10.500   8.250    2.000    2.000               2.000     1.125"},
+      // What a computation did not give is blank at the width of its column.
+      {"no summary data, as from a t value",
+       With(WorkedExample(), [](CalcRecord& r) { r.SummaryGiven = false; }), false,
+       "  1                                     20   20               1.125   0.00123"},
+      {"group B's size not given",
+       With(WorkedExample(), [](CalcRecord& r) { r.SizeBGiven = false; }), false,
+       "  1  10.500   8.250    2.000    2.000   20          2.000     1.125   0.00123"},
+      {"a blank keeps its width beside a wide value",
+       With(WorkedExample(),
+            [](CalcRecord& r) {
+              r.SizeAGiven = false;
+              r.nB = 12345;
+            }),
+       false, "  1  10.500   8.250    2.000    2.000       12345     2.000     1.125   0.00123"},
       {"huge value written whole", With(WorkedExample(), [](CalcRecord& r) { r.sdB = -1e20; }),
        false,
        "  1  10.500   8.250    2.000  -100000000000000000000.000   20   20     2.000     1.125   "
@@ -79,13 +101,13 @@ const std::vector<LineCase>& LineCases() {
 TEST(ResultLine, FormatsEveryColumn) {
   for (const LineCase& c : LineCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(core::ResultLine(c.record, c.sizesOmitted), c.expected);
+    EXPECT_EQ(core::ResultLine(c.sizesOmitted ? WithSizes(c.record, true) : c.record), c.expected);
   }
 }
 
 TEST(ResultLine, LineThatFitsIs77CharactersWithBlankSizeColumnsWhenChecked) {
-  const std::string shown = core::ResultLine(WorkedExample(), false);
-  const std::string omitted = core::ResultLine(WorkedExample(), true);
+  const std::string shown = core::ResultLine(WorkedExample());
+  const std::string omitted = core::ResultLine(WithSizes(WorkedExample(), true));
   ASSERT_EQ(shown.size(), 77u);
   ASSERT_EQ(omitted.size(), 77u);
   EXPECT_EQ(omitted.substr(39, 10), std::string(10, ' '));  // positions 40 to 49
@@ -94,10 +116,17 @@ TEST(ResultLine, LineThatFitsIs77CharactersWithBlankSizeColumnsWhenChecked) {
   EXPECT_NE(shown.back(), ' ');
 }
 
+// The box is checked at start, so the line of "&Gem" before any computation
+// has blank sizes.
+TEST(ResultLine, BeforeAnyComputation) {
+  EXPECT_EQ(core::ResultLine(CalcRecord{}),
+            "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000");
+}
+
 TEST(ResultLine, NegativeValueFillsItsSevenPositions) {
   CalcRecord r = WorkedExample();
   r.Cd = -1.125;
-  EXPECT_EQ(core::ResultLine(r, false).substr(60, 7), " -1.125");  // positions 61 to 67
+  EXPECT_EQ(core::ResultLine(r).substr(60, 7), " -1.125");  // positions 61 to 67
 }
 
 TEST(ResultHeader, IsTheFixed76CharacterLine) {
@@ -115,19 +144,19 @@ TEST(ResultHeader, IsTheFixed76CharacterLine) {
 
 TEST(LinesToAppend, HeaderAndBlankLineOnlyWithTheFirstLine) {
   CalcRecord r = WorkedExample();
-  const std::vector<std::string> first = core::LinesToAppend(r, false);
+  const std::vector<std::string> first = core::LinesToAppend(r);
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[0], core::kResultHeader);
   EXPECT_EQ(first[1], " ");
-  EXPECT_EQ(first[2], core::ResultLine(r, false));
+  EXPECT_EQ(first[2], core::ResultLine(r));
 
   // Every later line comes alone, whatever has happened to the log.
   for (std::int32_t nr : {2, 3, 1000}) {
     SCOPED_TRACE(nr);
     r.Nr = nr;
-    const std::vector<std::string> later = core::LinesToAppend(r, true);
+    const std::vector<std::string> later = core::LinesToAppend(r);
     ASSERT_EQ(later.size(), 1u);
-    EXPECT_EQ(later[0], core::ResultLine(r, true));
+    EXPECT_EQ(later[0], core::ResultLine(r));
   }
 }
 
@@ -135,9 +164,9 @@ TEST(LinesToAppend, HeaderAndBlankLineOnlyWithTheFirstLine) {
 TEST(LinesToAppend, NothingAfterAFailedComputation) {
   CalcRecord r = WorkedExample();
   r.Failed = true;
-  EXPECT_TRUE(core::LinesToAppend(r, false).empty());
+  EXPECT_TRUE(core::LinesToAppend(r).empty());
   r.Nr = 5;
-  EXPECT_TRUE(core::LinesToAppend(r, true).empty());
+  EXPECT_TRUE(core::LinesToAppend(WithSizes(r, true)).empty());
 }
 
 TEST(Utf8ToWindows1252, MapsTheCodePage) {

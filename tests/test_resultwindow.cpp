@@ -57,9 +57,15 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The record as a computation leaves it with the sizes entered or not.
+core::CalcRecord WithSizes(core::CalcRecord record, bool sizesOmitted) {
+  record.SizeAGiven = record.SizeBGiven = !sizesOmitted;
+  return record;
+}
+
 // What "&Gem" does to the log: the lines of the record, each appended.
 void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
-  for (const std::string& line : core::LinesToAppend(record, sizesOmitted))
+  for (const std::string& line : core::LinesToAppend(WithSizes(record, sizesOmitted)))
     window.AppendLine(QString::fromStdString(line));
   ++record.Nr;
 }
@@ -195,7 +201,8 @@ class TestResultWindow : public QObject {
 
     Gem(window, record, false);
     const QString header = QString::fromLatin1(core::kResultHeader);
-    const QString line1 = QString::fromStdString(core::ResultLine(WorkedExample(), false));
+    const QString line1 =
+        QString::fromStdString(core::ResultLine(WithSizes(WorkedExample(), false)));
     QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n");
 
     // The user deletes the final line break with the keyboard.
@@ -206,7 +213,7 @@ class TestResultWindow : public QObject {
     Gem(window, record, true);
     core::CalcRecord second = WorkedExample();
     second.Nr = 2;
-    const QString line2 = QString::fromStdString(core::ResultLine(second, true));
+    const QString line2 = QString::fromStdString(core::ResultLine(WithSizes(second, true)));
     QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n" + line2);
 
     // The user empties the log: numbering goes on, no new header.
@@ -215,7 +222,8 @@ class TestResultWindow : public QObject {
     QVERIFY(view->toPlainText().isEmpty());
     Gem(window, record, true);
     second.Nr = 3;
-    QCOMPARE(window.LogText(), QString::fromStdString(core::ResultLine(second, true)) + "\r\n");
+    QCOMPARE(window.LogText(),
+             QString::fromStdString(core::ResultLine(WithSizes(second, true))) + "\r\n");
   }
 
   void savedFileHoldsTheViewTextInWindows1252() {

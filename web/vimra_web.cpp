@@ -264,8 +264,7 @@ EMSCRIPTEN_KEEPALIVE int vimra_dispersion_mode() { return State().record.Dispers
 // the answer is empty and vimra_nothing_to_save says why.
 EMSCRIPTEN_KEEPALIVE const char* vimra_save_lines() {
   Calculator& calculator = State();
-  const std::vector<std::string> lines =
-      core::LinesToAppend(calculator.record, calculator.page.Checked(core::Control::CheckBox1));
+  const std::vector<std::string> lines = core::LinesToAppend(calculator.record);
   if (lines.empty()) return Answer({});
   std::string text;
   for (const std::string& line : lines) text += line + '\n';

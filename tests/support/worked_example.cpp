@@ -12,6 +12,8 @@ core::CalcRecord WorkedExample() {
   r.sdB = 2;
   r.nA = 20;
   r.nB = 20;
+  r.SizeAGiven = true;
+  r.SizeBGiven = true;
   r.sd = 2;
   r.Cd = 1.125;
   r.signif = 0.0012345;

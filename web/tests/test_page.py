@@ -273,10 +273,11 @@ class Computation(BrowserTest):
         # Closed and logged again: the same log, one more line, no second header.
         self.page.click("Luk1")
         self.assertFalse(self.page.shown("Resultat"))
-        self.page.click("CheckBox1")  # checked: the sizes are left out
+        # The line is the computation's own, whatever the box says since.
+        self.page.click("CheckBox1")
         self.page.click("Button4")
         self.assertTrue(self.page.shown("Resultat"))
-        second = "  2  10.000   8.000    2.000    3.000               2.654     0.754   0.07782"
+        second = "  2" + SIZES_10_15_LINE[3:]
         self.assertEqual(self.page.value("RichEdit1"),
                          f"{HEADER}\n \n{SIZES_10_15_LINE}\n{second}\n")
         # A last line typed without a final break: the next line starts on its own.
@@ -285,6 +286,24 @@ class Computation(BrowserTest):
         third = "  3" + second[3:]
         self.assertEqual(self.page.value("RichEdit1"),
                          f"{HEADER}\n \n{SIZES_10_15_LINE}\n{second}\nnoter\n{third}")
+
+    def test_gem_logs_the_last_computation_of_either_tab(self):
+        # t(38) = 2.41 from sizes 20 and 20, after a computation on "Basis data"
+        # and before one: each line is that computation's own.
+        t_line = "                                     20   20               0.762   0.02090"
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="3", Edit5="10", Edit6="15")
+        self.page.click("Button3")
+        self.page.tab("t-value")
+        self.page.click("CheckBox2")
+        self.page.type(Edit11="2.41", Edit13="20", Edit14="20")
+        self.page.click("Button3")
+        self.page.click("Button4")
+        self.page.tab("Basis data")
+        self.page.click("Button3")
+        self.page.click("Button4")
+        self.assertEqual(self.page.value("RichEdit1"),
+                         f"{HEADER}\n \n  1{t_line}\n  2{SIZES_10_15_LINE[3:]}\n")
 
     def test_keyboard_routes(self):
         # Enter in a field computes; Alt+S changes the kind of dispersion.
