@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <array>
 #include <cstddef>
@@ -12,6 +13,9 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
+#include "meta/table.h"
 #include "ui_Udetaljer.h"
 
 TDetaljer::TDetaljer(QWidget* parent)
@@ -26,6 +30,8 @@ TDetaljer::TDetaljer(QWidget* parent)
       if (planAction_) planAction_();
     });
   });
+  connect(ui->FoejButton, &QPushButton::clicked, this,
+          [this] { forms::Guarded([this] { FoejButtonClick(); }); });
   ShowFigures(std::nullopt);
 }
 
@@ -33,10 +39,12 @@ TDetaljer::~TDetaljer() = default;
 
 void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
   figures_.reset();
+  inputs_ = inputs;
   if (inputs) figures_ = effect::Compute(*inputs);
   ui->NothingLabel->setVisible(!figures_);
   ui->FiguresPanel->setVisible(figures_.has_value());
   ui->KopierButton->setEnabled(figures_.has_value());
+  ui->FoejButton->setEnabled(figures_.has_value());
   ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
   if (!figures_) {
     ui->SizeNote->hide();
@@ -70,4 +78,17 @@ void TDetaljer::KopierButtonClick() {
   if (!figures_) return;
   QGuiApplication::clipboard()->setText(
       QString::fromStdString(effect::ClipboardText(*figures_, forms::UserDecimalSeparator())));
+}
+
+// The study goes under the number that "&Gem" gives the computation.
+void TDetaljer::FoejButtonClick() {
+  if (!inputs_ || !Metaanalyse) return;
+  const meta::FromDetails from = meta::StudyFromDetails(*inputs_, Vimra ? Vimra->Record().Nr : 1);
+  if (!from.study) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(forms::kApplicationTitle),
+                    QString::fromStdString(from.problem), QMessageBox::Ok, this);
+    box.exec();
+    return;
+  }
+  Metaanalyse->AddStudy(*from.study);
 }

@@ -16,7 +16,8 @@ class TDetaljer;
 // The details window: the figures a researcher reports next to d (Hedges' g,
 // intervals, standard error, exact power, sample sizes) for the inputs of the
 // last successful computation, or a line that there is nothing to show yet.
-// "&Kopiér" puts them on the clipboard. Closing it only hides it.
+// "&Kopiér" puts them on the clipboard; "Føj til metaanalyse" adds the
+// computation to the meta-analysis window's table. Closing it only hides it.
 class TDetaljer : public QWidget {
   Q_OBJECT
 
@@ -31,8 +32,10 @@ class TDetaljer : public QWidget {
 
  private:
   void KopierButtonClick();
+  void FoejButtonClick();
 
   std::unique_ptr<Ui::TDetaljer> ui;
   std::optional<effect::Figures> figures_;
   std::function<void()> planAction_;
+  std::optional<effect::Inputs> inputs_;
 };

@@ -32,6 +32,7 @@
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
+#include "forms/Umetaanalyse.h"
 #include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
@@ -284,7 +285,8 @@ void TVimra::Button5Click() { close(); }
 void TVimra::closeEvent(QCloseEvent* event) {
   // Results the user has not saved are not thrown away without a question;
   // the user may keep the program open.
-  if (Resultat && !Resultat->MayCloseProgram(this)) {
+  if ((Resultat && !Resultat->MayCloseProgram(this)) ||
+      (Metaanalyse && !Metaanalyse->MayCloseProgram(this))) {
     event->ignore();
     return;
   }
