@@ -31,11 +31,14 @@
 // The page's side, run in the browser. An element id arrives as a pointer and
 // a length into the module's memory.
 // clang-format off
-EM_JS(char*, js_text, (const char* id, int length), {
+// A field's text as UTF-8, whole: its byte count goes to *bytes, since a NUL
+// the user typed would end a C string.
+EM_JS(char*, js_text, (const char* id, int length, int* bytes), {
   const text = document.getElementById(UTF8ToString(id, length)).value;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
   stringToUTF8(text, copy, size);
+  HEAP32[bytes >> 2] = size - 1;
   return copy;
 });
 
@@ -168,8 +171,9 @@ class PageView final : public core::FormView {
 
   std::string Text(core::Edit edit) const override {
     const std::string_view id = core::Name(edit);
-    char* copy = js_text(id.data(), Length(id));
-    std::string text(copy);
+    int bytes = 0;
+    char* copy = js_text(id.data(), Length(id), &bytes);
+    std::string text(copy, static_cast<std::size_t>(bytes));
     std::free(copy);
     return text;
   }

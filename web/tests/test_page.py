@@ -252,6 +252,11 @@ class Computation(BrowserTest):
         self.assertEqual(self.page.messages(),
                          [("Vimra2", "Antal observationer skal være mindst 1.")])
         self.assertEqual(self.outputs(), {})
+        # A NUL in the quoted text is shown as a mark, as on the desktop.
+        self.driver.execute_script("document.getElementById('Edit5').value = '1\\u00002'")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "'1\u24002' is not a valid integer value.")])
         # After a failure "&Gem" warns and logs nothing.
         self.page.click("Button4")
         self.assertEqual(self.page.messages(), [
