@@ -207,9 +207,9 @@ void TestMainWindow::Type(const QStringList& inputs) {
 }
 
 // The core's own lines for a "&Gem" of the record.
-QStringList LoggedLines(const core::CalcRecord& record, bool sizesOmitted) {
+QStringList LoggedLines(const core::CalcRecord& record) {
   QStringList lines;
-  for (const std::string& line : core::LinesToAppend(record, sizesOmitted)) {
+  for (const std::string& line : core::LinesToAppend(record)) {
     lines << QString::fromStdString(line);
   }
   return lines;
@@ -666,7 +666,7 @@ void TestMainWindow::clearingKeepsTheRecord() {
     Do(QString::fromLatin1(action));
     QCOMPARE(Describe(window_->Record()), computed);
   }
-  const QStringList expected = LoggedLines(window_->Record(), true);
+  const QStringList expected = LoggedLines(window_->Record());
   const QString before = Resultat->LogText();
   Click("Button4");
   QVERIFY(Resultat->LogText().startsWith(before));
@@ -818,7 +818,7 @@ void TestMainWindow::gemLogsAndShowsTheResults() {
   QVERIFY(Resultat->isVisible());
   QCOMPARE(window_->Record().Nr, 2);
   const QString first = Resultat->LogText().mid(before.size());
-  const QString zeroLine = QString::fromStdString(core::ResultLine(core::CalcRecord{}, true));
+  const QString zeroLine = QString::fromStdString(core::ResultLine(core::CalcRecord{}));
   QVERIFY2(first.contains(header + QStringLiteral("\r\n \r\n") + zeroLine), qPrintable(first));
   // Later presses add one line each, numbered on, without a new header; the
   // results window comes back if it was closed.
@@ -897,7 +897,7 @@ void TestMainWindow::gemAfterAFailedComputation() {
   Get<QLineEdit>("Edit3")->setText(QStringLiteral("2"));
   BoxAnswerer none;
   Click("Button3");
-  const QStringList logged = LoggedLines(window_->Record(), false);
+  const QStringList logged = LoggedLines(window_->Record());
   Click("Button4");
   QVERIFY2(!none.Seen().shown, qPrintable(none.Seen().text));
   QCOMPARE(LinesSince(before), logged);
@@ -922,13 +922,13 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
   Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
   Click("Button3");
   QVERIFY(window_->Record().SizesAssumed);
-  QStringList logged = LoggedLines(window_->Record(), true);
+  QStringList logged = LoggedLines(window_->Record());
   Click("Button4");
   Do("tab t");
   Type({"Edit11=" + t, "Edit12=30"});
   Click("Button3");
   QVERIFY(!window_->Record().SizesAssumed);
-  logged += LoggedLines(window_->Record(), true);
+  logged += LoggedLines(window_->Record());
   Click("Button4");
   QCOMPARE(LinesSince(before), logged);
   QCOMPARE(logged.size(), 4);
