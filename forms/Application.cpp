@@ -27,11 +27,7 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowException(const std::exception& error) {
-  // The program's own errors keep a NUL of the quoted input, shown as a mark.
-  const auto* own = dynamic_cast<const rtl::Exception*>(&error);
-  const QString message =
-      own ? QString::fromStdString(own->Message()).replace(QChar(0), QChar(0x2400))
-          : QString::fromUtf8(error.what());
+  const QString message = QString::fromStdString(rtl::ShownMessage(error));
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // No application object to show a box with: the error still reaches the user.
     std::fprintf(stderr, "%s: %s\n", kApplicationTitle,

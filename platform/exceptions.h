@@ -18,6 +18,23 @@ class Exception : public std::runtime_error {
   std::string message_;
 };
 
+// What the user is shown of an error: the whole message of the program's
+// own errors, each NUL of a quoted input as the mark U+2400 in UTF-8 so that
+// the text goes on past it; what() of any other.
+inline std::string ShownMessage(const std::exception& error) {
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  if (!own) return error.what();
+  std::string text;
+  for (const char c : own->Message()) {
+    if (c == '\0') {
+      text += "\xE2\x90\x80";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 // A text that is not a number.
 class EConvertError : public Exception {
  public:

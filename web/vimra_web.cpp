@@ -31,11 +31,13 @@ EM_JS(int, js_first_page_active, (), {
   return document.getElementById("TabSheet1").hidden ? 0 : 1;
 });
 
-EM_JS(char*, js_text, (const char* id, int length), {
+// The field's whole text, a NUL in it too: its length in bytes goes to *bytes.
+EM_JS(char*, js_text, (const char* id, int length, int* bytes), {
   const text = document.getElementById(UTF8ToString(id, length)).value;
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
+  const size = lengthBytesUTF8(text);
+  const copy = _malloc(size + 1);
+  stringToUTF8(text, copy, size + 1);
+  HEAP32[bytes >> 2] = size;
   return copy;
 });
 
@@ -104,8 +106,9 @@ class PageControls final : public core::Controls {
 
   std::string Text(core::Edit edit) const override {
     const std::string_view id = core::Name(edit);
-    char* copy = js_text(id.data(), Length(id));
-    std::string text(copy);
+    int bytes = 0;
+    char* copy = js_text(id.data(), Length(id), &bytes);
+    std::string text(copy, static_cast<std::size_t>(bytes));
     std::free(copy);
     return text;
   }
@@ -227,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_compute() {
     core::Button3Click(calculator.page, calculator.record, calculator.details);
     return Answer({});
   } catch (const std::exception& error) {
-    return Answer(ErrorText(error.what()));
+    return Answer(ErrorText(rtl::ShownMessage(error)));
   }
 }
 

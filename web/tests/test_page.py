@@ -262,6 +262,15 @@ class Computation(BrowserTest):
         self.assertFalse(self.page.shown("Resultat"))
         self.assertEqual(self.page.value("RichEdit1"), "")
 
+    def test_a_nul_inside_a_pasted_number_reaches_the_conversion(self):
+        # As pasted: the whole text gets the desktop's message, the NUL shown as a mark.
+        self.page.type(Edit2="8", Edit3="2", Edit4="2")
+        self.page.driver.execute_script("document.getElementById('Edit1').value = '1\\u00002'")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "'1\u24002' is not a valid floating point value.")])
+        self.assertEqual(self.outputs(), {})
+
     def test_gem_appends_numbered_lines_and_shows_the_log(self):
         self.assertFalse(self.page.shown("Resultat"))
         self.page.click("CheckBox1")
