@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The memory a save of a long result log takes, run by hand:
+// The memory and the time a save of a long result log takes, run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/log_save_memory [lines] [file]
-// prints the peak resident size before and after the save. The save should
-// add little to what the log itself holds.
+// prints the peak resident size before and after the save, which should add
+// little to what the log itself holds, and the time of the save beside the
+// time of writing the same bytes to a file (and syncing it), the best of
+// five of each, interleaved.
+
+#include <unistd.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,9 +61,34 @@ int main(int argc, char** argv) {
   const long before = PeakKiB();
   window.SaveToFile(file);
   const long after = PeakKiB();
+
+  QFile saved(file);
+  if (!saved.open(QIODevice::ReadOnly)) return 1;
+  const QByteArray bytes = saved.readAll();
+  const QString copy = dir.filePath("copy.txt");
+  double saveMs = 1e300;
+  double writeMs = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    window.SaveToFile(file);
+    saveMs = std::min(saveMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.restart();
+    QFile plain(copy);
+    if (!plain.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+    for (qsizetype at = 0; at < bytes.size(); at += 1 << 16) {
+      const QByteArray chunk = bytes.mid(at, 1 << 16);
+      if (plain.write(chunk) != chunk.size()) return 1;
+    }
+    if (!plain.flush() || ::fsync(plain.handle()) != 0) return 1;
+    plain.close();
+    writeMs = std::min(writeMs, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
   std::printf(
       "%d lines, %lld bytes saved\npeak before the save: %ld KiB\npeak after the save:  %ld KiB\n"
-      "the save added:       %ld KiB\n",
-      lines, static_cast<long long>(QFile(file).size()), before, after, after - before);
+      "the save added:       %ld KiB\n"
+      "save: %.1f ms, writing the same bytes: %.1f ms, ratio %.3f\n",
+      lines, static_cast<long long>(QFile(file).size()), before, after, after - before, saveMs,
+      writeMs, saveMs / writeMs);
   return 0;
 }

@@ -20,6 +20,10 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 constexpr char kMissing = '?';
 
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
 char ToWindows1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
@@ -27,10 +31,6 @@ char ToWindows1252(char32_t c) {
   }
   return kMissing;
 }
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
 
 bool InWindows1252(char32_t c) { return c == U'?' || ToWindows1252(c) != kMissing; }
 

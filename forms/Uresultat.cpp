@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <cstdio>
+#include <string>
 
 #include "core/codepage.h"
 #include "forms/Application.h"
@@ -39,15 +40,6 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
   QString text = document.toRawText();
   text.replace(QChar::ParagraphSeparator, lineBreak);
   text.replace(QChar::LineSeparator, lineBreak);
-  return text;
-}
-
-// The text of a block as it is saved: a line break within it as CR LF, and
-// CR LF after it unless it is the last.
-QString SavedBlockText(const QTextBlock& block) {
-  QString text = block.text();
-  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-  if (block.next().isValid()) text += QStringLiteral("\r\n");
   return text;
 }
 
@@ -129,7 +121,27 @@ QString TResultat::LogText() const {
   return JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\r\n"));
 }
 
-void TResultat::SaveToFile(const QString& fileName) {
+void TResultat::SaveToFile(const QString& fileName) { Save(fileName, {}); }
+
+namespace {
+
+// The log's fingerprint takes each block's UTF-16 text and a paragraph
+// separator, whether it is computed alone or while saving.
+void AddToFingerprint(QCryptographicHash& hash, const QString& blockText) {
+  static constexpr char16_t kSeparator = QChar::ParagraphSeparator;
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(blockText.utf16()),
+                              blockText.size() * qsizetype(sizeof(char16_t))));
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(&kSeparator), sizeof(kSeparator)));
+}
+
+// At most this many characters the code page lacks are named in the question.
+constexpr int kNamedLacking = 5;
+// The bytes gathered before each write: few writes, little memory.
+constexpr std::size_t kWriteChunk = 1 << 16;
+
+}  // namespace
+
+bool TResultat::Save(const QString& fileName, const LackingQuestion& mayDrop) {
   const QFileInfo target(SaveTarget(fileName));
   if (target.isDir() || (target.exists() && !target.isWritable())) {
     throw rtl::EFCreateError(fileName.toStdString());
@@ -141,13 +153,49 @@ void TResultat::SaveToFile(const QString& fileName) {
   QTemporaryFile file(target.absolutePath() + QStringLiteral("/.Vimra2-XXXXXX"));
   if (!file.open()) throw rtl::EFCreateError(fileName.toStdString());
 
-  // Block by block, so that a long log is never held a second time.
-  const QTextDocument& document = *ui->RichEdit1->document();
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const std::string bytes = core::Utf8ToWindows1252(SavedBlockText(block).toStdString());
+  // Block by block, so that a long log is never held a second time; each
+  // block's text is read once for the bytes, the scan and the fingerprint.
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  QList<char32_t> lacking;
+  std::string bytes;
+  bytes.reserve(kWriteChunk + 1024);
+  const auto flush = [&] {
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size) throw rtl::EWriteError();
+    bytes.clear();
+  };
+  const QTextDocument& document = *ui->RichEdit1->document();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    AddToFingerprint(hash, text);
+    const qsizetype size = text.size();
+    const QChar* units = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+      char32_t c = units[i].unicode();
+      if (c < 0x80) {
+        bytes += static_cast<char>(c);
+        continue;
+      }
+      if (c == QChar::LineSeparator) {
+        bytes += "\r\n";
+        continue;
+      }
+      if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(units[i], units[i + 1]);
+        ++i;
+      }
+      const char byte = core::ToWindows1252(c);
+      bytes += byte;
+      if (byte == '?' && lacking.size() <= kNamedLacking && !lacking.contains(c)) {
+        lacking.append(c);
+      }
+    }
+    if (block.next().isValid()) bytes += "\r\n";
+    if (bytes.size() >= kWriteChunk) flush();
   }
+  flush();
+  if (!lacking.isEmpty() && mayDrop && !mayDrop(lacking)) return false;
+
   struct stat earlier {};
   const mode_t mode = ::stat(QFile::encodeName(target.filePath()).constData(), &earlier) == 0
                           ? earlier.st_mode & 07777
@@ -158,16 +206,15 @@ void TResultat::SaveToFile(const QString& fileName) {
     throw rtl::EWriteError();  // the unfinished file is removed with `file`
   }
   file.setAutoRemove(false);
-  savedFingerprint = Fingerprint();
+  savedFingerprint = hash.result();
+  return true;
 }
 
 QByteArray TResultat::Fingerprint() const {
   QCryptographicHash hash(QCryptographicHash::Sha1);
   const QTextDocument& document = *ui->RichEdit1->document();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text() + QChar(QChar::ParagraphSeparator);
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
-                                text.size() * qsizetype(sizeof(char16_t))));
+    AddToFingerprint(hash, block.text());
   }
   return hash.result();
 }
@@ -234,14 +281,10 @@ bool TResultat::SaveWithDialog() {
   const QString chosen = SaveDialog1 ? SaveDialog1(this, saveFileName) : QString();
   if (chosen.isEmpty()) return false;
   saveFileName = forms::WithDefaultExtension(chosen);
-  constexpr int kNamed = 5;
-  const QList<char32_t> lacking = CharactersOutsideWindows1252(kNamed + 1);
-  if (!lacking.isEmpty() &&
-      !forms::ConfirmSaveWithoutCharacters(this, lacking.mid(0, kNamed), lacking.size() > kNamed)) {
-    return false;
-  }
-  SaveToFile(saveFileName);
-  return true;
+  return Save(saveFileName, [this](const QList<char32_t>& lacking) {
+    return forms::ConfirmSaveWithoutCharacters(this, lacking.mid(0, kNamedLacking),
+                                               lacking.size() > kNamedLacking);
+  });
 }
 
 void TResultat::Udskriv1Click() {

@@ -69,6 +69,13 @@ class TResultat : public QMainWindow {
   // Asks for a name and saves under it. False when the user cancelled the
   // dialog or the question about characters the file cannot hold.
   bool SaveWithDialog();
+  // The save in one pass over the log: converted, written, scanned for
+  // characters the code page lacks and fingerprinted together. Before the
+  // file replaces the target, `mayDrop` is asked about those characters
+  // (the first kNamedLacking + 1 of them); false from it leaves everything as
+  // it was and gives false.
+  using LackingQuestion = std::function<bool(const QList<char32_t>& lacking)>;
+  bool Save(const QString& fileName, const LackingQuestion& mayDrop);
   QByteArray Fingerprint() const;
 
   std::unique_ptr<Ui::TResultat> ui;
