@@ -31,6 +31,7 @@ class TDetaljer : public QWidget {
 
  private:
   void KopierButtonClick();
+  void ShowOverlap(double d);
 
   std::unique_ptr<Ui::TDetaljer> ui;
   std::optional<effect::Figures> figures_;
