@@ -13,9 +13,11 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SvgPicture.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "meta/table.h"
+#include "plan/pictures.h"
 #include "ui_Udetaljer.h"
 
 TDetaljer::TDetaljer(QWidget* parent)
@@ -46,6 +48,7 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
   ui->KopierButton->setEnabled(figures_.has_value());
   ui->FoejButton->setEnabled(figures_.has_value());
   ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
+  ui->OverlapPanel->setVisible(figures_.has_value());
   if (!figures_) {
     ui->SizeNote->hide();
     return;
@@ -70,8 +73,19 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
     show(sizeCaptions[i], effect::SampleSizeCaption(inputs->design, i, separator));
     show(sizes[i], texts.sampleSize[i]);
   }
+  ShowOverlap(inputs->d);
   show(ui->SizeNote, texts.sampleSizeNote);
   ui->SizeNote->setVisible(!texts.sampleSizeNote.empty());
+}
+
+// The two groups' curves at d, and the same in words beside them.
+void TDetaljer::ShowOverlap(double d) {
+  const char separator = forms::UserDecimalSeparator();
+  ui->OverlapPicture->SetPicture(plan::OverlapPicture(d, separator, forms::PaletteFor(this)));
+  const auto words = plan::OverlapSentences(d, separator);
+  ui->OverlapText->setText(words ? QString::fromStdString(words->u3 + "\n\n" + words->overlap +
+                                                          "\n\n" + words->superiority)
+                                 : QString());
 }
 
 void TDetaljer::KopierButtonClick() {

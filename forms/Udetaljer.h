@@ -33,6 +33,7 @@ class TDetaljer : public QWidget {
  private:
   void KopierButtonClick();
   void FoejButtonClick();
+  void ShowOverlap(double d);
 
   std::unique_ptr<Ui::TDetaljer> ui;
   std::optional<effect::Figures> figures_;

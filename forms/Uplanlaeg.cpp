@@ -86,24 +86,24 @@ void TPlanlaeg::StartFrom(const std::optional<effect::Inputs>& inputs, double ef
 }
 
 void TPlanlaeg::DesignChanged() {
-  const auto design = static_cast<plan::FormDesign>(ui->DesignCombo->currentIndex());
-  const bool twoGroups = design == plan::FormDesign::TwoGroups;
+  const plan::FormShape shape =
+      plan::ShapeOf(static_cast<plan::FormDesign>(ui->DesignCombo->currentIndex()));
   for (QWidget* widget :
-       {static_cast<QWidget*>(ui->RatioLabel), static_cast<QWidget*>(ui->RatioEdit),
-        static_cast<QWidget*>(ui->NBLabel), static_cast<QWidget*>(ui->NBEdit),
-        static_cast<QWidget*>(ui->CaptionNB), static_cast<QWidget*>(ui->ValueNB)}) {
-    widget->setVisible(twoGroups);
+       {static_cast<QWidget*>(ui->RatioLabel), static_cast<QWidget*>(ui->RatioEdit)}) {
+    widget->setVisible(shape.ratio);
   }
-  const bool withR = design == plan::FormDesign::PairedWithR;
-  ui->RLabel->setVisible(withR);
-  ui->REdit->setVisible(withR);
-  const QString effect = Q(plan::EffectCaption(design));
-  ui->DLabel->setText(QStringLiteral("&Effektstørrelse ") + effect);
-  ui->CaptionDMin->setText(QStringLiteral("Mindste påviselige ") + effect);
-  ui->CaptionPower->setText(QStringLiteral("Styrke ved ") + effect + QStringLiteral(" og antal"));
-  ui->NALabel->setText(twoGroups ? QStringLiteral("Antal i gruppe &A") : QStringLiteral("&Antal"));
-  ui->CaptionNA->setText(twoGroups ? QStringLiteral("Mindste antal i gruppe A")
-                                   : QStringLiteral("Mindste antal"));
+  for (QWidget* widget :
+       {static_cast<QWidget*>(ui->NBLabel), static_cast<QWidget*>(ui->NBEdit),
+        static_cast<QWidget*>(ui->CaptionNB), static_cast<QWidget*>(ui->ValueNB)}) {
+    widget->setVisible(shape.sizeB);
+  }
+  ui->RLabel->setVisible(shape.correlation);
+  ui->REdit->setVisible(shape.correlation);
+  ui->DLabel->setText(Q(shape.effectLabel));
+  ui->NALabel->setText(Q(shape.sizeALabel));
+  ui->CaptionNA->setText(Q(shape.nACaption));
+  ui->CaptionDMin->setText(Q(shape.dMinCaption));
+  ui->CaptionPower->setText(Q(shape.powerCaption));
   Recompute();
 }
 

@@ -162,6 +162,21 @@ FormInput StartFrom(const effect::Inputs& inputs, double effect, char separator)
   return input;
 }
 
+FormShape ShapeOf(FormDesign design) {
+  const bool two = design == FormDesign::TwoGroups;
+  const std::string effect = EffectCaption(design);
+  FormShape shape;
+  shape.ratio = two;
+  shape.sizeB = two;
+  shape.correlation = design == FormDesign::PairedWithR;
+  shape.effectLabel = "&Effektstørrelse " + effect;
+  shape.sizeALabel = two ? "Antal i gruppe &A" : "&Antal";
+  shape.nACaption = two ? "Mindste antal i gruppe A" : "Mindste antal";
+  shape.dMinCaption = "Mindste påviselige " + effect;
+  shape.powerCaption = "Styrke ved " + effect + " og antal";
+  return shape;
+}
+
 std::string EffectCaption(FormDesign design) {
   return design == FormDesign::PairedDz ? "d_z" : "d";
 }

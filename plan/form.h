@@ -53,6 +53,20 @@ FormInput DefaultInput(char separator);
 // into the whole numbers below and above) and its design; the rest default.
 FormInput StartFrom(const effect::Inputs& inputs, double effect, char separator);
 
+// What the form shows for a design: which fields, and the captions that
+// name the effect and the sizes ("&" before an access letter).
+struct FormShape {
+  bool ratio = true;         // the ratio nB/nA
+  bool sizeB = true;         // the size of group B, its input and its answer
+  bool correlation = false;  // r, for paired with d between the conditions
+  std::string effectLabel;   // "&Effektstørrelse d"
+  std::string sizeALabel;    // "Antal i gruppe &A" or "&Antal"
+  std::string nACaption;     // "Mindste antal i gruppe A" or "Mindste antal"
+  std::string dMinCaption;   // "Mindste påviselige d"
+  std::string powerCaption;  // "Styrke ved d og antal"
+};
+FormShape ShapeOf(FormDesign design);
+
 // The caption of a field, as messages name it.
 std::string EffectCaption(FormDesign design);  // "d" or "d_z"
 std::string SizeCaption(FormDesign design, bool groupB);

@@ -43,6 +43,7 @@ class TestPlanWindow : public QObject {
   void exportsWriteFilesThatOpen();
   void copyPutsImageAndSvg();
   void darkPaletteDrawsDark();
+  void detailsShowTheOverlap();
 
  private:
   template <class T = QWidget>
@@ -319,6 +320,26 @@ void TestPlanWindow::darkPaletteDrawsDark() {
   dark.setColor(QPalette::WindowText, Qt::white);
   window_->Planlaeg()->setPalette(dark);
   QVERIFY(power->Svg().contains(QByteArray("fill=\"") + plot::DarkPalette().background.c_str()));
+}
+
+// The details window's overlap of the two groups at the observed d (1.125);
+// R: pnorm(1.125), 2 * pnorm(-1.125 / 2), pnorm(1.125 / sqrt(2)).
+void TestPlanWindow::detailsShowTheOverlap() {
+  ComputeWorkedExample();
+  auto* edit = Get<QLineEdit>("Edit1");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+  QVERIFY(window_->Detaljer());
+  auto* picture = testsupport::Child<forms::SvgPicture>(window_->Detaljer(), "OverlapPicture");
+  QVERIFY(picture->HasPicture());
+  QVERIFY(picture->Svg().contains(">Overlap ved d = 1,12</text>"));
+  QVERIFY(picture->Svg().contains(">Gruppe A</text>"));
+  QVERIFY(QSvgRenderer(picture->Svg()).isValid());
+  const QString words = testsupport::Child<QLabel>(window_->Detaljer(), "OverlapText")->text();
+  QVERIFY2(words.contains(QStringLiteral("Cohens U3: 87,0 %")), qPrintable(words));
+  QVERIFY(words.contains(QStringLiteral("57,4 % af deres areal")));
+  QVERIFY(words.contains(QStringLiteral("gruppe B: 78,7 %")));
+  QVERIFY(picture->accessibleDescription().contains(QStringLiteral("87,0 %")));
 }
 
 QTEST_MAIN(TestPlanWindow)
