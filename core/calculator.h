@@ -84,11 +84,9 @@ inline constexpr std::string_view kTooManyDegreesOfFreedom =
     "Antallet af frihedsgrader må højst være 2147483647";
 inline constexpr std::string_view kNegativeDispersion = "Spredningen kan ikke være negativ";
 
-// The click handler of "&Beregn".
-void Button3Click(Controls& window, CalcRecord& record);
-
-// The same, also handing over what the computation used, for the figures of
-// the details window: set when it succeeds, reset when it fails.
+// The click handler of "&Beregn", also handing over what the computation
+// used, for the figures of the details window: set when it succeeds, reset
+// when it fails.
 void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::Inputs>& details);
 
 }  // namespace core

@@ -19,33 +19,31 @@ UserAction Tab(int index) { return {Kind::Tab, PageControl1, index, {}}; }
 
 // The edge cases of the input modes, each reached as a user would.
 std::vector<UserAction> EdgeCases() {
-  return {
-      // The dispersion cycle: standard errors uncheck the box and keep it
-      // unchecked; the third click shows the one-blank caption.
-      Click(Button1), Click(Button1), Toggle(CheckBox1), Click(Button1), Click(Button1),
-      Click(Button1), Click(Button1),
-      // Back to standard deviations with the box checked again.
-      Toggle(CheckBox1),
-      // One group and back empties group B; the selected item again changes nothing.
-      Type(Edit2, "8"), Type(Edit4, "2"), Select(RadioGroup2, 1), Select(RadioGroup2, 0),
-      // One group with the sizes asked for: size A and the principle only.
-      Toggle(CheckBox1), Select(RadioGroup2, 1), Select(RadioGroup1, 1), Type(Edit1, "1"),
-      Type(Edit3, "2"), Type(Edit5, "10"), Click(Button3), Click(Button4),
-      // Power and significance follow the box changed last, across the tabs.
-      Tab(1), Select(RadioGroup3, 1), Toggle(CheckBox2), Toggle(CheckBox2), Toggle(CheckBox2),
-      Select(RadioGroup3, 0), Type(Edit11, "2.5"), Type(Edit13, "10"), Type(Edit14, "22"),
-      Click(Button3), Click(Button4), Toggle(CheckBox2), Type(Edit12, "30"), Click(Button3),
-      Tab(0),
-      // A failure empties the outputs and leaves nothing to log.
-      Type(Edit1, "x"), Click(Button3), Click(Button4), Type(Edit1, "1"), Type(Edit3, "-2"),
-      Click(Button3), Type(Edit3, "2"), Type(Edit5, "0"), Click(Button3), Type(Edit5, "10"),
-      Click(Button3), Click(Button4), Select(RadioGroup2, 0), Toggle(CheckBox1)};
+  return {// The dispersion cycle: standard errors uncheck the box and keep it
+          // unchecked; the third click shows the one-blank caption.
+          Click(Button1), Click(Button1), Toggle(CheckBox1), Click(Button1), Click(Button1),
+          Click(Button1), Click(Button1),
+          // Back to standard deviations with the box checked again.
+          Toggle(CheckBox1),
+          // One group and back empties group B; the selected item again changes nothing.
+          Type(Edit2, "8"), Type(Edit4, "2"), Select(RadioGroup2, 1), Select(RadioGroup2, 0),
+          // One group with the sizes asked for: size A and the principle only.
+          Toggle(CheckBox1), Select(RadioGroup2, 1), Select(RadioGroup1, 1), Type(Edit1, "1"),
+          Type(Edit3, "2"), Type(Edit5, "10"), Click(Button3), Click(Button4),
+          // Power and significance follow the box changed last, across the tabs.
+          Tab(1), Select(RadioGroup3, 1), Toggle(CheckBox2), Toggle(CheckBox2), Toggle(CheckBox2),
+          Select(RadioGroup3, 0), Type(Edit11, "2.5"), Type(Edit13, "10"), Type(Edit14, "22"),
+          Click(Button3), Click(Button4), Toggle(CheckBox2), Type(Edit12, "30"), Click(Button3),
+          Tab(0),
+          // A failure empties the outputs and leaves nothing to log.
+          Type(Edit1, "x"), Click(Button3), Click(Button4), Type(Edit1, "1"), Type(Edit3, "-2"),
+          Click(Button3), Type(Edit3, "2"), Type(Edit5, "0"), Click(Button3), Type(Edit5, "10"),
+          Click(Button3), Click(Button4), Select(RadioGroup2, 0), Toggle(CheckBox1)};
 }
 
 // What the user types: numbers that compute, and texts that do not.
-constexpr std::array<const char*, 16> kTexts = {"10", "8",   "2", "3",   "0",  "1",
-                                                "20", "15",  "",  "2.5", "-1", "x",
-                                                "30", "0.5", "100", "4"};
+constexpr std::array<const char*, 16> kTexts = {"10", "8",   "2",  "3", "0",  "1",   "20",  "15",
+                                                "",   "2.5", "-1", "x", "30", "0.5", "100", "4"};
 
 constexpr std::array<Edit, 6> kBasisInputs = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
 constexpr std::array<Edit, 4> kTValueInputs = {Edit11, Edit12, Edit13, Edit14};
@@ -62,7 +60,8 @@ std::vector<UserAction> Choices(const RecordingView& view, const MainForm& form,
     choices.push_back(Click(Button1));
     choices.push_back(Toggle(CheckBox1));
     choices.push_back(Select(RadioGroup2, 1 - form.ItemIndex(RadioGroup2)));
-    if (view.Usable(RadioGroup1)) choices.push_back(Select(RadioGroup1, 1 - form.ItemIndex(RadioGroup1)));
+    if (view.Usable(RadioGroup1))
+      choices.push_back(Select(RadioGroup1, 1 - form.ItemIndex(RadioGroup1)));
     for (const Edit edit : kBasisInputs) {
       if (view.Usable(edit)) choices.push_back(Type(edit, text()));
     }

@@ -47,8 +47,7 @@ class RecordingView final : public FormView {
   void SetText(Edit edit, const std::string& text) override { (*this)[edit].text = text; }
   std::string Text(Edit edit) const override { return (*this)[edit].text.value_or(""); }
   char DecimalSeparator() const override { return '.'; }
-  void ShowMessage(MessageKind kind, const std::string& caption,
-                   const std::string& text) override {
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override {
     messages.push_back({kind, caption, text});
   }
   void AppendToLog(const std::vector<std::string>& lines) override {
@@ -91,8 +90,8 @@ void Perform(const UserAction& action, RecordingView& view, MainForm& form);
 struct ReplayStep {
   UserAction action;
   std::array<RecordingView::State, kControlCount> controls;  // after the action
-  std::vector<RecordingView::Message> messages;  // that the action raised
-  std::vector<std::string> logLines;             // that it appended
+  std::vector<RecordingView::Message> messages;              // that the action raised
+  std::vector<std::string> logLines;                         // that it appended
 };
 
 // The replay: first the edge cases of the input modes, then `randomActions`

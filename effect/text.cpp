@@ -16,6 +16,9 @@ constexpr int kClipboardDigits = 10;
 constexpr int kEffectDecimals = 3;
 constexpr int kStandardErrorDecimals = 4;
 constexpr int kPowerDecimals = 5;
+// From here on a fixed text would be wider than the window's fields (a d of
+// 1e308 has 309 digits): such values take the clipboard's notation.
+constexpr double kLargestFixed = 1e7;
 
 enum class Notation { Fixed, Significant };
 
@@ -43,7 +46,11 @@ std::string MissingText(const Figure& figure) {
 }
 
 std::string Shown(const Figure& figure, int decimals, char separator) {
-  return figure.value ? Fixed(*figure.value, decimals, separator) : MissingText(figure);
+  if (!figure.value) return MissingText(figure);
+  if (std::fabs(*figure.value) >= kLargestFixed) {
+    return WithSeparator(*figure.value, Notation::Significant, kClipboardDigits, separator);
+  }
+  return Fixed(*figure.value, decimals, separator);
 }
 
 std::string ShownInterval(const Figure& lower, const Figure& upper, char separator) {

@@ -25,6 +25,11 @@ TDetaljer::TDetaljer(QWidget* parent)
   forms::ScaleFromDesign(this);
   connect(ui->KopierButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { KopierButtonClick(); }); });
+  connect(ui->PlanlaegButton, &QPushButton::clicked, this, [this] {
+    forms::Guarded([this] {
+      if (planAction_) planAction_();
+    });
+  });
   connect(ui->FoejButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { FoejButtonClick(); }); });
   ShowFigures(std::nullopt);

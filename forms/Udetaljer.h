@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "effect/effect.h"
 
@@ -25,6 +27,8 @@ class TDetaljer : public QWidget {
 
   // The figures of these inputs; none: the line that there is nothing yet.
   void ShowFigures(const std::optional<effect::Inputs>& inputs);
+  // What "Planlæg…" does: the main window opens its planning window.
+  void SetPlanAction(std::function<void()> action) { planAction_ = std::move(action); }
 
  private:
   void KopierButtonClick();
@@ -32,5 +36,6 @@ class TDetaljer : public QWidget {
 
   std::unique_ptr<Ui::TDetaljer> ui;
   std::optional<effect::Figures> figures_;
+  std::function<void()> planAction_;
   std::optional<effect::Inputs> inputs_;
 };

@@ -33,6 +33,7 @@
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
 #include "forms/Umetaanalyse.h"
+#include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
 
@@ -46,7 +47,7 @@ constexpr QPoint kDesignedPlace(874, 123);
 // What the output fields' tooltips and context menus offer.
 const QString kDetaljerTip = QStringLiteral(
     "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
-    "styrke og antal.");
+    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse.");
 const QString kDetaljerEntry = QStringLiteral("Detaljer…");
 
 // Runs an action when the watched widget is double-clicked; the widget's own
@@ -79,6 +80,27 @@ Widget* Named(const QWidget& window, std::string_view name) {
 }
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A line edit keeps every edit for its undo, without a bound: typing and
+// computing for a day grows the program by a fraction of a kilobyte per
+// computation. Each computation ends the fields' undo history, as a field
+// of the designed form undoes only its last edit; cursor and selection stay.
+void ForgetEditHistory(const QWidget& window) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isUndoAvailable() && !edit->isRedoAvailable()) continue;
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setText(edit->text());
+    if (selectionStart < 0) {
+      edit->setCursorPosition(cursor);
+    } else if (cursor == selectionStart) {  // selected leftwards
+      edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    } else {
+      edit->setSelection(selectionStart, selectionLength);
+    }
+  }
+}
 
 }  // namespace
 
@@ -144,7 +166,11 @@ class TVimra::View final : public core::FormView {
     Resultat->activateWindow();
   }
 
-  void DetailsChanged() override { window_.FollowInDetaljer(); }
+  // After each computation (and each emptying of the outputs).
+  void DetailsChanged() override {
+    ForgetEditHistory(window_);
+    window_.FollowInDetaljer();
+  }
 
  private:
   QWidget* Widget(core::AnyControl c) const { return widgets_[core::PlaceOf(c)]; }
@@ -228,7 +254,8 @@ void TVimra::ConnectHandlers() {
 // and tab order.
 void TVimra::InstallKeyboardRoutes() {
   // Button1 has no tab stop; Alt+S works it, on the tab where it stands.
-  auto* dispersionKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+  auto* dispersionKey = new QShortcut(
+      QKeySequence(QStringLiteral("Alt+") + ui->Button1->property("accessKey").toString()), this);
   connect(dispersionKey, &QShortcut::activated, this, [this] {
     if (ui->Button1->isVisible()) ui->Button1->animateClick();
   });
@@ -300,6 +327,10 @@ void TVimra::ConnectOutputsToDetaljer() {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
   connect(shortcut, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { ShowDetaljer(); }); });
+  // The planning window: a key that no platform gives a meaning of its own.
+  auto* planKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  connect(planKey, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { ShowPlanlaeg(); }); });
 }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
@@ -316,7 +347,10 @@ void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {
 // Made when first asked for, then shown and hidden like the other windows.
 void TVimra::ShowDetaljer() {
   const bool first = !detaljer_;
-  if (first) detaljer_ = std::make_unique<TDetaljer>();
+  if (first) {
+    detaljer_ = std::make_unique<TDetaljer>();
+    detaljer_->SetPlanAction([this] { ShowPlanlaeg(); });
+  }
   detaljer_->ShowFigures(form_->Details());
   if (first || !detaljer_->isVisible()) forms::PlaceBeside(detaljer_.get(), this);
   detaljer_->show();
@@ -326,4 +360,17 @@ void TVimra::ShowDetaljer() {
 
 void TVimra::FollowInDetaljer() {
   if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(form_->Details());
+}
+
+// The planning window starts from the last successful computation, made
+// when first asked for like the details window.
+void TVimra::ShowPlanlaeg() {
+  const bool first = !planlaeg_;
+  if (first) planlaeg_ = std::make_unique<TPlanlaeg>();
+  const std::optional<effect::Inputs>& details = form_->Details();
+  planlaeg_->StartFrom(details, details ? details->d : 0);
+  if (first || !planlaeg_->isVisible()) forms::PlaceBeside(planlaeg_.get(), this);
+  planlaeg_->show();
+  planlaeg_->raise();
+  planlaeg_->activateWindow();
 }

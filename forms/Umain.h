@@ -12,6 +12,7 @@ class QButtonGroup;
 class QLineEdit;
 class QPoint;
 class TDetaljer;
+class TPlanlaeg;
 
 namespace Ui {
 class TVimra;
@@ -33,6 +34,8 @@ class TVimra : public QWidget {
 
   // The details window, once it has been opened.
   TDetaljer* Detaljer() const { return detaljer_.get(); }
+  // The planning window, once it has been opened.
+  TPlanlaeg* Planlaeg() const { return planlaeg_.get(); }
 
  protected:
   // Every close of the main window goes through FormCloseQuery and then ends
@@ -51,6 +54,7 @@ class TVimra : public QWidget {
   void ShowDetaljer();
   void FollowInDetaljer();
   void ConnectOutputsToDetaljer();
+  void ShowPlanlaeg();
   void ConnectHandlers();
   void MakeRadioGroups();
   void InstallKeyboardRoutes();
@@ -60,6 +64,7 @@ class TVimra : public QWidget {
   std::unique_ptr<View> view_;
   std::unique_ptr<core::MainForm> form_;
   std::unique_ptr<TDetaljer> detaljer_;
+  std::unique_ptr<TPlanlaeg> planlaeg_;
 };
 
 extern TVimra* Vimra;

@@ -17,6 +17,7 @@
 #include "effect/effect.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "tests/support/calculator.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ Outcome Compute(FakeWindow& window, CalcRecord& record) {
     outcome.reports.push_back(message);
   });
   try {
-    core::Button3Click(window, record);
+    testsupport::Button3Click(window, record);
   } catch (const rtl::Exception& e) {
     outcome.error = e.Message();
   }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,9 @@ using core::UserAction;
 using namespace core::Control;
 using Kind = UserAction::Kind;
 
-UserAction Type(core::Edit edit, std::string text) { return {Kind::Type, edit, 0, std::move(text)}; }
+UserAction Type(core::Edit edit, std::string text) {
+  return {Kind::Type, edit, 0, std::move(text)};
+}
 UserAction Click(core::Button button) { return {Kind::Click, button, 0, {}}; }
 UserAction Toggle(core::CheckBox box) { return {Kind::Toggle, box, 0, {}}; }
 UserAction Select(core::RadioGroup group, int item) { return {Kind::Select, group, item, {}}; }
@@ -57,10 +59,10 @@ const std::string kSame(core::kSameSizeCaption);
 
 TEST(MainForm, StartsAsDesignedAndSaysSo) {
   Window w;
-  for (const AnyControl c : {AnyControl(Label6), AnyControl(Edit5), AnyControl(Edit6),
-                             AnyControl(RadioGroup1), AnyControl(Label13), AnyControl(Edit13),
-                             AnyControl(Edit14), AnyControl(Label9), AnyControl(Edit9),
-                             AnyControl(Label15), AnyControl(Edit15)}) {
+  for (const AnyControl c :
+       {AnyControl(Label6), AnyControl(Edit5), AnyControl(Edit6), AnyControl(RadioGroup1),
+        AnyControl(Label13), AnyControl(Edit13), AnyControl(Edit14), AnyControl(Label9),
+        AnyControl(Edit9), AnyControl(Label15), AnyControl(Edit15)}) {
     SCOPED_TRACE(core::Name(c));
     EXPECT_EQ(w.view[c].visible, false);
   }
@@ -97,7 +99,9 @@ TEST(MainForm, BasisDataVisibility) {
       {"1 group, box checked", {Select(RadioGroup2, 1)}, false, true},
       {"1 group, box unchecked", {Select(RadioGroup2, 1), Toggle(CheckBox1)}, false, false},
       {"box unchecked, then 1 group", {Toggle(CheckBox1), Select(RadioGroup2, 1)}, false, false},
-      {"back to 2 groups, box checked", {Select(RadioGroup2, 1), Select(RadioGroup2, 0)}, true,
+      {"back to 2 groups, box checked",
+       {Select(RadioGroup2, 1), Select(RadioGroup2, 0)},
+       true,
        true},
       {"back to 2 groups, box unchecked",
        {Toggle(CheckBox1), Select(RadioGroup2, 1), Select(RadioGroup2, 0)},
@@ -105,7 +109,9 @@ TEST(MainForm, BasisDataVisibility) {
        false},
       {"box checked again", {Toggle(CheckBox1), Toggle(CheckBox1)}, true, true},
       {"standard errors", {Click(Button1), Click(Button1)}, true, false},
-      {"standard errors, 1 group", {Click(Button1), Click(Button1), Select(RadioGroup2, 1)}, false,
+      {"standard errors, 1 group",
+       {Click(Button1), Click(Button1), Select(RadioGroup2, 1)},
+       false,
        false},
       {"checking the box under standard errors",
        {Click(Button1), Click(Button1), Toggle(CheckBox1)},
@@ -148,7 +154,9 @@ TEST(MainForm, TValueVisibility) {
        {Toggle(CheckBox2), Select(RadioGroup3, 1), Select(RadioGroup3, 0)},
        true,
        false},
-      {"back to 2 groups, box checked", {Select(RadioGroup3, 1), Select(RadioGroup3, 0)}, true,
+      {"back to 2 groups, box checked",
+       {Select(RadioGroup3, 1), Select(RadioGroup3, 0)},
+       true,
        true},
   };
   for (const VisibilityCase& c : cases) {
@@ -326,7 +334,9 @@ TEST(MainForm, ErrorBoxText) {
   }
   // The program's own message shows a NUL of the quoted input as a mark;
   // what() would stop at it.
-  const char quoted[] = "'1\0" "2' is not a valid floating point value";
+  const char quoted[] =
+      "'1\0"
+      "2' is not a valid floating point value";
   const rtl::EConvertError nul(std::string(quoted, sizeof quoted - 1));
   EXPECT_EQ(core::ErrorBoxText(nul), "'1\u24002' is not a valid floating point value.");
   EXPECT_EQ(core::ErrorBoxText(std::runtime_error(std::string("a\0b", 3))), "a.");
@@ -374,10 +384,11 @@ TEST(SavedLog, QuestionAndBytes) {
       {"no glyph: only the code", "a\u200Bb", start + "(U+200B)" + end},
       {"a line separator is a line break", "a\u2028b", ""},
       {"beyond the plane", "\U0001F600", start + "\U0001F600 (U+1F600)" + end},
-      {"five named, more told", "ΑΒΓΔΕΖ", start +
-                                            "Α (U+0391), Β (U+0392), Γ (U+0393), Δ (U+0394), "
-                                            "Ε (U+0395) med flere" +
-                                            end},
+      {"five named, more told", "ΑΒΓΔΕΖ",
+       start +
+           "Α (U+0391), Β (U+0392), Γ (U+0393), Δ (U+0394), "
+           "Ε (U+0395) med flere" +
+           end},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

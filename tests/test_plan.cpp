@@ -63,6 +63,8 @@ const APrioriRow kAPriori[] = {
      0.900107205624},
     {"alpha 0.001", MakePlan(kTwo, 0.001), 0.5, 140, 140, 280, 0.802893727889},
     {"d 0.01", MakePlan(kTwo), 0.01, 156979, 156979, 313958, 0.800002072001},
+    {"d 0.01, ratio 2", MakePlan(kTwo, 0.05, 2, 0.80, 2), 0.01, 117734, 235468, 353202,
+     0.80000150602},
     // d_z = d / sqrt(2 (1 - r)) = 0.5 at r = 0.5; pwr.t.test(d = 0.5, power =
     // 0.8, type = "paired") gives n = 33.37.
     {"paired, r 0.5", MakePlan(kPaired, 0.05, 2, 0.80, 1, 0.5), 0.5, 34, 0, 34, 0.807777501279},
