@@ -45,11 +45,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The computed columns after the table's own cells.
-enum Computed { kG, kVar, kInterval, kWeightFixed, kWeightRandom, kNote, kComputedCount };
-const char* const kComputedHeadings[kComputedCount] = {"Hedges' g", "Var(g)",     "95 %-KI",
-                                                       "Vægt fast", "Vægt tilf.", "Bemærkning"};
-
 // The pictures are drawn in the window's own palette: light or dark.
 const plot::Palette& WindowPalette(const QWidget* window) {
   return window->palette().color(QPalette::Window).lightness() < 128 ? plot::DarkPalette()
@@ -108,7 +103,7 @@ class MetaTableModel : public QAbstractTableModel {
     return parent.isValid() ? 0 : static_cast<int>(table_.size());
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(meta::kCellCount) + kComputedCount;
+    return parent.isValid() ? 0 : static_cast<int>(meta::kCellCount + meta::kComputedCount);
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -116,7 +111,8 @@ class MetaTableModel : public QAbstractTableModel {
     if (orientation == Qt::Vertical) return section + 1;
     const auto cell = static_cast<std::size_t>(section);
     if (cell < meta::kCellCount) return Q(meta::CellHeading(cell));
-    return QString::fromUtf8(kComputedHeadings[cell - meta::kCellCount]);
+    const std::string_view heading = meta::kComputedHeadings[cell - meta::kCellCount];
+    return QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size()));
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -134,28 +130,7 @@ class MetaTableModel : public QAbstractTableModel {
       if (role == Qt::ToolTipRole) return {};
       return Q(table_.CellText(row, cell, sep));
     }
-    if (row >= analysis_.rows.size()) return {};
-    const meta::RowAnalysis& r = analysis_.rows[row];
-    const auto column = static_cast<int>(cell - meta::kCellCount);
-    if (!r.study) return column == kNote ? QVariant(Q(r.problem)) : QVariant();
-    const meta::StudyResult& s = analysis_.result.studies[*r.study];
-    switch (column) {
-      case kG:
-        return Q(effect::Fixed(s.g, 3, sep));
-      case kVar:
-        return Q(effect::Fixed(s.var, 4, sep));
-      case kInterval:
-        return Q(meta::BoundsText(s.ciLow, s.ciHigh, 3, sep));
-      case kWeightFixed:
-        return analysis_.result.pooled() ? Q(effect::Fixed(s.weightFixed, 1, sep) + " %")
-                                         : QVariant();
-      case kWeightRandom:
-        return analysis_.result.pooled() && analysis_.result.notConverged.empty()
-                   ? Q(effect::Fixed(s.weightRandom, 1, sep) + " %")
-                   : QVariant();
-      default:
-        return {};
-    }
+    return Q(meta::ComputedTexts(analysis_, row, sep)[cell - meta::kCellCount]);
   }
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {

@@ -93,6 +93,26 @@ ForestInput Table::Forest(const Analysis& analysis, char separator) const {
   return {analysis.labels, &analysis.result, options.method, options.knappHartung, separator};
 }
 
+std::array<std::string, kComputedCount> ComputedTexts(const Analysis& a, std::size_t row,
+                                                      char sep) {
+  std::array<std::string, kComputedCount> texts;
+  if (row >= a.rows.size()) return texts;
+  const RowAnalysis& r = a.rows[row];
+  if (!r.study) {
+    texts[5] = r.problem;
+    return texts;
+  }
+  const StudyResult& s = a.result.studies[*r.study];
+  texts[0] = effect::Fixed(s.g, 3, sep);
+  texts[1] = effect::Fixed(s.var, 4, sep);
+  texts[2] = BoundsText(s.ciLow, s.ciHigh, 3, sep);
+  if (a.result.pooled()) {
+    texts[3] = effect::Fixed(s.weightFixed, 1, sep) + " %";
+    if (a.result.notConverged.empty()) texts[4] = effect::Fixed(s.weightRandom, 1, sep) + " %";
+  }
+  return texts;
+}
+
 FromDetails StudyFromDetails(const effect::Inputs& in, int logNumber) {
   FromDetails out;
   Study s;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -66,6 +67,15 @@ class Table {
   std::vector<Study> studies_;
   bool modified_ = false;
 };
+
+// The computed cells after a row's own, as the views show them: g, its
+// variance, its interval, its weights in both models, and why a row gives no
+// effect.
+inline constexpr std::size_t kComputedCount = 6;
+inline constexpr std::array<std::string_view, kComputedCount> kComputedHeadings = {
+    "Hedges' g", "Var(g)", "95 %-KI", "Vægt fast", "Vægt tilf.", "Bemærkning"};
+std::array<std::string, kComputedCount> ComputedTexts(const Analysis& analysis, std::size_t row,
+                                                      char separator);
 
 // The study that the details window's figures make, labelled "Nr. <number>"
 // with the result log's number; nothing, and why, when they cannot be

@@ -933,6 +933,16 @@ TEST(MetaTable, EditsMovesAndTheUnsavedMark) {
   EXPECT_NE(a.rows[2].problem.find("studiet mangler tal"), std::string::npos);
   EXPECT_EQ(a.labels, (std::vector<std::string>{"Smith 2020", "Studie 2"}));
   EXPECT_EQ(a.result.studies.size(), 2u);
+  // The computed cells the views show: 0.3 -/+ 1.96 sqrt(0.03), weight
+  // (1/0.03) / (1/0.03 + 1/0.02) = 40 %.
+  const auto first = meta::ComputedTexts(a, 0, ',');
+  EXPECT_EQ(first[0], "0,300");
+  EXPECT_EQ(first[1], "0,0300");
+  EXPECT_EQ(first[2], "[-0,039; 0,639]");
+  EXPECT_EQ(first[3], "40,0 %");
+  EXPECT_EQ(first[5], "");
+  EXPECT_EQ(meta::ComputedTexts(a, 2, ',')[5], a.rows[2].problem);
+  EXPECT_EQ(meta::ComputedTexts(a, 2, ',')[0], "");
   table.Remove(2);
   table.MarkSaved();
   EXPECT_FALSE(table.modified());

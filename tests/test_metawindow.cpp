@@ -65,6 +65,7 @@ class TestMetaWindow : public QObject {
   void plotOneSquarePerStudyAndExports();
   void methodAndKnappHartungFollow();
   void closeQuestion();
+  void closingTheProgramAsks();
   void responsiveWhileALargeFileLoads();
 
  private:
@@ -314,6 +315,22 @@ void TestMetaWindow::closeQuestion() {
   BoxAnswerer none;
   QVERIFY(meta_->MayCloseProgram(nullptr));
   QVERIFY(!none.Seen().shown);
+}
+
+// The main window's close asks about the table as it asks about the log;
+// cancelling keeps the program open.
+void TestMetaWindow::closingTheProgramAsks() {
+  main_ = new TVimra;
+  Vimra = main_;
+  main_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_));
+  QGuiApplication::clipboard()->setText(QStringLiteral("yi;vi\n0,3;0,05\n"));
+  meta_->IndsaetButtonClick();
+  BoxAnswerer boxes({QMessageBox::Cancel});
+  main_->close();
+  QVERIFY(boxes.Seen().text.startsWith(QStringLiteral("Tabellen over studier")));
+  QVERIFY(main_->isVisible());
+  QCOMPARE(meta_->Table().size(), 1u);
 }
 
 void TestMetaWindow::responsiveWhileALargeFileLoads() {

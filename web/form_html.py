@@ -202,10 +202,13 @@ def main():
     for name in ("SizeNote", "GaussNote"):
         out.append(f'  <p{attributes(widgets[name], hidden="")} class="note">'
                    f'{html.escape(prop(widgets[name], "text") or "")}</p>')
-    button = widgets["KopierButton"]
-    face, key = caption(prop(button, "text"))
-    out.append(f'  <p class="buttons"><button type="button"{attributes(button)}'
-               f'{f" accesskey={chr(34)}{key}{chr(34)}" if key else ""} disabled>{face}</button></p>')
+    buttons = []
+    for name in ("FoejButton", "KopierButton"):
+        button = widgets[name]
+        face, key = caption(prop(button, "text"))
+        buttons.append(f'<button type="button"{attributes(button)}'
+                       f'{f" accesskey={chr(34)}{key}{chr(34)}" if key else ""} disabled>{face}</button>')
+    out.append(f'  <p class="buttons">{" ".join(buttons)}</p>')
     out.append("</details>")
     print("\n".join(out))
 

@@ -140,6 +140,120 @@
     }
   };
 
+  // ------------------------------------------------------------ meta-analysis
+
+  // The table, its figures and the forest plot, all from the core; the page
+  // only puts them in place.
+  const kMetaFileName = "Metaanalyse.csv";
+
+  const showMeta = () => {
+    if (!core || ended) return;
+    const dark = matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
+    const [summary, svg, rows] = core.ccall("vimra_meta_view", "string", ["number"], [dark])
+                                     .split("\f");
+    $("ResultatLabel").textContent = summary;
+    if (svg.startsWith("<svg")) {
+      $("Plot").innerHTML = svg;  // the core's own SVG text, labels escaped there
+    } else {
+      $("Plot").textContent = svg;
+    }
+    const body = $("Tabel").tBodies[0];
+    body.replaceChildren();
+    rows.split("\n").slice(0, -1).forEach((line, row) => {
+      const tr = body.insertRow();
+      for (const cell of line.split("\t")) tr.insertCell().textContent = cell;
+      const actions = tr.insertCell();
+      for (const [face, name, call] of [["↑", "Flyt op", () => core._vimra_meta_move(row, -1)],
+                                        ["↓", "Flyt ned", () => core._vimra_meta_move(row, 1)],
+                                        ["Fjern", "Fjern", () => core._vimra_meta_remove(row)]]) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = face;
+        button.setAttribute("aria-label", `${name}: række ${row + 1}`);
+        button.addEventListener("click", () => { call(); showMeta(); });
+        actions.append(button);
+      }
+    });
+  };
+
+  // Reads bytes or text into the table and names the rows that could not be
+  // read; the others are kept.
+  const readIntoMeta = async (bytes, pasted, replace) => {
+    const memory = core._malloc(Math.max(bytes.length, 1));
+    core.HEAPU8.set(bytes, memory);
+    const problems = core.ccall("vimra_meta_read", "string",
+                                ["number", "number", "number", "number"],
+                                [memory, bytes.length, pasted ? 1 : 0, replace ? 1 : 0]);
+    core._free(memory);
+    showMeta();
+    if (problems) {
+      await messageBox(title,
+                       `Disse rækker kunne ikke læses; de øvrige er med.\n\n${problems.trimEnd()}`);
+    }
+  };
+
+  const metaHandlers = {
+    async FoejButton() {
+      const problem = core.ccall("vimra_meta_add_details", "string", [], []);
+      if (problem) {
+        await messageBox(title, problem);
+        return;
+      }
+      showMeta();
+      $("Metaanalyse").scrollIntoView({block: "nearest"});
+    },
+
+    IndsaetButton: () => {
+      const text = $("IndsaetText").value;
+      $("IndsaetText").value = "";
+      return readIntoMeta(new TextEncoder().encode(text), true, false);
+    },
+
+    async AabnButton() {
+      const file = $("AabnButton").files[0];
+      if (!file) return;
+      if (core._vimra_meta_modified() &&
+          !(await messageBox(title,
+                             "Tabellen over studier er ikke gemt. Åbn filen alligevel?", true))) {
+        return;
+      }
+      await readIntoMeta(new Uint8Array(await file.arrayBuffer()), false, true);
+      $("AabnButton").value = "";
+    },
+
+    GemButton() {
+      const start = core.ccall("vimra_meta_csv", "number", [], []);
+      const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
+      const url = URL.createObjectURL(new Blob([bytes], {type: "text/csv;charset=utf-8"}));
+      const link = document.createElement("a");
+      link.href = url;
+      link.download = kMetaFileName;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    },
+
+    MetodeBox: () => {
+      core._vimra_meta_options($("MetodeBox").selectedIndex, $("KnhaBox").checked ? 1 : 0);
+      showMeta();
+    },
+  };
+  metaHandlers.KnhaBox = metaHandlers.MetodeBox;
+
+  const connectMeta = () => {
+    for (const id of ["FoejButton", "IndsaetButton", "GemButton"]) {
+      $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
+    }
+    for (const id of ["AabnButton", "MetodeBox", "KnhaBox"]) {
+      $(id).addEventListener("change", () => { if (core && !ended) metaHandlers[id](); });
+    }
+    // The table is not lost with the page: leaving with unsaved rows asks.
+    addEventListener("beforeunload", (event) => {
+      if (core && !ended && core._vimra_meta_modified()) event.preventDefault();
+    });
+  };
+
   // ------------------------------------------------------------ start
 
   const connect = () => {
@@ -195,6 +309,7 @@
   };
 
   connect();
+  connectMeta();
   createVimra({
     onReport(caption, message, fatal) {
       pending.push({caption, message});
@@ -210,6 +325,7 @@
     title = core.ccall("vimra_application_title", "string", [], []);
     show("Status", false);
     $("Vimra").setAttribute("aria-busy", "false");
+    showMeta();
     document.documentElement.dataset.ready = String(performance.now());
   }, () => {
     $("Status").textContent = "Beregneren kunne ikke indlæses i denne browser.";

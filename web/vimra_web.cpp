@@ -25,6 +25,9 @@
 #include "core/resultlog.h"
 #include "effect/effect.h"
 #include "effect/text.h"
+#include "meta/csv.h"
+#include "meta/forest.h"
+#include "meta/table.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
@@ -211,6 +214,7 @@ struct Calculator {
   // What the last successful computation used, for the details.
   const std::optional<effect::Inputs>& details = form.Details();
   std::string answer;  // the last text handed to the page
+  meta::Table meta;    // the meta-analysis' table of studies
 };
 
 Calculator& State() {
@@ -241,6 +245,7 @@ void ShowDetails(const Calculator& calculator) {
   js_show("NothingLabel", !figures);
   js_show("FiguresPanel", figures.has_value());
   js_enable("KopierButton", figures.has_value());
+  js_enable("FoejButton", figures.has_value());
   js_show("GaussNote", figures && figures->assumesEstimatedSigma);
   if (!figures) {
     js_show("SizeNote", false);
@@ -305,6 +310,95 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_save_question(const char* log) {
 // of the last answer.
 EMSCRIPTEN_KEEPALIVE const char* vimra_log_file(const char* log) {
   return Answer(core::LogFileBytes(log));
+}
+
+// ---------------------------------------------------------- meta-analysis
+
+// Reads a file's bytes (pasted: text from the clipboard) into the table,
+// after the rows it has or in their place; the answer names the rows that
+// could not be read, one per line.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, int pasted,
+                                                 int replace) {
+  const std::string_view text(bytes, static_cast<std::size_t>(length));
+  meta::ReadResult read = pasted != 0 ? meta::ReadPasted(text) : meta::ReadTable(text);
+  meta::Table& table = State().meta;
+  if (replace != 0) table.Clear();
+  table.Append(std::move(read.studies));
+  if (replace != 0 && read.problems.empty()) table.MarkSaved();
+  std::string problems;
+  for (const meta::ReadProblem& p : read.problems) problems += meta::Describe(p) + '\n';
+  return Answer(std::move(problems));
+}
+
+// "Føj til metaanalyse": the last computation as a row; the answer is why
+// it cannot be added, or empty.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_add_details() {
+  Calculator& calculator = State();
+  if (!calculator.details) return Answer({});
+  meta::FromDetails from = meta::StudyFromDetails(*calculator.details, calculator.form.Record().Nr);
+  if (!from.study) return Answer(std::move(from.problem));
+  calculator.meta.Append({std::move(*from.study)});
+  return Answer({});
+}
+
+EMSCRIPTEN_KEEPALIVE void vimra_meta_options(int method, int knappHartung) {
+  meta::Options& options = State().meta.options;
+  options.method = method == 1 ? meta::Method::DL : meta::Method::REML;
+  options.knappHartung = knappHartung != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vimra_meta_remove(int row) {
+  if (row >= 0) State().meta.Remove(static_cast<std::size_t>(row));
+}
+
+EMSCRIPTEN_KEEPALIVE int vimra_meta_move(int row, int by) {
+  return row >= 0 && State().meta.Move(static_cast<std::size_t>(row), by) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vimra_meta_modified() {
+  return State().meta.modified() && State().meta.size() > 0 ? 1 : 0;
+}
+
+// What the page shows, in three parts separated by form feeds: the pooled
+// figures (one line each), the forest plot's SVG (empty above the most
+// studies it draws), and one line per row: the label and the computed cells,
+// tab-separated.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_view(int dark) {
+  const Calculator& calculator = State();
+  const meta::Table& table = calculator.meta;
+  const char separator = calculator.page.DecimalSeparator();
+  const meta::Analysis analysis = table.Analyse();
+  std::string text;
+  for (const std::string& line : meta::SummaryLines(analysis.result, table.options.method,
+                                                    table.options.knappHartung, separator)) {
+    text += line + '\n';
+  }
+  text += '\f';
+  if (!analysis.result.studies.empty() &&
+      analysis.result.studies.size() <= meta::kMaxForestStudies) {
+    text += meta::ForestSvg(table.Forest(analysis, separator),
+                            dark != 0 ? plot::DarkPalette() : plot::LightPalette());
+  } else if (!analysis.result.studies.empty()) {
+    text += meta::kForestTooLarge;
+  }
+  text += '\f';
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    text += meta::LabelOf(table.studies()[row], row);
+    for (const std::string& cell : meta::ComputedTexts(analysis, row, separator)) {
+      text += '\t' + cell;
+    }
+    text += '\n';
+  }
+  return Answer(std::move(text));
+}
+
+// The table's file in the user's form; its length is that of the answer.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_csv() {
+  Calculator& calculator = State();
+  std::string bytes =
+      meta::WriteTable(calculator.meta.studies(), calculator.page.DecimalSeparator());
+  calculator.meta.MarkSaved();
+  return Answer(std::move(bytes));
 }
 
 EMSCRIPTEN_KEEPALIVE int vimra_answer_length() { return static_cast<int>(State().answer.size()); }

@@ -28,6 +28,7 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.select import Select  # noqa: E402
 
 SITE = None  # set from the command line
 CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
@@ -662,6 +663,64 @@ class DanishBrowser(BrowserTest):
         self.page.click("Button3")
         self.assertEqual(self.page.messages(),
                          [("Vimra2", "'10.5' is not a valid floating point value.")])
+
+
+class MetaAnalysis(BrowserTest):
+    """The meta-analysis section, from the same core as the desktop's window."""
+    language = "da-DK,da"
+
+    # dat.normand1999's first three studies and one that cannot be read.
+    ROWS = ("study;n1;m1;sd1;n2;m2;sd2\n"
+            "Edinburgh;155;55;47;156;75;64\n"
+            "Orpington-Mild;31;27;7;32;29;4\n"
+            "Dårlig;10;x;1;10;2;1\n"
+            "Umeå;110;21;16;183;31;27\n")
+
+    def paste(self, text):
+        field = self.page.element("IndsaetText")
+        self.driver.execute_script("arguments[0].value = arguments[1]", field, text)
+        self.page.click("IndsaetButton")
+
+    def rows(self):
+        return [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")][:7]
+                for row in self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")]
+
+    def test_pasted_rows_figures_and_plot(self):
+        self.paste(self.ROWS)
+        self.assertEqual(self.page.messages(),
+                         [("Vimra2", "Disse rækker kunne ikke læses; de øvrige er med.\n\n"
+                                     "Linje 4, kolonne 3 (m1): 'x' er ikke et tal")])
+        rows = self.rows()
+        self.assertEqual([row[0] for row in rows], ["Edinburgh", "Orpington-Mild", "Umeå"])
+        # metafor's escalc: g -0.35517 for Edinburgh.
+        self.assertEqual(rows[0][1], "-0,355")
+        summary = self.page.text("ResultatLabel")
+        self.assertTrue(summary.startswith("3 studier."), summary)
+        self.assertIn("Tilfældige effekter (REML): g = ", summary)
+        plot = self.driver.find_element(By.CSS_SELECTOR, "#Plot svg")
+        squares = plot.find_elements(By.CSS_SELECTOR, "rect[fill='#0072b2']")
+        self.assertEqual(len(squares), 3)
+        self.assertEqual(len(plot.find_elements(By.TAG_NAME, "polygon")), 2)
+        self.assertIn("Standardiseret middelforskel (Hedges' g)", plot.text)
+        # The method follows the choice; a row goes with its button.
+        Select(self.page.element("MetodeBox")).select_by_index(1)
+        self.assertIn("Tilfældige effekter (DerSimonian–Laird)", self.page.text("ResultatLabel"))
+        self.driver.find_element(By.CSS_SELECTOR,
+                                 "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
+        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Umeå"])
+
+    def test_added_from_the_details(self):
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.page.click("FoejButton")
+        self.page.click("FoejButton")
+        rows = self.rows()
+        self.assertEqual([row[0] for row in rows], ["Nr. 1", "Nr. 1"])
+        # d 1.125 with 20 + 20: g = J(38) d = 1.103.
+        self.assertEqual(rows[0][1], "1,103")
+        self.assertTrue(self.page.text("ResultatLabel").startswith("2 studier."))
 
 
 if __name__ == "__main__":
