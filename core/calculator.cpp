@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/calculator.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/convert.h"
 #include "platform/exceptions.h"
@@ -372,7 +371,7 @@ Real CohensDFromSizes(Real t, std::int32_t n1, std::int32_t n2) {
 // pooled sd. Every input is converted and checked before the record and the
 // first output are written.
 effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
-  record.SizesAssumed = false;  // the degrees of freedom are the user's own
+  record.SizesAssumed = false;
   const Real t = ReadReal(window, Control::Edit11);
   const bool twoGroups = window.ItemIndex(Control::RadioGroup3) == 0;
 
@@ -443,7 +442,7 @@ class OutputTracker final : public Controls {
   std::string Text(Edit edit) const override { return window_.Text(edit); }
   void SetText(Edit edit, const std::string& text) override {
     window_.SetText(edit, text);
-    written_.push_back(edit);
+    written_[edit.index] = true;
   }
   bool Checked(CheckBox checkBox) const override { return window_.Checked(checkBox); }
   int ItemIndex(RadioGroup radioGroup) const override { return window_.ItemIndex(radioGroup); }
@@ -452,15 +451,14 @@ class OutputTracker final : public Controls {
   // Empties every output not written, in the order the window clears them.
   void EmptyUnwritten() {
     for (const Edit output : kOutputs) {
-      if (std::find(written_.begin(), written_.end(), output) == written_.end()) {
-        window_.SetText(output, "");
-      }
+      if (!written_[output.index]) window_.SetText(output, "");
     }
   }
 
  private:
   Controls& window_;
-  std::vector<Edit> written_;
+  // A flag per edit: no allocation inside the click.
+  std::array<bool, kEdits.size()> written_{};
 };
 
 }  // namespace
@@ -481,11 +479,6 @@ void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::In
     throw;
   }
   record.Failed = false;
-}
-
-void Button3Click(Controls& window, CalcRecord& record) {
-  std::optional<effect::Inputs> details;
-  Button3Click(window, record, details);
 }
 
 }  // namespace core

@@ -102,11 +102,9 @@ class FromField {
 // The field of a failure that came from one; none for the others.
 std::optional<Edit> FieldOf(const std::exception& error);
 
-// The click handler of "&Beregn".
-void Button3Click(Controls& window, CalcRecord& record);
-
-// The same, also handing over what the computation used, for the figures of
-// the details window: set when it succeeds, reset when it fails.
+// The click handler of "&Beregn", also handing over what the computation
+// used, for the figures of the details window: set when it succeeds, reset
+// when it fails.
 void Button3Click(Controls& window, CalcRecord& record, std::optional<effect::Inputs>& details);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace core {
 namespace {
@@ -30,6 +31,56 @@ char ToWindows1252(char32_t c) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Decodes the UTF-8 sequence at utf8[i]: its code point, or nothing for a
+// malformed or overlong sequence; `used` is the bytes read (at least 1), so
+// that decoding resumes at the first byte that did not fit.
+std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& used) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  used = 1;
+  if (lead < 0x80) return lead;
+  // Sequence length and the smallest code point it may carry, so that
+  // overlong forms are rejected.
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+    minimum = 0x10000;
+  }
+  if (length == 0) return std::nullopt;
+  while (used < length) {
+    if (i + used >= utf8.size() || !IsContinuation(static_cast<unsigned char>(utf8[i + used]))) {
+      return std::nullopt;
+    }
+    code = (code << 6) | (static_cast<unsigned char>(utf8[i + used]) & 0x3F);
+    ++used;
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return code;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
 bool InWindows1252(char32_t c) { return c == U'?' || ToWindows1252(c) != kMissing; }
@@ -39,47 +90,31 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    // Sequence length and the smallest code point it may carry, so that
-    // overlong forms are rejected.
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1Fu;
-      minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0Fu;
-      minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07u;
-      minimum = 0x10000;
-    }
-    // A malformed sequence becomes one "?" for the bytes read so far, and
-    // decoding resumes at the first byte that did not fit.
     std::size_t used = 1;
-    bool valid = length != 0;
-    while (valid && used < length) {
-      if (i + used >= utf8.size() || !IsContinuation(static_cast<unsigned char>(utf8[i + used]))) {
-        valid = false;
-        break;
-      }
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + used]) & 0x3F);
-      ++used;
-    }
-    if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-      valid = false;
-    }
-    out += valid ? ToWindows1252(code) : kMissing;
+    const std::optional<char32_t> code = DecodeUtf8(utf8, i, used);
+    // A malformed sequence becomes one "?" for the bytes read so far.
+    out += code ? ToWindows1252(*code) : kMissing;
     i += used;
+  }
+  return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t used = 1;
+    if (!DecodeUtf8(text, i, used)) return false;
+    i += used;
+  }
+  return true;
+}
+
+std::string Windows1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte});
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <exception>
 #include <limits>
 #include <optional>
+
+#include "effect/plan.h"
 
 namespace effect {
 namespace {
@@ -37,10 +40,6 @@ constexpr std::uintmax_t kMaxNarrowing = 100;
 // finer than the 1e-6 the figures are checked to.
 constexpr double kNoncentralityTolerance = 1e-12;
 
-// The smallest sample: two groups of 2 or one group of 2 (one degree of
-// freedom at least).
-constexpr std::int64_t kSmallestSize = 2;
-
 // What a search that found no root returns inside Guarded.
 constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
 
@@ -55,6 +54,75 @@ std::optional<double> Guarded(F&& compute) {
   return std::nullopt;
 }
 
+// ------------------------------------------------------- noncentral t tails
+//
+// Boost's noncentral t sums a Poisson-weighted series that starts at the
+// term k = ncp^2 / 2, held in an int, and walks down to 0 with no bound on
+// its steps. Far from 0 it fails in three ways: the walk takes seconds (ncp
+// in the ten thousands), k + 1 overflows (ncp just below 65536, undefined
+// behaviour), and at small degrees of freedom the series gives up in narrow
+// bands (df 1 near ncp 488, df 2 near 120, df 3 near 76, df 2 at -58 for a
+// small critical value). Below kSeriesNoncentrality none of this happens
+// (checked on a grid of df 1 to 2^31 and levels 0.001 to 0.2), and Boost
+// answers in microseconds; beyond it the tails are found without the series.
+
+enum class Tail { Upper, Lower };  // P(T > x), P(T <= x)
+
+constexpr double kSeriesNoncentrality = 38;
+// T = (Z + ncp) / S with Z standard normal and S^2 a chi-square over its
+// degrees of freedom; S's reach in units of 1 / sqrt(df), see below.
+constexpr double kChiReach = 12;
+// Adaptive Gauss-Kronrod: at most 2^kMaxHalvings pieces of 31 points, to a
+// relative error estimate that is far above the error found against mpmath
+// (below 1e-14).
+constexpr unsigned kMaxHalvings = 8;
+constexpr double kQuadratureTolerance = 1e-10;
+
+// One tail of the noncentral t; throws where Boost raises an error.
+double NoncentralTail(double df, double ncp, double x, Tail tail) {
+  bool upper = tail == Tail::Upper;
+  // P(T <= x) = P(-T >= -x), and -T is noncentral t at -ncp: keep x >= 0.
+  if (x < 0) {
+    x = -x;
+    ncp = -ncp;
+    upper = !upper;
+  }
+  if (std::fabs(ncp) < kSeriesNoncentrality) {
+    const NoncentralT t(df, ncp);
+    return upper ? bm::cdf(bm::complement(t, x)) : bm::cdf(t, x);
+  }
+  // Far below 0: P(T > x) <= P(Z > -ncp) < 1e-315, since x S >= 0.
+  if (ncp < 0) return upper ? 0 : 1;
+  // Far above 0: the definition itself, P(T > x) = P(Z > x S - ncp) as the
+  // mean over S of the normal's upper tail. The log of S's density has a
+  // second derivative of at most -df, so S lies within 12 / sqrt(df) of its
+  // mode but for less than 1e-22, and Z beyond 9 has less than 1e-18: what
+  // lies outside is left out, far below any shown digit.
+  const double mode = std::sqrt(std::max(df - 1, 0.0) / df);
+  const double from = std::max(0.0, mode - kChiReach / std::sqrt(df));
+  const double to = mode + kChiReach / std::sqrt(df);
+  // Where Z would have to pass 9 for either tail, the other is the answer.
+  if (x * to <= ncp - 9) return upper ? 1 : 0;
+  if (x * from >= ncp + 9) return upper ? 0 : 1;
+  const auto overS = [&](double s) {
+    if (!(s > 0)) return 0.0;
+    const double density = bm::gamma_p_derivative(df / 2, df * s * s / 2, Policy()) * df * s;
+    const double z = ncp - x * s;
+    return density * (upper ? bm::cdf(Normal(), z) : bm::cdf(bm::complement(Normal(), z)));
+  };
+  // Integrated by Boost's adaptive Gauss-Kronrod in two pieces: the normal's
+  // step (S = ncp / x, over 20 / x), and the side where the normal's tail is
+  // near 1. On the other side it is below Phi(-10) < 1e-23: left out.
+  const double stepFrom = std::clamp((ncp - 10) / x, from, to);
+  const double stepTo = std::clamp((ncp + 10) / x, from, to);
+  const auto piece = [&](double a, double b) {
+    return b > a ? bm::quadrature::gauss_kronrod<double, 31>::integrate(overS, a, b, kMaxHalvings,
+                                                                        kQuadratureTolerance)
+                 : 0.0;
+  };
+  return piece(stepFrom, stepTo) + (upper ? piece(from, stepFrom) : piece(stepTo, to));
+}
+
 Figure FromOptional(const std::optional<double>& value) {
   return value ? Figure::Of(*value) : Figure::Without(Missing::NotComputable);
 }
@@ -65,25 +133,14 @@ double DPerNoncentrality(Design design, double nA, double nB) {
   return design == Design::TwoGroups ? std::sqrt(1 / nA + 1 / nB) : 1 / std::sqrt(nA);
 }
 
-// Large-sample standard error of d.
+// Large-sample standard error of d, as a hypotenuse so that d^2 does not
+// overflow for a d near the largest double.
 double StandardErrorOfD(const Inputs& in) {
   if (in.design == Design::TwoGroups) {
     const double total = in.nA + in.nB;
-    return std::sqrt(total / (in.nA * in.nB) + in.d * in.d / (2 * total));
+    return std::hypot(std::sqrt(total / (in.nA * in.nB)), in.d / std::sqrt(2 * total));
   }
-  return std::sqrt(1 / in.nA + in.d * in.d / (2 * in.nA));
-}
-
-// Degrees of freedom and noncentrality of a design with n per group at d.
-struct Test {
-  double df;
-  double ncp;
-};
-
-Test TestOfSize(Design design, double d, std::int64_t n) {
-  const double size = static_cast<double>(n);
-  if (design == Design::TwoGroups) return {2 * size - 2, d * std::sqrt(size / 2)};
-  return {size - 1, d * std::sqrt(size)};
+  return std::hypot(std::sqrt(1 / in.nA), in.d / std::sqrt(2 * in.nA));
 }
 
 Inputs WithSizes(Design design, double d, double t, double df, double nA, double nB) {
@@ -172,11 +229,13 @@ std::optional<double> ExactPower(double df, double ncp) { return TTestPower(df, 
 // One-sided: P(T > c), c the upper alpha point of the central t. Two-sided:
 // P(T > c) + P(T < -c), c the upper alpha/2 point.
 std::optional<double> TTestPower(double df, double ncp, double alpha, int tails) {
+  if (!(df >= 1) || std::isnan(ncp) || !(alpha > 0 && alpha < 1) || (tails != 1 && tails != 2)) {
+    return std::nullopt;
+  }
   const auto power = Guarded([&] {
     const double critical = bm::quantile(bm::complement(StudentT(df), alpha / tails));
-    const NoncentralT shifted(df, ncp);
-    const double upper = bm::cdf(bm::complement(shifted, critical));
-    return tails == 2 ? upper + bm::cdf(shifted, -critical) : upper;
+    const double upper = NoncentralTail(df, ncp, critical, Tail::Upper);
+    return tails == 2 ? upper + NoncentralTail(df, ncp, -critical, Tail::Lower) : upper;
   });
   if (!power) return std::nullopt;
   return std::min(*power, 1.0);  // two disjoint tails; the sum may round above 1
@@ -188,7 +247,9 @@ std::optional<double> TTestPower(double df, double ncp, double alpha, int tails)
 std::optional<double> NoncentralityAt(double t, double df, double probability) {
   if (!(df >= 1) || !(std::fabs(t) <= kLargestIntervalT)) return std::nullopt;
   return Guarded([&]() -> double {
-    const auto excess = [&](double ncp) { return bm::cdf(NoncentralT(df, ncp), t) - probability; };
+    const auto excess = [&](double ncp) {
+      return NoncentralTail(df, ncp, t, Tail::Lower) - probability;
+    };
     const double spread = std::sqrt(1 + t * t / (2 * df));
     double a = t - bm::quantile(Normal(), probability) * spread;
     double fa = excess(a);
@@ -221,65 +282,12 @@ std::optional<double> NoncentralityAt(double t, double df, double probability) {
   });
 }
 
-// The exact power grows with n, so the smallest n that reaches the target
-// is bracketed by doubling steps from the normal approximation
-// k ((z_0.975 + z_target) / d)^2 (k = 2 for two groups, 1 for one) and then
-// bisected: a few dozen power evaluations even near kLargestSize.
+// The planning's a priori search at alpha 0.05, two-sided, equal groups.
 Figure SampleSize(Design design, double d, double target) {
-  if (!std::isfinite(d)) return Figure::Without(Missing::NotComputable);
-  if (d == 0) return Figure::Without(Missing::NoEffect);
-  const double effect = std::fabs(d);
-
-  bool failed = false;
-  const auto reaches = [&](std::int64_t n) {
-    const Test test = TestOfSize(design, effect, n);
-    const auto power = ExactPower(test.df, test.ncp);
-    if (!power) failed = true;
-    return power && *power >= target;
-  };
-
-  double guess = 0;
-  try {
-    const double z = bm::quantile(Normal(), kUpperTail) + bm::quantile(Normal(), target);
-    guess = (design == Design::TwoGroups ? 2 : 1) * (z / effect) * (z / effect);
-  } catch (const std::exception&) {
-    return Figure::Without(Missing::NotComputable);
-  }
-  const std::int64_t start =
-      guess >= static_cast<double>(kLargestSize)
-          ? kLargestSize
-          : std::max(kSmallestSize, static_cast<std::int64_t>(std::ceil(guess)));
-
-  // Invariant once bracketed: lo does not reach the target, hi does.
-  std::int64_t lo = 0;
-  std::int64_t hi = 0;
-  std::int64_t step = 1;
-  if (reaches(start)) {
-    hi = start;
-    for (;;) {
-      if (hi == kSmallestSize) return Figure::Of(static_cast<double>(hi));
-      lo = std::max(kSmallestSize, hi - step);
-      if (!reaches(lo)) break;
-      hi = lo;
-      step *= 2;
-    }
-  } else {
-    lo = start;
-    for (;;) {
-      if (failed) return Figure::Without(Missing::NotComputable);
-      if (lo == kLargestSize) return Figure::Without(Missing::BeyondLargestSize);
-      hi = std::min(kLargestSize, lo + step);
-      if (reaches(hi)) break;
-      lo = hi;
-      step *= 2;
-    }
-  }
-  while (hi - lo > 1) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    (reaches(mid) ? hi : lo) = mid;
-  }
-  if (failed) return Figure::Without(Missing::NotComputable);
-  return Figure::Of(static_cast<double>(hi));
+  Plan plan;
+  plan.design = design == Design::TwoGroups ? PlanDesign::TwoGroups : PlanDesign::OneGroup;
+  plan.target = target;
+  return SmallestSizes(plan, d).nA;
 }
 
 // ------------------------------------------------------------- all figures

@@ -108,6 +108,8 @@ std::optional<double> ExactPower(double df, double ncp);
 // The exact power of a t test with df degrees of freedom at noncentrality
 // ncp and level alpha: one-sided (tails 1, the upper tail) or two-sided
 // (tails 2, both tails counted). ExactPower is its case alpha 0.05, two-sided.
+// Any df >= 1 and any noncentrality get an answer within milliseconds:
+// Boost's series is not used where it is known to hang or fail.
 std::optional<double> TTestPower(double df, double ncp, double alpha, int tails);
 // The noncentrality whose distribution puts t at its `probability` point.
 std::optional<double> NoncentralityAt(double t, double df, double probability);

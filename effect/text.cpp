@@ -31,6 +31,9 @@ constexpr int kPowerDecimals = 5;
 // The report lines: two decimals for t and the effect, three for p.
 constexpr int kReportDecimals = 2;
 constexpr int kReportPDecimals = 3;
+// From here on a fixed text would be wider than the window's fields (a d of
+// 1e308 has 309 digits): such values take the clipboard's notation.
+constexpr double kLargestFixed = 1e7;
 
 using FigureOf = const Figure& (*)(const Figures&);
 
@@ -84,6 +87,18 @@ constexpr Entry kEntries[] = {
     {"", "var_g", Notation::CopiedOnly, [](const Figures& f) -> const Figure& { return f.varG; }},
 };
 
+// The entries' columns are the header's, in its order.
+constexpr bool ColumnsAreTheHeader() {
+  std::size_t next = 0;
+  for (const Entry& entry : kEntries) {
+    if (entry.column.empty()) continue;
+    if (next == kClipboardHeader.size() || entry.column != kClipboardHeader[next]) return false;
+    ++next;
+  }
+  return next == kClipboardHeader.size();
+}
+static_assert(ColumnsAreTheHeader());
+
 // The captions of the sample sizes, in the order of kTargetPowers.
 constexpr std::string_view kSizeCaptions[] = {"CaptionSize080", "CaptionSize090", "CaptionSize095"};
 
@@ -104,7 +119,11 @@ std::string MissingText(const Figure& figure) {
 }
 
 std::string Shown(const Figure& figure, int decimals, char separator) {
-  return figure.value ? Fixed(*figure.value, decimals, separator) : MissingText(figure);
+  if (!figure.value) return MissingText(figure);
+  if (std::fabs(*figure.value) >= kLargestFixed) {
+    return Significant(*figure.value, separator);
+  }
+  return Fixed(*figure.value, decimals, separator);
 }
 
 std::string ShownInterval(const Figure& lower, const Figure& upper, char separator) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,29 @@ struct DetailEntry {
 };
 
 std::vector<DetailEntry> DetailEntries(const Figures& figures, char separator);
+
+// The clipboard's columns, in order, as DetailEntries names them: the first
+// twelve as they have always been, then the t test's and a meta-analysis'.
+inline constexpr std::array<std::string_view, 18> kClipboardHeader = {
+    "d",
+    "g",
+    "d_nedre",
+    "d_øvre",
+    "g_nedre",
+    "g_øvre",
+    "se_d",
+    "power_eksakt",
+    "power_program",
+    "n_080",
+    "n_090",
+    "n_095",
+    "t",
+    "df",
+    "n_A",
+    "n_B",
+    "se_g",
+    "var_g",
+};
 
 // The clipboard's header line (the column names) and value line, each
 // tab-separated and ended by a line feed.

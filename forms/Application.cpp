@@ -9,37 +9,25 @@
 #include "platform/report.h"
 
 namespace forms {
-namespace {
 
-// A modal box with the error icon and an OK button. Plain text: the message
-// may quote what the user typed.
 void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
-}  // namespace
-
 QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
-  return message;
+  return QString::fromStdString(core::ErrorBoxText(message.toStdString()));
 }
 
 void ShowException(const std::exception& error) {
-  // The program's own errors keep a NUL of the quoted input, shown as a mark.
-  const auto* own = dynamic_cast<const rtl::Exception*>(&error);
-  const QString message =
-      own ? QString::fromStdString(own->Message()).replace(QChar(0), QChar(0x2400))
-          : QString::fromUtf8(error.what());
+  const QString text = QString::fromStdString(core::ErrorBoxText(error));
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     // No application object to show a box with: the error still reaches the user.
-    std::fprintf(stderr, "%s: %s\n", kApplicationTitle,
-                 ErrorBoxText(message).toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", kApplicationTitle, text.toLocal8Bit().constData());
     return;
   }
-  ShowErrorBox(QString::fromLatin1(kApplicationTitle), ErrorBoxText(message),
-               QApplication::activeWindow());
+  ShowErrorBox(QString::fromLatin1(kApplicationTitle), text, QApplication::activeWindow());
 }
 
 void ShowUnknownException() { ShowException(rtl::Exception(std::string())); }

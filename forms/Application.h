@@ -6,17 +6,22 @@
 #include <exception>
 #include <utility>
 
+#include "core/mainform.h"
+
 // The application's error display: an exception that leaves an event handler
 // is shown in a modal error box captioned with the application's title, and
 // the program goes on.
 
 namespace forms {
 
-inline constexpr char kApplicationTitle[] = "Vimra2";
+inline constexpr const char* kApplicationTitle = core::kApplicationTitle;
 
-// The box's text: the message, with "." appended when the message is not
-// empty and its last character comes after "." in character order.
+// The box's text (core::ErrorBoxText).
 QString ErrorBoxText(const QString& message);
+
+// A modal box with the error icon and an OK button, in plain text: the
+// message may quote what the user typed.
+void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent);
 
 // Shows the modal error box for an exception.
 void ShowException(const std::exception& error);

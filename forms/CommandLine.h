@@ -16,7 +16,9 @@ const char* UsageText();
 // and --version also work without a display. Returns the exit code when the
 // program is to end here: 0 after --help or --version (printed on `out`), 2
 // after an unknown option or an argument, which is named on `err` with the
-// usage text. Returns nothing when the program is to open its windows.
+// usage text. "plan" as the first argument hands the rest of the line to
+// the planning command (plan/command.h), which answers it with its own exit
+// code. Returns nothing when the program is to open its windows.
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err);
 

@@ -4,12 +4,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <string>
 
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SvgPicture.h"
+#include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
+#include "meta/table.h"
+#include "plan/pictures.h"
 #include "ui_Udetaljer.h"
 
 TDetaljer::TDetaljer(QWidget* parent)
@@ -29,6 +35,13 @@ TDetaljer::TDetaljer(QWidget* parent)
   copyOnClick(ui->KopierApaButton, [](const TDetaljer& w) { return w.report_.apa; });
   connect(ui->ChoiceG, &QRadioButton::toggled, this,
           [this] { forms::Guarded([this] { ShowReport(); }); });
+  connect(ui->PlanlaegButton, &QPushButton::clicked, this, [this] {
+    forms::Guarded([this] {
+      if (planAction_) planAction_();
+    });
+  });
+  connect(ui->FoejButton, &QPushButton::clicked, this,
+          [this] { forms::Guarded([this] { FoejButtonClick(); }); });
   ShowFigures(std::nullopt);
 }
 
@@ -41,6 +54,7 @@ effect::Reported TDetaljer::ReportedEffect() const {
 void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
   figures_.reset();
   entries_.clear();
+  inputs_ = inputs;
   if (inputs) figures_ = effect::Compute(*inputs);
   const bool shown = figures_.has_value();
   ui->NothingLabel->setVisible(!shown);
@@ -51,6 +65,8 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
   }
   ui->KopierButton->setEnabled(shown);
   ui->KopierVaerdierButton->setEnabled(shown);
+  ui->FoejButton->setEnabled(shown);
+  ui->OverlapPanel->setVisible(shown);
   ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
   const std::string sizeNote = figures_ ? effect::SampleSizeNote(*figures_) : std::string();
   ui->SizeNote->setText(QString::fromStdString(sizeNote));
@@ -63,6 +79,7 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
           QString::fromUtf8(entry.object.data(), static_cast<qsizetype>(entry.object.size())));
       if (label) label->setText(QString::fromStdString(entry.text));
     }
+    ShowOverlap(inputs->d);
   }
   ShowReport();
 }
@@ -83,4 +100,27 @@ void TDetaljer::ShowReport() {
 void TDetaljer::Copy(const std::string& text) {
   if (!figures_ || text.empty()) return;
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+// The two groups' curves at d, and the same in words beside them.
+void TDetaljer::ShowOverlap(double d) {
+  const char separator = forms::UserDecimalSeparator();
+  ui->OverlapPicture->SetPicture(plan::OverlapPicture(d, separator, forms::PaletteFor(this)));
+  const auto words = plan::OverlapSentences(d, separator);
+  ui->OverlapText->setText(words ? QString::fromStdString(words->u3 + "\n\n" + words->overlap +
+                                                          "\n\n" + words->superiority)
+                                 : QString());
+}
+
+// The study goes under the number that "&Gem" gives the computation.
+void TDetaljer::FoejButtonClick() {
+  if (!inputs_ || !Metaanalyse) return;
+  const meta::FromDetails from = meta::StudyFromDetails(*inputs_, Vimra ? Vimra->Record().Nr : 1);
+  if (!from.study) {
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(forms::kApplicationTitle),
+                    QString::fromStdString(from.problem), QMessageBox::Ok, this);
+    box.exec();
+    return;
+  }
+  Metaanalyse->AddStudy(*from.study);
 }

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Umain.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -30,6 +34,8 @@
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
+#include "forms/Umetaanalyse.h"
+#include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
 #include "ui_Umain.h"
 
@@ -40,16 +46,10 @@ namespace {
 // Where the window opens on the screen, in screen pixels.
 constexpr QPoint kDesignedPlace(874, 123);
 
-const QString kSameSizeCaption = QStringLiteral("Samme antal i de to grupper");
-
-// Button1's caption for each kind of dispersion; the designed start caption
-// differs from the first of these by a blank.
-const char* const kDispersionCaptions[] = {"St.afvigelse sd", "Varians     v", "St.error   se"};
-
 // What the output fields' tooltips and context menus offer.
 const QString kDetaljerTip = QStringLiteral(
     "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
-    "styrke og antal.");
+    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse.");
 const QString kDetaljerEntry = QStringLiteral("Detaljer…");
 
 // Runs an action when the watched widget is double-clicked; the widget's own
@@ -72,25 +72,6 @@ class DoubleClickWatcher final : public QObject {
   std::function<void()> action_;
 };
 
-// What Edit3 and Edit4 hold, by kind of dispersion, as screen readers say it.
-const char* const kDispersionNames[] = {"Standardafvigelse", "Varians", "Standard error"};
-
-void TellDispersionKind(Ui::TVimra& ui, int dispersionMode) {
-  const QString kind = QString::fromLatin1(kDispersionNames[dispersionMode]);
-  ui.Edit3->setAccessibleName(kind + QStringLiteral(" gruppe A"));
-  ui.Edit4->setAccessibleName(kind + QStringLiteral(" gruppe B"));
-}
-
-// On the t-value tab, either the degrees of freedom or the two group sizes
-// are asked for.
-void ShowDegreesOfFreedomOrSizes(Ui::TVimra& ui, bool degreesOfFreedom) {
-  ui.Label12->setVisible(degreesOfFreedom);
-  ui.Edit12->setVisible(degreesOfFreedom);
-  ui.Label13->setVisible(!degreesOfFreedom);
-  ui.Edit13->setVisible(!degreesOfFreedom);
-  ui.Edit14->setVisible(!degreesOfFreedom);
-}
-
 // A control of the window by its designer name from the core's table.
 template <class Widget>
 Widget* Named(const QWidget& window, std::string_view name) {
@@ -100,54 +81,115 @@ Widget* Named(const QWidget& window, std::string_view name) {
   return widget;
 }
 
-// The window as the computation sees it: each control found once, by its
-// designer name, from the core's table.
-class WindowControls final : public core::Controls {
- public:
-  WindowControls(const Ui::TVimra& ui, const QWidget& window,
-                 const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups)
-      : ui_(ui), radioGroups_(radioGroups) {
-    for (const core::Edit edit : core::kAllEdits) {
-      edits_[edit.index] = Named<QLineEdit>(window, core::Name(edit));
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A line edit keeps every edit for its undo, without a bound: typing and
+// computing for a day grows the program by a fraction of a kilobyte per
+// computation. Each computation ends the fields' undo history, as a field
+// of the designed form undoes only its last edit; cursor and selection stay.
+void ForgetEditHistory(const QWidget& window) {
+  for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+    if (!edit->isUndoAvailable() && !edit->isRedoAvailable()) continue;
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setText(edit->text());
+    if (selectionStart < 0) {
+      edit->setCursorPosition(cursor);
+    } else if (cursor == selectionStart) {  // selected leftwards
+      edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    } else {
+      edit->setSelection(selectionStart, selectionLength);
     }
-    for (const core::CheckBox box : core::kAllCheckBoxes) {
-      checkBoxes_[box.index] = Named<QCheckBox>(window, core::Name(box));
+  }
+}
+
+}  // namespace
+
+// The window as the form model sees it: each control found once, by its
+// designer name from the core's table, and the other windows.
+class TVimra::View final : public core::FormView {
+ public:
+  explicit View(TVimra& window) : window_(window) {
+    for (const core::AnyControl c : core::kAllControls) {
+      widgets_[core::PlaceOf(c)] = Named<QWidget>(window, core::Name(c));
     }
   }
 
-  bool FirstPageActive() const override { return ui_.PageControl1->currentIndex() == 0; }
+  void SetVisible(core::AnyControl c, bool visible) override { Widget(c)->setVisible(visible); }
+  void SetEnabled(core::AnyControl c, bool enabled) override { Widget(c)->setEnabled(enabled); }
 
-  std::string Text(core::Edit edit) const override {
-    return edits_[edit.index]->text().toStdString();
+  void SetCaption(core::AnyControl c, const std::string& caption) override {
+    QWidget* widget = Widget(c);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->setText(FromUtf8(caption));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      button->setText(FromUtf8(caption));
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+      box->setTitle(FromUtf8(caption));
+    }
+  }
+
+  void SetAccessibleName(core::AnyControl c, const std::string& name) override {
+    Widget(c)->setAccessibleName(FromUtf8(name));
+  }
+
+  void SetChecked(core::CheckBox box, bool checked) override {
+    auto* widget = static_cast<QCheckBox*>(Widget(box));
+    const QSignalBlocker quiet(widget);
+    widget->setChecked(checked);
   }
 
   void SetText(core::Edit edit, const std::string& text) override {
-    edits_[edit.index]->setText(QString::fromStdString(text));
+    static_cast<QLineEdit*>(Widget(edit))->setText(FromUtf8(text));
   }
 
-  bool Checked(core::CheckBox checkBox) const override {
-    return checkBoxes_[checkBox.index]->isChecked();
-  }
-
-  int ItemIndex(core::RadioGroup radioGroup) const override {
-    return radioGroups_[radioGroup.index]->checkedId();
+  std::string Text(core::Edit edit) const override {
+    return static_cast<QLineEdit*>(Widget(edit))->text().toStdString();
   }
 
   char DecimalSeparator() const override { return forms::UserDecimalSeparator(); }
 
- private:
-  const Ui::TVimra& ui_;
-  const std::array<QButtonGroup*, core::kRadioGroups.size()>& radioGroups_;
-  std::array<QLineEdit*, core::kEdits.size()> edits_{};
-  std::array<QCheckBox*, core::kCheckBoxes.size()> checkBoxes_{};
-};
+  void ShowMessage(core::MessageKind kind, const std::string& caption,
+                   const std::string& text) override {
+    if (kind == core::MessageKind::Error) {
+      forms::ShowErrorBox(FromUtf8(caption), FromUtf8(text), QApplication::activeWindow());
+      return;
+    }
+    QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok,
+                    &window_);
+    box.exec();
+  }
 
-}  // namespace
+  void FocusField(core::Edit edit) override {
+    auto* field = static_cast<QLineEdit*>(Widget(edit));
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+  }
+
+  void AppendToLog(const std::vector<std::string>& lines) override {
+    for (const std::string& line : lines) Resultat->AppendLine(FromUtf8(line));
+    Resultat->show();
+    Resultat->raise();
+    Resultat->activateWindow();
+  }
+
+  // After each computation (and each emptying of the outputs).
+  void DetailsChanged() override {
+    ForgetEditHistory(window_);
+    window_.FollowInDetaljer();
+  }
+
+ private:
+  QWidget* Widget(core::AnyControl c) const { return widgets_[core::PlaceOf(c)]; }
+
+  TVimra& window_;
+  std::array<QWidget*, core::kControlCount> widgets_{};
+};
 
 TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
   ui->setupUi(this);
   MakeRadioGroups();
-  controls_ = std::make_unique<WindowControls>(*ui, *this, radioGroups_);
   // A fixed dialog frame: title, system menu and close button only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -182,54 +224,50 @@ void TVimra::MakeRadioGroups() {
   }
 }
 
-int TVimra::ItemIndex(core::RadioGroup group) const {
-  return radioGroups_[group.index]->checkedId();
-}
-
 void TVimra::ConnectHandlers() {
-  // Every handler runs under the error display, so an exception shows its
-  // message and the program goes on.
-  const auto guarded = [this](void (TVimra::*handler)()) {
-    return [this, handler] { forms::Guarded([this, handler] { (this->*handler)(); }); };
+  // Every event goes to the form model under the error display, so an
+  // exception shows its message and the program goes on.
+  const auto report = [this](core::AnyControl control) {
+    return [this, control](int value = 0) {
+      forms::Guarded([this, control, value] { form_->Handle({control, value}); });
+    };
   };
-  // A radio group's handler runs when another item becomes the selected one.
-  const auto onSelected = [this, guarded](core::RadioGroup group, void (TVimra::*handler)()) {
+  for (const core::Button button :
+       {core::Control::Button1, core::Control::Button3, core::Control::Button4}) {
+    connect(Named<QPushButton>(*this, core::Name(button)), &QPushButton::clicked, this,
+            [run = report(button)] { run(); });
+  }
+  connect(ui->Button2, &QPushButton::clicked, this,
+          [this] { forms::Guarded([this] { Button2Click(); }); });
+  connect(ui->Button5, &QPushButton::clicked, this,
+          [this] { forms::Guarded([this] { Button5Click(); }); });
+  // toggled, not clicked: a change by the keyboard counts as well. The form
+  // sets a box only with the view's signals blocked.
+  for (const core::CheckBox box : core::kAllCheckBoxes) {
+    connect(Named<QCheckBox>(*this, core::Name(box)), &QCheckBox::toggled, this,
+            [run = report(box)](bool checked) { run(checked ? 1 : 0); });
+  }
+  // A radio group reports when another item becomes the selected one.
+  for (const core::RadioGroup group : core::kAllRadioGroups) {
     connect(radioGroups_[group.index], &QButtonGroup::idToggled, this,
-            [run = guarded(handler)](int, bool checked) {
-              if (checked) run();
+            [run = report(group)](int id, bool checked) {
+              if (checked) run(id);
             });
-  };
-
-  connect(ui->Button1, &QPushButton::clicked, this, guarded(&TVimra::Button1Click));
-  connect(ui->Button2, &QPushButton::clicked, this, guarded(&TVimra::Button2Click));
-  connect(ui->Button3, &QPushButton::clicked, this, guarded(&TVimra::Button3Click));
-  connect(ui->Button4, &QPushButton::clicked, this, guarded(&TVimra::Button4Click));
-  connect(ui->Button5, &QPushButton::clicked, this, guarded(&TVimra::Button5Click));
-  // toggled, not clicked: the handlers also run when the program changes the
-  // box, at once, which the standard-error rule relies on.
-  connect(ui->CheckBox1, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox1Click));
-  connect(ui->CheckBox2, &QCheckBox::toggled, this, guarded(&TVimra::CheckBox2Click));
-  onSelected(core::Control::RadioGroup2, &TVimra::RadioGroup2Click);
-  onSelected(core::Control::RadioGroup3, &TVimra::RadioGroup3Click);
+  }
   connect(ui->PageControl1, &QTabWidget::currentChanged, this,
-          guarded(&TVimra::PageControl1Change));
+          [run = report(core::Control::PageControl1)](int index) { run(index); });
 }
 
 // What a keyboard or screen-reader user needs beyond the designed Alt keys
 // and tab order.
 void TVimra::InstallKeyboardRoutes() {
   // Button1 has no tab stop; Alt+S works it, on the tab where it stands.
-  auto* dispersionKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+  auto* dispersionKey = new QShortcut(
+      QKeySequence(QStringLiteral("Alt+") + ui->Button1->property("accessKey").toString()), this);
   connect(dispersionKey, &QShortcut::activated, this, [this] {
     if (ui->Button1->isVisible()) ui->Button1->animateClick();
   });
-  ui->Button1->setToolTip(
-      QStringLiteral("Skifter mellem standardafvigelse, varians og standard error (%1)")
-          .arg(dispersionKey->key().toString(QKeySequence::NativeText)));
-  // Connected after Button1Click, so it reads the kind that the click set.
-  const auto tellKind = [this] { TellDispersionKind(*ui, record_.DispersionMode); };
-  connect(ui->Button1, &QPushButton::clicked, this, tellKind);
-  tellKind();
+  // Its tooltip, from the design, names the key.
 
   // Every edit on the tabs is an input: Enter there computes.
   for (QLineEdit* input : ui->PageControl1->findChildren<QLineEdit*>()) {
@@ -239,143 +277,9 @@ void TVimra::InstallKeyboardRoutes() {
 }
 
 void TVimra::FormCreate() {
-  record_.Nr = 1;
-  record_.DispersionMode = core::kStandardDeviation;
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
-}
-
-void TVimra::Button1Click() {
-  record_.DispersionMode = record_.DispersionMode + 1;
-  if (record_.DispersionMode == 3) record_.DispersionMode = core::kStandardDeviation;
-  ui->Button1->setText(QString::fromLatin1(kDispersionCaptions[record_.DispersionMode]));
-  // Standard errors need the group sizes. If the box was checked, this runs
-  // CheckBox1Click at once.
-  if (record_.DispersionMode == core::kStandardError) ui->CheckBox1->setChecked(false);
-}
-
-void TVimra::CheckBox1Click() {
-  const bool checked = ui->CheckBox1->isChecked();
-  bool showSizes;
-  if (record_.DispersionMode == core::kStandardError) {
-    // If the box was checked, this runs CheckBox1Click once more, nested,
-    // before this run goes on.
-    ui->CheckBox1->setChecked(false);
-    showSizes = true;
-  } else {
-    showSizes = !checked;
-  }
-  ui->Edit5->setVisible(showSizes);
-  if (ItemIndex(core::Control::RadioGroup2) == 0) {
-    ui->Edit2->setVisible(true);
-    ui->Edit4->setVisible(true);
-    ui->Edit6->setVisible(showSizes);
-  } else {
-    ui->Edit2->setVisible(false);
-    ui->Edit4->setVisible(false);
-    ui->Edit6->setVisible(false);
-  }
-  ui->Label6->setVisible(showSizes);
-  ui->Label9->setVisible(showSizes);
-  ui->Label15->setVisible(showSizes);
-  ui->Edit15->setVisible(showSizes);
-  ui->Edit9->setVisible(showSizes);
-  ui->RadioGroup1->setVisible(showSizes);
-  ClearOutputs();
-}
-
-void TVimra::CheckBox2Click() {
-  const bool checked = ui->CheckBox2->isChecked();
-  ui->Label9->setVisible(!checked);
-  ui->Edit9->setVisible(!checked);
-  ui->Label15->setVisible(!checked);
-  ui->Edit15->setVisible(!checked);
-  // One group is always given by its degrees of freedom.
-  ShowDegreesOfFreedomOrSizes(*ui, ItemIndex(core::Control::RadioGroup3) == 1 || checked);
-  ClearOutputs();
-}
-
-void TVimra::RadioGroup2Click() {
-  if (ItemIndex(core::Control::RadioGroup2) == 1) {
-    // A group B dispersion of 0 tells the computation that there is one
-    // group; the hidden zero in Edit4 does that.
-    ui->Edit2->setText(QStringLiteral("0"));
-    ui->Edit4->setText(QStringLiteral("0"));
-    ui->Edit4->setEnabled(false);
-    if (!ui->CheckBox1->isChecked()) ui->Edit6->setVisible(false);
-    // The box now reads through Label5 beside it.
-    ui->CheckBox1->setText(QString());
-    ui->Edit2->setVisible(false);
-    ui->Edit4->setVisible(false);
-  } else {
-    ui->Edit2->setVisible(true);
-    ui->Edit4->setVisible(true);
-    ui->Edit2->setText(QString());
-    ui->Edit4->setText(QString());
-    ui->Edit4->setEnabled(true);
-    if (!ui->CheckBox1->isChecked()) ui->Edit6->setVisible(true);
-    ui->CheckBox1->setText(kSameSizeCaption);
-  }
-  ClearOutputs();
-}
-
-void TVimra::RadioGroup3Click() {
-  if (ItemIndex(core::Control::RadioGroup3) == 1) {
-    ShowDegreesOfFreedomOrSizes(*ui, true);
-    ui->CheckBox2->setText(QString());
-  } else {
-    ShowDegreesOfFreedomOrSizes(*ui, ui->CheckBox2->isChecked());
-    ui->CheckBox2->setText(kSameSizeCaption);
-  }
-  ClearOutputs();
-}
-
-void TVimra::PageControl1Change() {
-  // No pooled standard deviation is computed from a t value.
-  const bool first = ui->PageControl1->currentIndex() == 0;
-  ui->Label7->setVisible(first);
-  ui->Edit7->setVisible(first);
-  ClearOutputs();
-}
-
-void TVimra::ClearOutputs() {
-  for (const core::Edit output : core::kOutputs) controls_->SetText(output, {});
-  details_.reset();
-  FollowInDetaljer();
-}
-
-void TVimra::Button3Click() {
-  // The details follow every computation, a failed one too.
-  const auto follow = qScopeGuard([this] { FollowInDetaljer(); });
-  try {
-    core::Button3Click(*controls_, record_, details_);
-  } catch (const std::exception& error) {
-    // A failure of one field's text: after the box, the user is taken to
-    // that field with its text selected. Any other goes to the usual box and
-    // leaves the focus where it was.
-    const std::optional<core::Edit> field = core::FieldOf(error);
-    if (!field) throw;
-    forms::ShowException(error);
-    auto* edit = Named<QLineEdit>(*this, core::Name(*field));
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-  }
-}
-
-void TVimra::Button4Click() {
-  const std::vector<std::string> lines = core::LinesToAppend(record_);
-  if (lines.empty()) {
-    // Not an error of this click, so a warning rather than the error box.
-    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
-                    QString::fromUtf8(core::kNothingToSave), QMessageBox::Ok, this);
-    box.exec();
-    return;
-  }
-  for (const std::string& line : lines) Resultat->AppendLine(QString::fromStdString(line));
-  Resultat->show();
-  Resultat->raise();
-  Resultat->activateWindow();
-  // Wraps around rather than overflowing, were anyone to log 2^31 lines.
-  record_.Nr = static_cast<std::int32_t>(static_cast<std::uint32_t>(record_.Nr) + 1u);
+  view_ = std::make_unique<View>(*this);
+  form_ = std::make_unique<core::MainForm>(*view_);
 }
 
 void TVimra::Button2Click() {
@@ -389,7 +293,8 @@ void TVimra::Button5Click() { close(); }
 void TVimra::closeEvent(QCloseEvent* event) {
   // Results the user has not saved are not thrown away without a question;
   // the user may keep the program open.
-  if (Resultat && !Resultat->MayCloseProgram(this)) {
+  if ((Resultat && !Resultat->MayCloseProgram(this)) ||
+      (Metaanalyse && !Metaanalyse->MayCloseProgram(this))) {
     event->ignore();
     return;
   }
@@ -430,6 +335,10 @@ void TVimra::ConnectOutputsToDetaljer() {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
   connect(shortcut, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { ShowDetaljer(); }); });
+  // The planning window: a key that no platform gives a meaning of its own.
+  auto* planKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
+  connect(planKey, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { ShowPlanlaeg(); }); });
 }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.
@@ -446,8 +355,11 @@ void TVimra::OutputContextMenu(QLineEdit* output, const QPoint& at) {
 // Made when first asked for, then shown and hidden like the other windows.
 void TVimra::ShowDetaljer() {
   const bool first = !detaljer_;
-  if (first) detaljer_ = std::make_unique<TDetaljer>();
-  detaljer_->ShowFigures(details_);
+  if (first) {
+    detaljer_ = std::make_unique<TDetaljer>();
+    detaljer_->SetPlanAction([this] { ShowPlanlaeg(); });
+  }
+  detaljer_->ShowFigures(form_->Details());
   if (first || !detaljer_->isVisible()) forms::PlaceBeside(detaljer_.get(), this);
   detaljer_->show();
   detaljer_->raise();
@@ -455,5 +367,22 @@ void TVimra::ShowDetaljer() {
 }
 
 void TVimra::FollowInDetaljer() {
-  if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(details_);
+  if (detaljer_ && detaljer_->isVisible()) detaljer_->ShowFigures(form_->Details());
+}
+
+// The planning window starts from the last successful computation, made
+// when first asked for like the details window.
+void TVimra::ShowPlanlaeg() {
+  const bool first = !planlaeg_;
+  if (first) planlaeg_ = std::make_unique<TPlanlaeg>();
+  const std::optional<effect::Inputs>& details = form_->Details();
+  // The effect the user reports in the details window, d or g.
+  const bool g = detaljer_ && detaljer_->ReportedEffect() == effect::Reported::G;
+  planlaeg_->StartFrom(
+      details,
+      details ? (g ? effect::Compute(*details).g.value.value_or(details->d) : details->d) : 0);
+  if (first || !planlaeg_->isVisible()) forms::PlaceBeside(planlaeg_.get(), this);
+  planlaeg_->show();
+  planlaeg_->raise();
+  planlaeg_->activateWindow();
 }

@@ -4,24 +4,24 @@
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
 
 #include "core/calculator.h"
-#include "effect/effect.h"
+#include "core/mainform.h"
 
 class QButtonGroup;
 class QLineEdit;
 class QPoint;
 class TDetaljer;
+class TPlanlaeg;
 
 namespace Ui {
 class TVimra;
 }
 
 // The main window: two tabs of inputs above, the outputs and the command
-// buttons below. The user's choices live in the controls themselves; the
-// window keeps only the calculation record besides, and for the details
-// window the inputs of the last successful computation.
+// buttons below. It only draws: its rules, the record and "&Beregn" and
+// "&Gem" are the form model's (core::MainForm), to which it reports the
+// user's events and whose calls it applies to its widgets.
 class TVimra : public QWidget {
   Q_OBJECT
 
@@ -30,10 +30,12 @@ class TVimra : public QWidget {
   ~TVimra() override;
 
   // The state of the last computation, as "&Gem" would log it.
-  const core::CalcRecord& Record() const { return record_; }
+  const core::CalcRecord& Record() const { return form_->Record(); }
 
   // The details window, once it has been opened.
   TDetaljer* Detaljer() const { return detaljer_.get(); }
+  // The planning window, once it has been opened.
+  TPlanlaeg* Planlaeg() const { return planlaeg_.get(); }
 
  protected:
   // Every close of the main window goes through FormCloseQuery and then ends
@@ -41,35 +43,28 @@ class TVimra : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  class View;
+
   void Button5Click();
-  void Button1Click();
-  void Button3Click();
-  void CheckBox1Click();
-  void Button4Click();
   void FormCreate();
   void Button2Click();
   void FormCloseQuery();
-  void PageControl1Change();
-  void CheckBox2Click();
-  void RadioGroup2Click();
-  void RadioGroup3Click();
   void OutputContextMenu(QLineEdit* output, const QPoint& at);
 
-  void ClearOutputs();
   void ShowDetaljer();
   void FollowInDetaljer();
   void ConnectOutputsToDetaljer();
+  void ShowPlanlaeg();
   void ConnectHandlers();
   void MakeRadioGroups();
-  int ItemIndex(core::RadioGroup group) const;
   void InstallKeyboardRoutes();
 
   std::unique_ptr<Ui::TVimra> ui;
   std::array<QButtonGroup*, core::kRadioGroups.size()> radioGroups_{};
-  std::unique_ptr<core::Controls> controls_;
-  core::CalcRecord record_;
-  std::optional<effect::Inputs> details_;  // none before, or after a failure or clearing
+  std::unique_ptr<View> view_;
+  std::unique_ptr<core::MainForm> form_;
   std::unique_ptr<TDetaljer> detaljer_;
+  std::unique_ptr<TPlanlaeg> planlaeg_;
 };
 
 extern TVimra* Vimra;

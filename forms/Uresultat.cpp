@@ -19,9 +19,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/codepage.h"
+#include "core/logfile.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/PrintQueue.h"
@@ -42,12 +46,12 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
   return text;
 }
 
-// The text of a block as it is saved: a line break within it as CR LF, and
-// CR LF after it unless it is the last.
+// The text of a block as a line of the log: a line break within it, and
+// one after it unless it is the last.
 QString SavedBlockText(const QTextBlock& block) {
   QString text = block.text();
-  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-  if (block.next().isValid()) text += QStringLiteral("\r\n");
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  if (block.next().isValid()) text += QLatin1Char('\n');
   return text;
 }
 
@@ -66,12 +70,9 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-QString Named(char32_t c) {
-  const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
-  const bool visible =
-      QChar::isPrint(c) && !QChar::isSpace(c) && QChar::category(c) != QChar::Mark_NonSpacing;
-  const QString glyph = visible ? QString::fromUcs4(&c, 1) + QLatin1Char(' ') : QString();
-  return glyph + QLatin1Char('(') + code.toUpper() + QLatin1Char(')');
+// Qt's Unicode categories for the question's glyphs.
+bool HasGlyph(char32_t c) {
+  return QChar::isPrint(c) && !QChar::isSpace(c) && QChar::category(c) != QChar::Mark_NonSpacing;
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ void TResultat::SaveToFile(const QString& fileName) {
   // Block by block, so that a long log is never held a second time.
   const QTextDocument& document = *ui->RichEdit1->document();
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const std::string bytes = core::Utf8ToWindows1252(SavedBlockText(block).toStdString());
+    const std::string bytes = core::LogFileBytes(SavedBlockText(block).toStdString());
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size) throw rtl::EWriteError();
   }
@@ -177,22 +178,9 @@ bool TResultat::HasUnsavedChanges() const {
 }
 
 QList<char32_t> TResultat::CharactersOutsideWindows1252(int limit) const {
-  QList<char32_t> found;
-  const QTextDocument& document = *ui->RichEdit1->document();
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      char32_t c = text[i].unicode();
-      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        ++i;
-      }
-      if (c == QChar::LineSeparator || core::InWindows1252(c) || found.contains(c)) continue;
-      found.append(c);
-      if (found.size() >= limit) return found;
-    }
-  }
-  return found;
+  const std::vector<char32_t> found = core::CharactersOutsideWindows1252(
+      LogText().toStdString(), static_cast<std::size_t>(std::max(limit, 0)));
+  return {found.begin(), found.end()};
 }
 
 bool TResultat::MayCloseProgram(QWidget* parent) {
@@ -234,12 +222,9 @@ bool TResultat::SaveWithDialog() {
   const QString chosen = SaveDialog1 ? SaveDialog1(this, saveFileName) : QString();
   if (chosen.isEmpty()) return false;
   saveFileName = forms::WithDefaultExtension(chosen);
-  constexpr int kNamed = 5;
-  const QList<char32_t> lacking = CharactersOutsideWindows1252(kNamed + 1);
-  if (!lacking.isEmpty() &&
-      !forms::ConfirmSaveWithoutCharacters(this, lacking.mid(0, kNamed), lacking.size() > kNamed)) {
-    return false;
-  }
+  constexpr int kLooked = static_cast<int>(core::kNamedCharacters) + 1;
+  const QList<char32_t> lacking = CharactersOutsideWindows1252(kLooked);
+  if (!lacking.isEmpty() && !forms::ConfirmSaveWithoutCharacters(this, lacking)) return false;
   SaveToFile(saveFileName);
   return true;
 }
@@ -273,17 +258,12 @@ QString RunLogSaveDialog(QWidget* parent, const QString& offeredName) {
   return dialog.selectedFiles().value(0);
 }
 
-bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& examples, bool more) {
-  QStringList names;
-  for (const char32_t c : examples) names << Named(c);
-  QString list = names.join(QStringLiteral(", "));
-  if (more) list += QStringLiteral(" med flere");
+bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& lacking) {
+  const std::string question =
+      core::SaveQuestion(std::vector<char32_t>(lacking.begin(), lacking.end()), HasGlyph);
   QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
-                  QStringLiteral("Loggen indeholder tegn, som filen ikke kan rumme "
-                                 "(den gemmes i tegnsættet Windows-1252): %1.\n\n"
-                                 "Gemmer du alligevel, bliver de til \"?\" i filen.")
-                      .arg(list),
-                  QMessageBox::Save | QMessageBox::Cancel, parent);
+                  QString::fromStdString(question), QMessageBox::Save | QMessageBox::Cancel,
+                  parent);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Cancel);
   return box.exec() == QMessageBox::Save;

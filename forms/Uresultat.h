@@ -85,9 +85,9 @@ namespace forms {
 QString RunLogSaveDialog(QWidget* parent, const QString& offeredName);
 
 // The question before a save of a log with characters that Windows-1252
-// lacks (`examples`: the first of them, `more`: whether there are others).
-// True when the user chooses to save all the same.
-bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& examples, bool more);
+// lacks (core::SaveQuestion, `lacking` as found with one more than it
+// names). True when the user chooses to save all the same.
+bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& lacking);
 
 // A name without an extension gets ".txt", as the dialog adds it.
 QString WithDefaultExtension(const QString& fileName);

@@ -4,6 +4,7 @@
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
 
 namespace forms {
@@ -11,6 +12,7 @@ namespace forms {
 namespace {
 
 void ClearReferences() {
+  Metaanalyse = nullptr;
   About = nullptr;
   Forklar = nullptr;
   Resultat = nullptr;
@@ -29,6 +31,8 @@ Windows::Windows() {
     Forklar = forklar_.get();
     about_ = std::make_unique<TAbout>();
     About = about_.get();
+    metaanalyse_ = std::make_unique<TMetaanalyse>();
+    Metaanalyse = metaanalyse_.get();
   } catch (...) {
     // The windows made so far go with this object's members: no reference
     // may be left to them.
@@ -38,6 +42,8 @@ Windows::Windows() {
 }
 
 Windows::~Windows() {
+  Metaanalyse = nullptr;
+  metaanalyse_.reset();
   About = nullptr;
   about_.reset();
   Forklar = nullptr;

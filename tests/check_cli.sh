@@ -67,5 +67,59 @@ check "Qt's own options are not taken" 2 "" "error: Vimra2: ukendt tilvalg: -pla
 check "a file name" 2 "" "error: Vimra2: uventet argument: log.txt" log.txt
 check "unknown option before --version" 2 "" "error: Vimra2: ukendt tilvalg: --versoin" --versoin --version
 
+# The planning command: one key<TAB>value line per figure (R's pwr gives the
+# same figures, see test_plan.cpp), one line on standard error for bad input.
+check "plan: sizes for d and power" 0 $'n_A\t64\nn_B\t64\nn_total\t128\npower\t0.8014595579' "" \
+  plan --d 0.5 --power 0.8
+check "plan: ratio 2" 0 $'n_A\t48\nn_B\t96\nn_total\t144\npower\t0.8021395497' "" \
+  plan --d 0.5 --power 0.8 --ratio 2
+check "plan: paired with r" 0 $'n_A\t34\nn_total\t34\npower\t0.8077775013' "" \
+  plan --design paired --r 0.5 --d 0.5 --power 0.8
+check "plan: smallest d" 0 $'d_min\t0.9091290327' "" plan --n 20,20 --power 0.8
+check "plan: power" 0 $'power\t0.2115472049' "" plan --d 0.5 --n 20,20 --alpha 0.01 --tails 1
+check "plan: one group, one size" 0 $'power\t0.4840182807' "" plan --design one --d 0.4 --n 25
+check "plan: alpha outside" 2 "" "Vimra2 plan: --alpha: skal ligge over 0 og højst 0.5" \
+  plan --d 0.5 --power 0.8 --alpha 0.6
+check "plan: power not above alpha" 2 "" "Vimra2 plan: --power: skal ligge over α (0.05) og under 1" \
+  plan --d 0.5 --power 0.05
+check "plan: power 1" 2 "" "Vimra2 plan: --power: skal ligge over α (0.05) og under 1" \
+  plan --d 0.5 --power 1
+check "plan: d 0 for a size" 2 "" \
+  "Vimra2 plan: --d: ved d = 0 når ingen stikprøvestørrelse en styrke over α" plan --d 0 --power 0.8
+check "plan: n below 2" 2 "" "Vimra2 plan: --n: '1' er ikke et helt tal fra 2 til 2147483647" \
+  plan --n 1 --power 0.8
+check "plan: r outside" 2 "" "Vimra2 plan: --r: skal ligge mellem -1 og 1 (begge udelukket)" \
+  plan --design paired --r 1 --d 0.5 --power 0.8
+check "plan: a missing value" 2 "" "Vimra2 plan: --d mangler en værdi" plan --power 0.8 --d
+check "plan: one question too few" 2 "" "Vimra2 plan: angiv to af --d, --n og --power" plan --d 0.5
+check "plan: unknown option" 2 "" "Vimra2 plan: ukendt tilvalg: --bogus" plan --bogus 1
+check "plan: --help" 0 "$("$program" plan --help)" "" plan --d 0.5 --help
+help=$("$program" plan --help)
+cases=$((cases + 1))
+if [[ "$help" == "Brug: Vimra2 plan [TILVALG]"* && "$help" == *"--svg FIL"* && "$help" == *"--design two|one|paired"* ]]; then
+  echo "ok   plan --help lists the options"
+else
+  echo "FAIL plan --help lists the options"; failures=$((failures + 1))
+fi
+
+# --svg writes a picture that is SVG with its axis titles.
+svgdir=$(mktemp -d)
+check "plan: --svg power curve" 0 $'power\t0.3379390289' "" plan --d 0.5 --n 20,20 --svg "$svgdir/power.svg"
+check "plan: --svg sensitivity curve" 0 $'d_min\t0.9091290327' "" plan --n 20,20 --power 0.8 --svg "$svgdir/sens.svg"
+check "plan: --svg to a missing directory" 1 $'d_min\t0.9091290327' \
+  "Vimra2 plan: kan ikke skrive $svgdir/no/sens.svg: No such file or directory" \
+  plan --n 20,20 --power 0.8 --svg "$svgdir/no/sens.svg"
+for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse d"; do
+  cases=$((cases + 1))
+  file=$svgdir/${picture%%:*}
+  if [[ "$(head -c 4 "$file")" == "<svg" ]] && grep -q ">${picture#*:}</text>" "$file" &&
+     grep -q '>Styrke</text>' "$file" && grep -q '</svg>' "$file"; then
+    echo "ok   plan: $file has its axis titles"
+  else
+    echo "FAIL plan: $file has its axis titles"; failures=$((failures + 1))
+  fi
+done
+rm -rf "$svgdir"
+
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

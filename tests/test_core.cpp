@@ -17,6 +17,7 @@
 #include "effect/effect.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "tests/support/calculator.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ Outcome Compute(FakeWindow& window, CalcRecord& record) {
     outcome.reports.push_back(message);
   });
   try {
-    core::Button3Click(window, record);
+    testsupport::Button3Click(window, record);
   } catch (const rtl::Exception& e) {
     outcome.error = e.Message();
   }
@@ -855,7 +856,7 @@ TEST_P(CalculatorTable, FailuresNameTheFieldTheyCameFrom) {
     FakeWindow window = MakeWindow(c.in, GetParam());
     CalcRecord record;
     try {
-      core::Button3Click(window, record);
+      testsupport::Button3Click(window, record);
       ADD_FAILURE() << "no failure";
     } catch (const std::exception& error) {
       const std::optional<Edit> field = core::FieldOf(error);

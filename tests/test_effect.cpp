@@ -201,6 +201,92 @@ TEST(EffectFigures, ExactPowerOfTheIssue) {
   EXPECT_NEAR(*effect::ExactPower(8, std::sqrt(2.5)), 0.286295493381, 1e-9);
 }
 
+// Far from 0 Boost's noncentral t series freezes (seconds at df 78, ncp
+// 64,000 to 65,535), overflows an int (ncp in [65535.99998, 65536)) or gives
+// up in bands at df 1 to 3; there the tails are found without it. The
+// references are mpmath 1.3 at 40 digits from the definition, P(T > c) as
+// the mean over Z of P(chi-square_df < df (Z + ncp)^2 / c^2), checked
+// against the mean over the chi part of Phi(ncp - c S) at df 1, c from
+// mpmath's incomplete beta. (R 4.2's pt switches to a normal approximation
+// above ncp 37.62 and is off by 1e-3 at df 1, so it is no reference here.)
+TEST(EffectFigures, PowerFarFromZero) {
+  struct Case {
+    double df, ncp, alpha;
+    int tails;
+    double power;
+  };
+  const Case cases[] = {
+      {78, 65353.4, 0.05, 2, 1.0},            // the freeze
+      {10, 65535.99999, 0.05, 2, 1.0},        // the int overflow
+      {10, 65535.999985, 0.05, 2, 1.0},       //
+      {4, -65535.99999, 0.05, 1, 0.0},        //
+      {1, 488.0, 0.05, 2, 1.0},               // the bands of df 1 to 3
+      {2, 120.4, 0.05, 2, 1.0},               //
+      {3, 75.9, 0.05, 2, 1.0},                //
+      {2, -57.77, 0.2, 2, 1.0},               //
+      {1, 1e5, 0.05, 2, 1.0},                 //
+      {2147483647, 1e6, 0.05, 2, 1.0},        //
+      {1, 37.9, 0.05, 2, 0.997056712558802},  // either side of the series' limit
+      {1, 38.0, 0.05, 2, 0.997131090228621},  //
+      {1, 40, 0.05, 2, 0.998301061466993},
+      {1, 60, 0.05, 2, 0.999997492829687},
+      {1, 45, 0.05, 1, 0.999999999998071},
+      {1, 500, 0.001, 2, 0.56777965343789},
+      {1, 700, 0.001, 2, 0.728474803839996},
+      {2, 60, 0.001, 1, 0.99924952333702},
+      {4, 39, 0.0001, 2, 0.999945301307458},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "df " << c.df << " ncp " << c.ncp << " alpha " << c.alpha
+                                    << " tails " << c.tails);
+    const auto power = effect::TTestPower(c.df, c.ncp, c.alpha, c.tails);
+    ASSERT_TRUE(power.has_value());
+    EXPECT_NEAR(*power, c.power, 1e-12);
+  }
+}
+
+// The interval's search passes through the same far noncentralities (mpmath
+// as above, the roots by its secant method).
+TEST(EffectFigures, NoncentralityFarFromZero) {
+  struct Case {
+    double t, df, probability, ncp;
+  };
+  const Case cases[] = {
+      {300, 1, 0.975, 9.40144683625294}, {300, 1, 0.025, 672.424553942319},
+      {100, 2, 0.975, 15.8817069443285}, {100, 2, 0.025, 192.081160450613},
+      {60, 5, 0.975, 24.3989921053818},  {60, 5, 0.025, 96.1677274913427},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t << " df " << c.df << " p " << c.probability);
+    const auto ncp = effect::NoncentralityAt(c.t, c.df, c.probability);
+    ASSERT_TRUE(ncp.has_value());
+    EXPECT_NEAR(*ncp, c.ncp, 1e-9 * c.ncp);
+  }
+}
+
+// The examples of the issue, as the window computes them: every figure that
+// has a finite answer shows it. The power is 1 to every digit and the sizes
+// the smallest allowed, as the cases above show for their noncentralities.
+TEST(EffectFigures, VeryLargeEffectsShowTheirFigures) {
+  const Inputs inputs[] = {
+      effect::TValueOneGroup(65353.4, 78), effect::TValueOneGroup(65535.99999, 10),
+      effect::TwoGroups(120.4, 2, 2),      effect::TwoGroups(120.4, 30, 45),
+      effect::TValueOneGroup(1e5, 1),      effect::TValueTwoGroups(-1e6, std::int64_t{1}),
+      effect::OneGroupWithoutSize(20000),  effect::TwoGroupsWithoutSizes(-50000),
+      effect::OneGroupWithoutSize(1e308),  effect::TwoGroups(1e308, 3, 4),
+  };
+  for (const Inputs& in : inputs) {
+    SCOPED_TRACE(testing::Message() << "d " << in.d << " t " << in.t << " df " << in.df);
+    const Figures f = effect::Compute(in);
+    if (in.sizesKnown) {
+      ASSERT_TRUE(f.powerExact.available());
+      EXPECT_EQ(*f.powerExact.value, 1.0);
+      EXPECT_TRUE(f.seD.available());
+    }
+    for (const Figure& size : f.sampleSize) EXPECT_EQ(size.value, 2.0);
+  }
+}
+
 TEST(EffectFigures, SizesNotGivenLeaveOnlyTheSampleSizes) {
   for (Inputs in : {effect::TwoGroupsWithoutSizes(0.5), effect::OneGroupWithoutSize(0.5)}) {
     in.programPower = 0.3;  // of sizes made up: not shown
@@ -228,14 +314,14 @@ TEST(EffectFigures, SampleSizesAtTheEdges) {
   // d 0.01: found by testing consecutive n with mpmath as above near
   // 157,000. d 5: mpmath gives the power 0.71918 with 2 per group and 0.99278
   // with 3; d -5 for one group 0.42096 with 2 and 0.97546 with 3. At d 1e6
-  // Boost's noncentral t gives no answer (noncentrality 1.4e6).
+  // the power is 1 already with 2 (see PowerFarFromZero).
   const Case cases[] = {
       {0.01, Design::TwoGroups, 156979, Missing::None},
       {-0.01, Design::TwoGroups, 156979, Missing::None},
       {5, Design::TwoGroups, 3, Missing::None},
       {-5, Design::OneGroup, 3, Missing::None},
       {100, Design::OneGroup, 2, Missing::None},
-      {1e6, Design::OneGroup, kNone, Missing::NotComputable},
+      {1e6, Design::OneGroup, 2, Missing::None},
       {0, Design::OneGroup, kNone, Missing::NoEffect},
       {1e-5, Design::TwoGroups, kNone, Missing::BeyondLargestSize},
       {1e-300, Design::OneGroup, kNone, Missing::BeyondLargestSize},
@@ -272,7 +358,7 @@ TEST(EffectFigures, HedgesJNeedsTwoDegreesOfFreedom) {
 
 // Every degree of freedom the program allows, with |t| up to 1e6: each
 // figure is either a finite value or unavailable, and intervals hold the
-// estimate. The intervals stop at |t| 1000; the power holds to 1e4.
+// estimate. The intervals stop at |t| 1000; the power is always there.
 TEST(EffectFigures, EdgesGiveFiguresOrDashes) {
   const double ts[] = {0, 1e-300, 2.5, -2.5, 1000, -1000, 1000.5, 1e4, -1e4, 1e6, -1e6};
   const std::int64_t dfs[] = {1, 2, 3, 100000, 2147483647};
@@ -290,11 +376,9 @@ TEST(EffectFigures, EdgesGiveFiguresOrDashes) {
         }
         EXPECT_EQ(f.g.available(), df >= 2);
         EXPECT_TRUE(f.seD.available());
-        if (std::fabs(t) <= 1e4) {
-          ASSERT_TRUE(f.powerExact.available());
-          EXPECT_GE(*f.powerExact.value, 0.05 - 1e-12);
-          EXPECT_LE(*f.powerExact.value, 1.0);
-        }
+        ASSERT_TRUE(f.powerExact.available());
+        EXPECT_GE(*f.powerExact.value, 0.05 - 1e-12);
+        EXPECT_LE(*f.powerExact.value, 1.0);
       }
     }
   }
@@ -411,6 +495,18 @@ TEST_P(EffectTexts, MissingFiguresSayWhy) {
 
   EXPECT_EQ(effect::SampleSizeNote(effect::Compute(effect::TwoGroupsWithoutSizes(1e-5))),
             effect::kBeyondLargestSizeNote);
+}
+
+// A d near the largest double fits its field in the clipboard's notation.
+TEST_P(EffectTexts, HugeFiguresFitTheirFields) {
+  const char sep = GetParam();
+  // mpmath 1.3: J(5) = Gamma(2.5) / (sqrt(2.5) Gamma(2)) = 0.8407486825; se = d / sqrt(14).
+  const auto two = EntriesOf(effect::TwoGroups(1e308, 3, 4), sep);
+  EXPECT_EQ(Shown(two, "ValueD"), "1e+308");
+  EXPECT_EQ(Shown(two, "ValueG"), std::string("8.407486825e+307").replace(1, 1, 1, sep));
+  EXPECT_EQ(Shown(two, "ValueSe"), std::string("2.672612419e+307").replace(1, 1, 1, sep));
+  const auto below = EntriesOf(effect::OneGroupWithoutSize(9999999.5), sep);
+  EXPECT_EQ(Shown(below, "ValueD"), std::string("9999999.500").replace(7, 1, 1, sep));
 }
 
 TEST_P(EffectTexts, SampleSizeCaptions) {

@@ -21,15 +21,10 @@
 #include "forms/Uresultat.h"
 #include "tests/support/windows.h"
 
-class TestKeyboard : public QObject {
+class TestKeyboard : public testsupport::MainWindowTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void cleanupTestCase();
-  void init();
-  void cleanup();
-
   void altSCyclesTheDispersionKind();
   void altSOnlyWhereTheButtonStands();
   void button1KeepsItsDesign();
@@ -43,42 +38,10 @@ class TestKeyboard : public QObject {
   void everyWindowShowsTheProgramIcon();
 
  private:
-  template <class T = QWidget>
-  T* Get(const char* name) const {
-    return testsupport::Child<T>(window_, name);
-  }
   QString AccessibleName(const char* name) const {
     return QAccessible::queryAccessibleInterface(Get(name))->text(QAccessible::Name);
   }
-  void Activate(QWidget* window);
-
-  std::unique_ptr<testsupport::ProgramWindows> windows_;
-  TVimra* window_ = nullptr;
 };
-
-void TestKeyboard::initTestCase() {
-  QLocale::setDefault(QLocale::c());
-  windows_ = std::make_unique<testsupport::ProgramWindows>();
-}
-
-void TestKeyboard::cleanupTestCase() { windows_.reset(); }
-
-void TestKeyboard::init() {
-  QVERIFY(windows_->OpenMainWindow());
-  window_ = windows_->MainWindow();
-  Activate(window_);
-}
-
-void TestKeyboard::cleanup() {
-  windows_->CloseMainWindow();
-  window_ = nullptr;
-}
-
-// Shortcuts work in the active window only.
-void TestKeyboard::Activate(QWidget* window) {
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-}
 
 void TestKeyboard::altSCyclesTheDispersionKind() {
   Get("Edit1")->setFocus();

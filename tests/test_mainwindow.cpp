@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "core/controls.h"
+#include "core/replay.h"
 #include "core/resultlog.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
@@ -78,15 +82,10 @@ enum class Room { Exact, Grown, GaveToLabel };
 
 Q_DECLARE_METATYPE(Room)
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public testsupport::MainWindowTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
-  void cleanupTestCase();
-  void init();
-  void cleanup();
-
   void startState();
   void captions_data();
   void captions();
@@ -102,7 +101,6 @@ class TestMainWindow : public QObject {
   void tValueVisibility_data();
   void tValueVisibility();
   void panelFollowsTheLastChangedBox();
-  void dispersionCycle();
   void standardErrorsKeepTheBoxUnchecked();
   void clearing_data();
   void clearing();
@@ -121,8 +119,6 @@ class TestMainWindow : public QObject {
   void gemLeavesTheSignificanceOfAssumedSizesBlank_data();
   void gemLeavesTheSignificanceOfAssumedSizesBlank();
 
-  void errorBoxText_data();
-  void errorBoxText();
   void reportHookBoxes();
   void unknownExceptionShowsAnEmptyBox();
   void aboutWindow();
@@ -133,14 +129,13 @@ class TestMainWindow : public QObject {
   void closeAsksAboutAnUnsavedLog_data();
   void closeAsksAboutAnUnsavedLog();
   void longPastedTextReachesTheConversion();
+  void computingEndsTheUndoHistory();
   void windowsStayOnTheScreen_data();
   void windowsStayOnTheScreen();
 
+  void replayFollowsTheFormModel();
+
  private:
-  template <class T = QWidget>
-  T* Get(const char* name) const {
-    return testsupport::Child<T>(window_, name);
-  }
   QLineEdit* Field(core::Edit edit) const {
     return Get<QLineEdit>(std::string(core::Name(edit)).c_str());
   }
@@ -151,31 +146,7 @@ class TestMainWindow : public QObject {
   void MarkOutputs();
   QStringList Outputs() const;
   void Type(const QStringList& inputs);
-
-  std::unique_ptr<testsupport::ProgramWindows> windows_;
-  TVimra* window_ = nullptr;
-  QLocale originalLocale_;
 };
-
-void TestMainWindow::initTestCase() {
-  forms::InstallFontSubstitutes();
-  originalLocale_ = QLocale();
-  windows_ = std::make_unique<testsupport::ProgramWindows>();
-}
-
-void TestMainWindow::cleanupTestCase() { windows_.reset(); }
-
-void TestMainWindow::init() {
-  // A fresh main window for every test, as the program starts with.
-  QVERIFY(windows_->OpenMainWindow());
-  window_ = windows_->MainWindow();
-}
-
-void TestMainWindow::cleanup() {
-  windows_->CloseMainWindow();
-  window_ = nullptr;
-  QLocale::setDefault(originalLocale_);
-}
 
 void TestMainWindow::Click(const char* name) {
   auto* button = Get<QAbstractButton>(name);
@@ -235,6 +206,15 @@ void TestMainWindow::Type(const QStringList& inputs) {
     const qsizetype at = input.indexOf(QLatin1Char('='));
     Get<QLineEdit>(qPrintable(input.left(at)))->setText(input.mid(at + 1));
   }
+}
+
+// The core's own lines for a "&Gem" of the record.
+QStringList LoggedLines(const core::CalcRecord& record) {
+  QStringList lines;
+  for (const std::string& line : core::LinesToAppend(record)) {
+    lines << QString::fromStdString(line);
+  }
+  return lines;
 }
 
 // The lines that the log has gained since it held `before`.
@@ -627,25 +607,6 @@ void TestMainWindow::panelFollowsTheLastChangedBox() {
   QVERIFY(Shown("Label7"));
 }
 
-void TestMainWindow::dispersionCycle() {
-  const QStringList captions = {QStringLiteral("Varians     v"), QStringLiteral("St.error   se"),
-                                QStringLiteral("St.afvigelse sd"), QStringLiteral("Varians     v")};
-  const QList<int> modes = {1, 2, 0, 1};
-  const QList<bool> boxChecked = {true, false, false, false};
-  for (int i = 0; i < captions.size(); ++i) {
-    Do(QStringLiteral("kind"));
-    QCOMPARE(Get<QPushButton>("Button1")->text(), captions[i]);
-    QCOMPARE(window_->Record().DispersionMode, modes[i]);
-    QCOMPARE(Get<QCheckBox>("CheckBox1")->isChecked(), boxChecked[i]);
-  }
-  // Entering standard errors showed the sizes; leaving them keeps the box
-  // unchecked and the sizes shown.
-  QVERIFY(Shown("Edit5"));
-  QVERIFY(Shown("Edit6"));
-  QVERIFY(Shown("RadioGroup1"));
-  QVERIFY(Shown("Edit9"));
-}
-
 void TestMainWindow::standardErrorsKeepTheBoxUnchecked() {
   Do(QStringLiteral("kind"));
   Do(QStringLiteral("kind"));
@@ -707,13 +668,12 @@ void TestMainWindow::clearingKeepsTheRecord() {
     Do(QString::fromLatin1(action));
     QCOMPARE(Describe(window_->Record()), computed);
   }
+  const QStringList expected = LoggedLines(window_->Record());
   const QString before = Resultat->LogText();
   Click("Button4");
   QVERIFY(Resultat->LogText().startsWith(before));
-  QVERIFY(Resultat->LogText()
-              .mid(before.size())
-              .contains(QStringLiteral(
-                  "  1  10.500   8.250    2.000    2.000               2.000     1.125")));
+  QCOMPARE(LinesSince(before), expected);
+  QVERIFY(expected.last().contains(QStringLiteral("1.125")));
 }
 
 void TestMainWindow::computation_data() {
@@ -860,8 +820,7 @@ void TestMainWindow::gemLogsAndShowsTheResults() {
   QVERIFY(Resultat->isVisible());
   QCOMPARE(window_->Record().Nr, 2);
   const QString first = Resultat->LogText().mid(before.size());
-  const QString zeroLine = QStringLiteral(
-      "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000");
+  const QString zeroLine = QString::fromStdString(core::ResultLine(core::CalcRecord{}));
   QVERIFY2(first.contains(header + QStringLiteral("\r\n \r\n") + zeroLine), qPrintable(first));
   // Later presses add one line each, numbered on, without a new header; the
   // results window comes back if it was closed.
@@ -940,11 +899,11 @@ void TestMainWindow::gemAfterAFailedComputation() {
   Get<QLineEdit>("Edit3")->setText(QStringLiteral("2"));
   BoxAnswerer none;
   Click("Button3");
+  const QStringList logged = LoggedLines(window_->Record());
   Click("Button4");
   QVERIFY2(!none.Seen().shown, qPrintable(none.Seen().text));
-  QCOMPARE(LinesSince(before),
-           QStringList({"  2   1.000   0.000    2.000    0.000   10          2.000     0.500   "
-                        "0.14830"}));
+  QCOMPARE(LinesSince(before), logged);
+  QVERIFY(logged.first().startsWith(QStringLiteral("  2 ")));
 }
 
 void TestMainWindow::focusGoesToTheFieldOfTheError_data() {
@@ -1021,43 +980,17 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
   const QString before = Resultat->LogText();
   Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
   Click("Button3");
+  QVERIFY(window_->Record().SizesAssumed);
+  QStringList logged = LoggedLines(window_->Record());
   Click("Button4");
   Do("tab t");
   Type({"Edit11=" + t, "Edit12=30"});
   Click("Button3");
+  QVERIFY(!window_->Record().SizesAssumed);
+  logged += LoggedLines(window_->Record());
   Click("Button4");
-  QCOMPARE(LinesSince(before),
-           QStringList({QString::fromLatin1(core::kResultHeader), " ",
-                        "  1  10.000   8.000    2.000    2.000               2.000     1.000",
-                        "  2                                                           0.884   "
-                        "0.01812"}));
-}
-
-void TestMainWindow::errorBoxText_data() {
-  QTest::addColumn<QString>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("letter") << "Invalid floating point operation"
-                          << "Invalid floating point operation.";
-  QTest::newRow("ends with a point") << "Slut."
-                                     << "Slut.";
-  QTest::newRow("digit") << "Antal 5"
-                         << "Antal 5.";
-  QTest::newRow("quote, before the point") << "'x' is not 'y'"
-                                           << "'x' is not 'y'";
-  QTest::newRow("bracket, before the point") << "(x)"
-                                             << "(x)";
-  QTest::newRow("slash, after the point") << "a/"
-                                          << "a/.";
-  QTest::newRow("Danish letter") << QString::fromUtf8("Værdi for lav på")
-                                 << QString::fromUtf8("Værdi for lav på.");
-  QTest::newRow("empty") << ""
-                         << "";
-}
-
-void TestMainWindow::errorBoxText() {
-  QFETCH(QString, message);
-  QFETCH(QString, shown);
-  QCOMPARE(forms::ErrorBoxText(message), shown);
+  QCOMPARE(LinesSince(before), logged);
+  QCOMPARE(logged.size(), 4);
 }
 
 void TestMainWindow::reportHookBoxes() {
@@ -1337,6 +1270,27 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
 
 // Pasted text reaches the conversion whole, however long: a number followed
 // by 40,000 blanks and a letter is no number.
+// Typed edits are kept for undo only until the next computation, so that a
+// long session does not grow without a bound; text, cursor and a leftward
+// selection stay.
+void TestMainWindow::computingEndsTheUndoHistory() {
+  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2", "Edit5=20", "Edit6=20"});
+  QLineEdit* mean = Field(core::Control::Edit1);
+  mean->setFocus();
+  mean->end(false);
+  QTest::keyClicks(mean, "15");
+  mean->setCursorPosition(4);
+  mean->cursorBackward(true, 2);
+  QVERIFY(mean->isUndoAvailable());
+  QTest::keyClick(mean, Qt::Key_Return);
+  QTRY_VERIFY(Field(core::Control::Edit8)->text().contains(QStringLiteral("503")));
+  QVERIFY(!mean->isUndoAvailable());
+  QCOMPARE(mean->text(), QStringLiteral("1015"));
+  QCOMPARE(mean->selectionStart(), 2);
+  QCOMPARE(mean->selectedText(), QStringLiteral("15"));
+  QCOMPARE(mean->cursorPosition(), 2);
+}
+
 void TestMainWindow::longPastedTextReachesTheConversion() {
   QLocale::setDefault(QLocale::c());
   const QString pasted =
@@ -1379,6 +1333,89 @@ void TestMainWindow::windowsStayOnTheScreen() {
   QFETCH(QSize, frame);
   QFETCH(QPoint, expected);
   QCOMPARE(forms::KeptWithin(area, wanted, frame), expected);
+}
+
+// Every control's state as the replay's reference names it.
+QJsonObject ControlState(const QWidget* w) {
+  QJsonObject state{{"visible", !w->isHidden()},
+                    {"enabled", w->isEnabled()},
+                    {"accessibleName", w->accessibleName()}};
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    state["text"] = edit->text();
+  } else if (!qobject_cast<const QTabWidget*>(w)) {
+    state["caption"] = Caption(w);
+  }
+  if (auto* box = qobject_cast<const QCheckBox*>(w)) state["checked"] = box->isChecked();
+  if (qobject_cast<const QGroupBox*>(w)) {
+    const auto items = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      if (items[i]->isChecked()) state["itemIndex"] = static_cast<int>(i);
+    }
+  }
+  return state;
+}
+
+// The same user actions on the real window and on the form model with a
+// view that only remembers: after each, every control's visibility, enabled
+// state, caption and text is what the model's view holds, or as designed
+// where the model has not touched it; every box and log line too.
+void TestMainWindow::replayFollowsTheFormModel() {
+  QLocale::setDefault(QLocale::c());
+  const QJsonArray steps =
+      QJsonDocument::fromJson(QByteArray::fromStdString(core::ReplayJson(17, 200))).array();
+  QVERIFY(steps.size() >= 200);
+  QMap<QString, QJsonObject> designed;
+  for (const core::AnyControl c : core::kAllControls) {
+    const QString name = QString::fromLatin1(core::Name(c).data(), core::Name(c).size());
+    designed[name] = ControlState(Get(qPrintable(name)));
+  }
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const QJsonObject step = steps[i].toObject();
+    const QJsonObject action = step["action"].toObject();
+    const QString kind = action["kind"].toString();
+    const QString control = action["control"].toString();
+    const int value = action["value"].toInt();
+    const QString where = QStringLiteral("step %1: %2 %3 %4 '%5'")
+                              .arg(i)
+                              .arg(kind, control)
+                              .arg(value)
+                              .arg(action["text"].toString());
+    const QString logBefore = Resultat->LogText();
+    BoxAnswerer answerer;
+    if (kind == QLatin1String("type")) {
+      Get<QLineEdit>(qPrintable(control))->setText(action["text"].toString());
+    } else if (kind == QLatin1String("click") || kind == QLatin1String("toggle")) {
+      Get<QAbstractButton>(qPrintable(control))->click();
+    } else if (kind == QLatin1String("select")) {
+      Get<QAbstractButton>(qPrintable(control + QStringLiteral("Item") + QString::number(value)))
+          ->click();
+    } else {
+      Get<QTabWidget>(qPrintable(control))->setCurrentIndex(value);
+    }
+    QStringList boxes, expectedBoxes;
+    for (const BoxSeen& box : answerer.All()) boxes << box.title + QStringLiteral(": ") + box.text;
+    for (const QJsonValue& message : step["messages"].toArray()) {
+      expectedBoxes << message["caption"].toString() + QStringLiteral(": ") +
+                           message["text"].toString();
+    }
+    QVERIFY2(boxes == expectedBoxes, qPrintable(where + QStringLiteral(": ") + boxes.join('|')));
+    QStringList lines;
+    for (const QJsonValue& line : step["log"].toArray()) lines << line.toString();
+    QVERIFY2(LinesSince(logBefore) == lines, qPrintable(where));
+    const QJsonObject controls = step["controls"].toObject();
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+      const QJsonObject actual = ControlState(Get(qPrintable(it.key())));
+      const QJsonObject told = controls[it.key()].toObject();
+      for (auto property = it.value().begin(); property != it.value().end(); ++property) {
+        const QJsonValue expected =
+            told.contains(property.key()) ? told[property.key()] : property.value();
+        QVERIFY2(
+            actual[property.key()] == expected,
+            qPrintable(where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + property.key() +
+                       QStringLiteral(" is ") + actual[property.key()].toVariant().toString()));
+      }
+    }
+  }
 }
 
 int main(int argc, char** argv) {

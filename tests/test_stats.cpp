@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -110,7 +112,6 @@ TEST(StatsValues, CriticalTAndPower) {
 TEST(StatsExact, Constants) {
   ExpectExact({
       {"SQRT2PI", SQRT2PI, 2.5066282746310002},
-      {"NORMDENS(0) is 1/SQRT2PI", NORMDENS(0), 1 / SQRT2PI},
   });
 }
 
@@ -181,19 +182,28 @@ TEST(StatsExact, NormalCentreAndQuantile) {
   });
 }
 
-TEST(StatsExact, CriticalTTableIsSinglePrecision) {
-  const float table[20] = {12.706f, 4.303f, 3.182f, 2.776f, 2.571f, 2.447f, 2.365f,
-                           2.306f,  2.262f, 2.228f, 2.201f, 2.179f, 2.160f, 2.145f,
-                           2.131f,  2.120f, 2.110f, 2.101f, 2.093f, 2.086f};
-  std::vector<ExactCase> cases = {{"TCRIT(1, 0.12)", TCRIT(1, 0.12), 12.706000328063965}};
+// The table holds the two-sided 5 % critical values of t to three decimals,
+// in single precision: Boost.Math's 0.975 quantile, rounded and narrowed.
+TEST(StatsExact, CriticalTTableIsTheQuantileToThreeDecimals) {
+  std::vector<ExactCase> cases;
   for (std::int32_t df = 1; df <= 20; ++df) {
-    const double widened = table[df - 1];
+    const double quantile =
+        boost::math::quantile(boost::math::students_t(static_cast<double>(df)), 0.975);
+    const double expected = static_cast<float>(std::round(quantile * 1000) / 1000);
     for (const double step : {0.12, 0.2, 0.0, -1.0}) {
       cases.push_back({"TCRIT(" + std::to_string(df) + ", " + std::to_string(step) + ")",
-                       TCRIT(df, step), widened});
+                       TCRIT(df, step), expected});
     }
   }
   ExpectExact(cases);
+}
+
+// The normal density against Boost.Math's, to a few units in the last place.
+TEST(StatsValues, NormalDensityIsBoosts) {
+  for (const double x : {0.0, 0.5, -1.0, 1.959964, 3.0, -6.5, 10.0, 30.0}) {
+    const double expected = boost::math::pdf(boost::math::normal(), x);
+    EXPECT_NEAR(NORMDENS(x), expected, 4e-16 * expected) << "NORMDENS(" << x << ")";
+  }
 }
 
 TEST(StatsExact, TpowerIsEven) {

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Writes the details window's form (forms/Udetaljer.ui) as the page's HTML,
-so that the page shows the same captions, tooltips, notes and buttons as the
-desktop and its elements carry the form's object names.
+"""Writes a window's form as the page's HTML, so that the page shows the same
+captions, tooltips, accessible names and places as the desktop and its
+elements carry the form's object names.
 
     form_html.py forms/Udetaljer.ui > fragment.html
+    form_html.py forms/Umain.ui > fragment.html
+    form_html.py --css forms/Umain.ui > form.css
 
-The form's layout is walked in order: a label becomes a paragraph (a note,
-hidden until the page shows it, apart from the line that there is nothing
-yet), a panel with a grid its rows of captions, values and buttons, a group
-box of radio buttons a fieldset, and a row of buttons a paragraph of buttons.
+The main window's controls stand where the form places them (in the design's
+pixels, as the stylesheet form.css says: the page's security policy allows
+no inline styles), in the form's tab order.
+
+The details window's layout is walked in order: a label becomes a paragraph
+(a note, hidden until the page shows it, apart from the line that there is
+nothing yet), a panel with a grid its rows of captions, values and buttons, a
+group box of radio buttons a fieldset, and a row of buttons a paragraph of
+buttons. The overlap panel and "Planlæg…" are the desktop's: the page plans
+in its own section.
 """
 import html
 import sys
@@ -44,6 +52,10 @@ def caption(text):
     before, after = text.split("&", 1)
     return f"{html.escape(before)}<u>{html.escape(after[0])}</u>{html.escape(after[1:])}", \
         after[0].lower()
+
+
+# The desktop's own parts of the details window.
+DESKTOP_ONLY = {"OverlapPanel", "PlanlaegButton"}
 
 
 def button(widget):
@@ -100,9 +112,12 @@ def item_html(item):
         layout = item.find("layout")
         if layout is None:
             return []  # a spacer
-        buttons = [button(w) for w in layout.iter("widget") if w.get("class") == "QPushButton"]
+        buttons = [button(w) for w in layout.iter("widget")
+                   if w.get("class") == "QPushButton" and w.get("name") not in DESKTOP_ONLY]
         return [f'  <p class="buttons">{" ".join(buttons)}</p>']
     kind = widget.get("class")
+    if widget.get("name") in DESKTOP_ONLY:
+        return []
     if kind == "QLabel":
         hidden = None if widget.get("name") in SHOWN_AT_START else ""
         css = "" if hidden is None else ' class="note"'
@@ -114,10 +129,147 @@ def item_html(item):
     return grid(widget, css)
 
 
+# ------------------------------------------------------------ the main window
+
+def geometry(widget):
+    rect = widget.find("property[@name='geometry']/rect")
+    return None if rect is None else [int(rect.find(k).text) for k in ("x", "y", "width", "height")]
+
+
+def font_height(widget):
+    node = widget.find("property[@name='fontHeight']/number")
+    return None if node is None else -int(node.text)
+
+
+def shown(widget):
+    node = widget.find("property[@name='visible']/bool")
+    return node is None or node.text != "false"
+
+
+def buddy(widget):
+    node = widget.find("property[@name='buddy']/cstring")
+    return None if node is None else node.text
+
+
+class MainForm:
+    """The main window's form: its pages, its panel and their controls."""
+
+    def __init__(self, root):
+        self.form = root.find("widget")
+        self.order = [t.text for t in root.findall("tabstops/tabstop")]
+        self.widgets = {w.get("name"): w for w in self.form.iter("widget")}
+        self.labelled = {buddy(w): w.get("name") for w in self.widgets.values()
+                         if w.get("class") == "QLabel" and buddy(w)}
+
+    def place(self, name):
+        """Where the control stands in the tab order; controls without a stop after."""
+        for index, stop in enumerate(self.order):
+            if stop == name or stop.startswith(name + "Item"):
+                return index
+        return len(self.order)
+
+    def children(self, parent):
+        found = [w for w in parent.findall("widget")]
+        return sorted(found, key=lambda w: self.place(w.get("name")))
+
+    def control(self, widget, output):
+        name, kind = widget.get("name"), widget.get("class")
+        hidden = "" if shown(widget) else " hidden"
+        text = prop(widget, "text")
+        if kind == "QLabel":
+            target = buddy(widget)
+            tag = "label" if target and self.widgets[target].get("class") == "QLineEdit" else "span"
+            attrs = attributes(widget) + (f' for="{target}"' if tag == "label" else "")
+            return f"<{tag}{attrs}{hidden}>{html.escape(text or '')}</{tag}>"
+        if kind == "QLineEdit":
+            extra = ' class="output"' if output else ' inputmode="decimal"'
+            return f'<input{attributes(widget)} type="text" autocomplete="off"{extra}{hidden}>'
+        if kind == "QPushButton":
+            face, key = caption(text)
+            key = key or (prop(widget, "accessKey") or "").lower() or None
+            focus = widget.find("property[@name='focusPolicy']/enum")
+            stop = ' tabindex="-1"' if focus is not None and focus.text == "Qt::ClickFocus" else ""
+            access = f' accesskey="{key}"' if key else ""
+            return f'<button type="button"{attributes(widget)}{stop}{access}{hidden}>{face}</button>'
+        if kind == "QCheckBox":
+            checked = " checked" if widget.find("property[@name='checked']/bool") is not None else ""
+            label = self.labelled.get(name)
+            names = f"{label} {name}Caption" if label else f"{name}Caption"
+            return (f'<label class="check" id="{name}Box"{hidden}><input id="{name}" type="checkbox"'
+                    f'{checked} aria-labelledby="{names}"> '
+                    f'<span id="{name}Caption">{html.escape(text or "")}</span></label>')
+        if kind == "QGroupBox":
+            items = []
+            for index, item in enumerate(w for w in widget.iter("widget") if w is not widget):
+                checked = " checked" if item.find("property[@name='checked']/bool") is not None else ""
+                items.append(f'<label><input type="radio" id="{item.get("name")}" name="{name}" '
+                             f'value="{index}"{checked}> {html.escape(prop(item, "text"))}</label>')
+            return (f'<fieldset{attributes(widget)} class="radiogroup"{hidden}>'
+                    f'<legend>{html.escape(prop(widget, "title"))}</legend>{"".join(items)}</fieldset>')
+        raise SystemExit(f"{name}: no page element for a {kind}")
+
+    def html(self):
+        # The page cannot close itself: "&Afslut" is the desktop's.
+        skip = {"Button5"}
+        pages = self.widgets["PageControl1"]
+        sheets = pages.findall("widget")
+        out = [f'<main id="{self.form.get("name")}" class="window" aria-busy="true">',
+               f'  <h1 class="caption">{html.escape(prop(self.form, "windowTitle"))}</h1>',
+               f'  <div id="PageControl1" class="tabs">', '    <div role="tablist">']
+        for index, sheet in enumerate(sheets):
+            name = sheet.get("name")
+            title = sheet.find("attribute[@name='title']/string").text
+            selected = "true" if index == 0 else "false"
+            stop = "" if index == 0 else ' tabindex="-1"'
+            out.append(f'      <button type="button" role="tab" id="{name}Tab" aria-controls="{name}"'
+                       f' aria-selected="{selected}"{stop}>{html.escape(title)}</button>')
+        out.append("    </div>")
+        for index, sheet in enumerate(sheets):
+            name = sheet.get("name")
+            hidden = "" if index == 0 else " hidden"
+            out.append(f'    <section id="{name}" role="tabpanel" aria-labelledby="{name}Tab"'
+                       f' class="sheet"{hidden}>')
+            out += [f"      {self.control(w, False)}" for w in self.children(sheet)]
+            out.append("    </section>")
+        out.append("  </div>")
+        panel = self.widgets["Panel1"]
+        out.append(f'  <section{attributes(panel)} class="panel">')
+        out += [f"    {self.control(w, True)}" for w in self.children(panel)
+                if w.get("name") not in skip]
+        out.append("  </section>")
+        out.append("</main>")
+        return "\n".join(out)
+
+    def css(self):
+        out = ["/* The main window's places and fonts, written from forms/Umain.ui. */"]
+        for name, widget in self.widgets.items():
+            rules = []
+            rect = geometry(widget)
+            if rect and widget is not self.form and not name.endswith("Layout"):
+                x, y, w, h = rect
+                if name in ("PageControl1", "Panel1"):
+                    rules.append(f"width: {w}px; height: {h}px")
+                else:
+                    rules.append(f"left: {x}px; top: {y}px; width: {w}px; height: {h}px")
+            height = font_height(widget)
+            if height:
+                rules.append(f"font-size: {height}px")
+            if rules:
+                selector = f"#{name}Box" if widget.get("class") == "QCheckBox" else f"#{name}"
+                out.append(f"{selector} {{ {'; '.join(rules)}; }}")
+        return "\n".join(out)
+
+
 def main():
-    if len(sys.argv) != 2:
+    args = [a for a in sys.argv[1:] if a != "--css"]
+    if len(args) != 1:
         sys.exit(__doc__)
-    form = ElementTree.parse(sys.argv[1]).getroot().find("widget")
+    root = ElementTree.parse(args[0]).getroot()
+    if root.find("class").text == "TVimra":
+        form = MainForm(root)
+        print(form.css() if "--css" in sys.argv else form.html())
+        return
+    form = root.find("widget")
     out = [f'<details id="{form.get("name")}" class="window details">',
            f'  <summary class="caption">{html.escape(prop(form, "windowTitle"))}</summary>']
     for item in form.find("layout").findall("item"):

@@ -1,206 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's side of the calculator: the input modes and visibility rules of
-// the desktop's main window, the result log and the boxes. Every number is
-// computed and formatted by the calculator core in vimra.wasm; nothing here
-// computes.
+// The page's plumbing: it reports the user's events on the main window to the
+// core in vimra.wasm, whose form model decides everything the window shows,
+// and it does what only the page can: the message boxes, the result log's
+// text area and its download, the clipboard, the dialogs and the focus.
 "use strict";
 
 (() => {
   const $ = (id) => document.getElementById(id);
-
-  const kSameSizeCaption = "Samme antal i de to grupper";
-  // Button1's caption for each kind of dispersion; the start caption in the
-  // page differs from the first of these by a blank, as on the desktop.
-  const kDispersionCaptions = ["St.afvigelse sd", "Varians     v", "St.error   se"];
-  // What Edit3 and Edit4 hold, by kind of dispersion, as screen readers say it.
-  const kDispersionNames = ["Standardafvigelse", "Varians", "Standard error"];
-  const kStandardError = 2;
-  const kApplicationTitle = "Vimra2";
   const kLogFileName = "Resultat.txt";
 
   let core = null;  // the WebAssembly module, once loaded
   let ended = false;  // a fatal numeric error has ended the calculator
-
-  // ------------------------------------------------------------ controls
+  let title = "";  // the application's, the caption of its boxes
 
   const show = (id, visible) => { $(id).hidden = !visible; };
-
-  const itemIndex = (groupId) =>
-      [...$(groupId).querySelectorAll("input[type=radio]")].findIndex((item) => item.checked);
-
-  const firstPageActive = () => !$("TabSheet1").hidden;
-
-  // Setting a box to the other state runs its handler at once, as a click
-  // does; setting it to the state it has runs nothing.
-  const setChecked = (id, checked) => {
-    const box = $(id);
-    if (box.checked === checked) return;
-    box.checked = checked;
-    handlers[id]();
-  };
-
-  // The details are computed only while they are open, as the desktop's
-  // details window follows the computations only while it is shown.
-  const followInDetails = () => {
-    if (core && !ended && $("Detaljer").open) core._vimra_show_details();
-  };
-
-  const clearOutputs = () => {
-    if (core) core._vimra_clear_outputs();
-    followInDetails();
-  };
-
-  // On the t-value tab, either the degrees of freedom or the two group sizes
-  // are asked for.
-  const showDegreesOfFreedomOrSizes = (degreesOfFreedom) => {
-    for (const id of ["Label12", "Edit12"]) show(id, degreesOfFreedom);
-    for (const id of ["Label13", "Edit13", "Edit14"]) show(id, !degreesOfFreedom);
-  };
-
-  // ------------------------------------------------------------ handlers
-
-  const handlers = {
-    Button1() {
-      const mode = core._vimra_next_dispersion_mode();
-      $("Button1").textContent = kDispersionCaptions[mode];
-      $("Edit3").setAttribute("aria-label", `${kDispersionNames[mode]} gruppe A`);
-      $("Edit4").setAttribute("aria-label", `${kDispersionNames[mode]} gruppe B`);
-      // Standard errors need the group sizes.
-      if (mode === kStandardError) setChecked("CheckBox1", false);
-    },
-
-    CheckBox1() {
-      const checked = $("CheckBox1").checked;
-      let showSizes;
-      if (core._vimra_dispersion_mode() === kStandardError) {
-        // If the box was checked, this runs the handler once more, nested,
-        // before this run goes on.
-        setChecked("CheckBox1", false);
-        showSizes = true;
-      } else {
-        showSizes = !checked;
-      }
-      show("Edit5", showSizes);
-      const twoGroups = itemIndex("RadioGroup2") === 0;
-      show("Edit2", twoGroups);
-      show("Edit4", twoGroups);
-      show("Edit6", twoGroups && showSizes);
-      for (const id of ["Label6", "Label9", "Label15", "Edit15", "Edit9", "RadioGroup1"]) {
-        show(id, showSizes);
-      }
-      clearOutputs();
-    },
-
-    CheckBox2() {
-      const checked = $("CheckBox2").checked;
-      for (const id of ["Label9", "Edit9", "Label15", "Edit15"]) show(id, !checked);
-      // One group is always given by its degrees of freedom.
-      showDegreesOfFreedomOrSizes(itemIndex("RadioGroup3") === 1 || checked);
-      clearOutputs();
-    },
-
-    RadioGroup2() {
-      if (itemIndex("RadioGroup2") === 1) {
-        // A group B dispersion of 0 tells the computation that there is one
-        // group; the hidden zero in Edit4 does that.
-        $("Edit2").value = "0";
-        $("Edit4").value = "0";
-        $("Edit4").disabled = true;
-        if (!$("CheckBox1").checked) show("Edit6", false);
-        // The box now reads through Label5 beside it.
-        $("CheckBox1Caption").textContent = "";
-        show("Edit2", false);
-        show("Edit4", false);
-      } else {
-        show("Edit2", true);
-        show("Edit4", true);
-        $("Edit2").value = "";
-        $("Edit4").value = "";
-        $("Edit4").disabled = false;
-        if (!$("CheckBox1").checked) show("Edit6", true);
-        $("CheckBox1Caption").textContent = kSameSizeCaption;
-      }
-      clearOutputs();
-    },
-
-    RadioGroup3() {
-      if (itemIndex("RadioGroup3") === 1) {
-        showDegreesOfFreedomOrSizes(true);
-        $("CheckBox2Caption").textContent = "";
-      } else {
-        showDegreesOfFreedomOrSizes($("CheckBox2").checked);
-        $("CheckBox2Caption").textContent = kSameSizeCaption;
-      }
-      clearOutputs();
-    },
-
-    PageControl1() {
-      // No pooled standard deviation is computed from a t value.
-      const first = firstPageActive();
-      show("Label7", first);
-      show("Edit7", first);
-      clearOutputs();
-    },
-
-    Button2() {
-      const box = $("Forklar");
-      if (!box.open) box.show();
-      $("ForklarText").focus();
-    },
-
-    async Button3() {
-      const message = callCore(() => core.ccall("vimra_compute", "string", [], []));
-      followInDetails();
-      await showReports();
-      if (!message) return;
-      const field = core.ccall("vimra_error_field", "string", [], []);
-      await messageBox(kApplicationTitle, message);
-      focusField(field);
-    },
-
-    async Button4() {
-      const lines = callCore(() => core.ccall("vimra_save_lines", "string", [], []));
-      if (lines === undefined) return;
-      if (lines === "") {
-        // Not an error of this click: a warning, and nothing is logged.
-        await messageBox(kApplicationTitle, core.ccall("vimra_nothing_to_save", "string", [], []));
-        return;
-      }
-      for (const line of lines.split("\n").slice(0, -1)) appendLine(line);
-      const log = $("RichEdit1");
-      show("Resultat", true);
-      log.scrollTop = log.scrollHeight;
-      $("Resultat").scrollIntoView({block: "nearest"});
-    },
-
-    Gemlog: () => saveLog(),
-
-    KopierButton: () => copyDetails(0),
-    KopierVaerdierButton: () => copyDetails(1),
-    KopierDanskButton: () => copyDetails(2),
-    KopierApaButton: () => copyDetails(3),
-
-    Luk1: () => show("Resultat", false),
-  };
-
-  // After an error box caused by a field's text, the user is taken to that
-  // field with its text selected; otherwise the focus stays where it was.
-  const focusField = (id) => {
-    if (!id) return;
-    $(id).focus();
-    $(id).select();
-  };
-
-  // The details' copy buttons: what each copies comes from the core.
-  const copyDetails = async (what) => {
-    const text = core.ccall("vimra_details_clipboard", "string", ["number"], [what]);
-    if (!text) return;
-    try {
-      await navigator.clipboard.writeText(text);
-    } catch {
-      await messageBox(kApplicationTitle, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
-    }
-  };
 
   // Runs a call into the core; a fatal numeric error ends the calculator, as
   // it ends the desktop program.
@@ -218,14 +31,25 @@
 
   // ------------------------------------------------------------ boxes
 
-  // Reports made while the core computed ("sqrt: DOMAIN error"), in order.
-  const reports = [];
+  // The boxes the core asked for, in order: its reports ("sqrt: DOMAIN
+  // error") and the form's error and warning boxes.
+  const pending = [];
+  let showing = false;
 
-  const showReports = async () => {
-    while (reports.length > 0) {
-      const {caption, message} = reports.shift();
-      await messageBox(caption, message);
+  const showPending = async () => {
+    if (showing) return;
+    showing = true;
+    while (pending.length > 0) {
+      const {caption, message, field} = pending.shift();
+      if (field) {
+        // After the box of a field's error: that field, its text selected.
+        $(field).focus();
+        $(field).select();
+      } else {
+        await messageBox(caption, message);
+      }
     }
+    showing = false;
   };
 
   // A modal box in the page; resolves with true when the user chose the
@@ -244,6 +68,31 @@
     $("MessageOk").focus();
   });
 
+  // ------------------------------------------------------------ events
+
+  // One event of the main window, by the control's designer name.
+  const report = (id, value = 0) => {
+    if (!core || ended) return;
+    callCore(() => core.ccall("vimra_event", null, ["string", "number"], [id, value]));
+    showPending();
+  };
+
+  const itemIndex = (group) =>
+      [...$(group).querySelectorAll("input[type=radio]")].findIndex((item) => item.checked);
+
+  // The tab bar: the selected tab shows its sheet.
+  const selectTab = (tab) => {
+    if (tab.getAttribute("aria-selected") === "true") return;
+    const tabs = [...document.querySelectorAll("[role=tab]")];
+    for (const other of tabs) {
+      const selected = other === tab;
+      other.setAttribute("aria-selected", String(selected));
+      other.tabIndex = selected ? 0 : -1;
+      show(other.getAttribute("aria-controls"), selected);
+    }
+    report("PageControl1", tabs.indexOf(tab));
+  };
+
   // ------------------------------------------------------------ the log
 
   // A new line always starts on a line of its own; when the user has removed
@@ -254,24 +103,19 @@
     log.value = text === "" || text.endsWith("\n") ? `${text}${line}\n` : `${text}\n${line}`;
   };
 
+  const appendToLog = (lines) => {
+    for (const line of lines) appendLine(line);
+    const log = $("RichEdit1");
+    show("Resultat", true);
+    log.scrollTop = log.scrollHeight;
+    $("Resultat").scrollIntoView({block: "nearest"});
+  };
+
   const saveLog = async () => {
     if (!core || ended) return;
     const text = $("RichEdit1").value;
-    const lacking = core.ccall("vimra_lacking_characters", "string", ["string"], [text])
-                        .split("\n").slice(0, -1);
-    if (lacking.length > 0) {
-      // The desktop's question: the first five, each with its glyph (when it
-      // has a visible one) and its code.
-      const named = lacking.slice(0, 5).map((c) => {
-        const code = `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, "0")}`;
-        return /[\p{C}\p{Z}\p{Mn}]/u.test(c) ? `(${code})` : `${c} (${code})`;
-      });
-      const list = named.join(", ") + (lacking.length > 5 ? " med flere" : "");
-      const question = "Loggen indeholder tegn, som filen ikke kan rumme " +
-                       `(den gemmes i tegnsættet Windows-1252): ${list}.\n\n` +
-                       "Gemmer du alligevel, bliver de til \"?\" i filen.";
-      if (!(await messageBox(kApplicationTitle, question, true))) return;
-    }
+    const question = core.ccall("vimra_save_question", "string", ["string"], [text]);
+    if (question && !(await messageBox(title, question, true))) return;
     const start = core.ccall("vimra_log_file", "number", ["string"], [text]);
     const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
     const url = URL.createObjectURL(new Blob([bytes], {type: "text/plain;charset=windows-1252"}));
@@ -284,20 +128,152 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   };
 
-  // ------------------------------------------------------------ tabs
+  // ------------------------------------------------------------ details
 
-  const selectTab = (tab) => {
-    if (tab.getAttribute("aria-selected") === "true") return;
-    for (const other of document.querySelectorAll("[role=tab]")) {
-      const selected = other === tab;
-      other.setAttribute("aria-selected", String(selected));
-      other.tabIndex = selected ? 0 : -1;
-      show(other.getAttribute("aria-controls"), selected);
-    }
-    handlers.PageControl1();
+  // Computed only while open, as the desktop's details window follows the
+  // computations only while it is shown.
+  const followInDetails = () => {
+    if (core && !ended && $("Detaljer").open) core._vimra_show_details();
   };
 
-  const connectTabs = () => {
+  const copyDetails = async (what) => {
+    const text = core.ccall("vimra_details_clipboard", "string", ["number"], [what]);
+    if (!text) return;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      await messageBox(title, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
+    }
+  };
+
+  // ------------------------------------------------------------ meta-analysis
+
+  // The table, its figures and the forest plot, all from the core; the page
+  // only puts them in place.
+  const kMetaFileName = "Metaanalyse.csv";
+
+  const showMeta = () => {
+    if (!core || ended) return;
+    const dark = matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
+    const [summary, svg, rows] = core.ccall("vimra_meta_view", "string", ["number"], [dark])
+                                     .split("\f");
+    $("ResultatLabel").textContent = summary;
+    if (svg.startsWith("<svg")) {
+      $("Plot").innerHTML = svg;  // the core's own SVG text, labels escaped there
+    } else {
+      $("Plot").textContent = svg;
+    }
+    const body = $("Tabel").tBodies[0];
+    body.replaceChildren();
+    rows.split("\n").slice(0, -1).forEach((line, row) => {
+      const tr = body.insertRow();
+      for (const cell of line.split("\t")) tr.insertCell().textContent = cell;
+      const actions = tr.insertCell();
+      for (const [face, name, call] of [["↑", "Flyt op", () => core._vimra_meta_move(row, -1)],
+                                        ["↓", "Flyt ned", () => core._vimra_meta_move(row, 1)],
+                                        ["Fjern", "Fjern", () => core._vimra_meta_remove(row)]]) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.textContent = face;
+        button.setAttribute("aria-label", `${name}: række ${row + 1}`);
+        button.addEventListener("click", () => { call(); showMeta(); });
+        actions.append(button);
+      }
+    });
+  };
+
+  // Reads bytes or text into the table and names the rows that could not be
+  // read; the others are kept.
+  const readIntoMeta = async (bytes, pasted, replace) => {
+    const memory = core._malloc(Math.max(bytes.length, 1));
+    core.HEAPU8.set(bytes, memory);
+    const problems = core.ccall("vimra_meta_read", "string",
+                                ["number", "number", "number", "number"],
+                                [memory, bytes.length, pasted ? 1 : 0, replace ? 1 : 0]);
+    core._free(memory);
+    showMeta();
+    if (problems) {
+      await messageBox(title,
+                       `Disse rækker kunne ikke læses; de øvrige er med.\n\n${problems.trimEnd()}`);
+    }
+  };
+
+  const metaHandlers = {
+    async FoejButton() {
+      const problem = core.ccall("vimra_meta_add_details", "string", [], []);
+      if (problem) {
+        await messageBox(title, problem);
+        return;
+      }
+      showMeta();
+      $("Metaanalyse").scrollIntoView({block: "nearest"});
+    },
+
+    IndsaetButton: () => {
+      const text = $("IndsaetText").value;
+      $("IndsaetText").value = "";
+      return readIntoMeta(new TextEncoder().encode(text), true, false);
+    },
+
+    async AabnButton() {
+      const file = $("AabnButton").files[0];
+      if (!file) return;
+      if (core._vimra_meta_modified() &&
+          !(await messageBox(title,
+                             "Tabellen over studier er ikke gemt. Åbn filen alligevel?", true))) {
+        return;
+      }
+      await readIntoMeta(new Uint8Array(await file.arrayBuffer()), false, true);
+      $("AabnButton").value = "";
+    },
+
+    GemButton() {
+      const start = core.ccall("vimra_meta_csv", "number", [], []);
+      const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
+      const url = URL.createObjectURL(new Blob([bytes], {type: "text/csv;charset=utf-8"}));
+      const link = document.createElement("a");
+      link.href = url;
+      link.download = kMetaFileName;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    },
+
+    MetodeBox: () => {
+      core._vimra_meta_options($("MetodeBox").selectedIndex, $("KnhaBox").checked ? 1 : 0);
+      showMeta();
+    },
+  };
+  metaHandlers.KnhaBox = metaHandlers.MetodeBox;
+
+  const connectMeta = () => {
+    for (const id of ["FoejButton", "IndsaetButton", "GemButton"]) {
+      $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
+    }
+    for (const id of ["AabnButton", "MetodeBox", "KnhaBox"]) {
+      $(id).addEventListener("change", () => { if (core && !ended) metaHandlers[id](); });
+    }
+    // The table is not lost with the page: leaving with unsaved rows asks.
+    addEventListener("beforeunload", (event) => {
+      if (core && !ended && core._vimra_meta_modified()) event.preventDefault();
+    });
+  };
+
+  // ------------------------------------------------------------ start
+
+  const connect = () => {
+    for (const button of document.querySelectorAll("#Vimra button:not([role=tab])")) {
+      if (button.id === "Button2") continue;
+      button.addEventListener("click", () => report(button.id));
+    }
+    for (const box of document.querySelectorAll("#Vimra input[type=checkbox]")) {
+      box.addEventListener("change", () => report(box.id, box.checked ? 1 : 0));
+    }
+    // A radio button reports a change only when it becomes the selected one.
+    for (const group of document.querySelectorAll("#Vimra fieldset")) {
+      group.addEventListener("change", () => report(group.id, itemIndex(group.id)));
+    }
     const tabs = [...document.querySelectorAll("[role=tab]")];
     for (const tab of tabs) {
       tab.addEventListener("click", () => selectTab(tab));
@@ -309,27 +285,18 @@
         next.focus();
       });
     }
-  };
-
-  // ------------------------------------------------------------ start
-
-  const connect = () => {
-    for (const id of ["Button1", "Button2", "Button3", "Button4", "Gemlog", "Luk1",
-                      "KopierButton", "KopierVaerdierButton", "KopierDanskButton",
-                      "KopierApaButton"]) {
-      $(id).addEventListener("click", () => {
-        if (id !== "Button2" && (!core || ended)) return;
-        handlers[id]();
-      });
-    }
-    for (const id of ["CheckBox1", "CheckBox2"]) {
-      $(id).addEventListener("change", () => { if (core && !ended) handlers[id](); });
-    }
-    // A radio button reports a change only when it becomes the selected one.
-    for (const id of ["RadioGroup2", "RadioGroup3"]) {
-      $(id).addEventListener("change", () => { if (core && !ended) handlers[id](); });
-    }
-    connectTabs();
+    $("Button2").addEventListener("click", () => {
+      const box = $("Forklar");
+      if (!box.open) box.show();
+      $("ForklarText").focus();
+    });
+    $("Gemlog").addEventListener("click", saveLog);
+    $("Luk1").addEventListener("click", () => show("Resultat", false));
+    // The details' copy buttons, by what each copies (vimra_details_clipboard).
+    [["KopierButton", 0], ["KopierVaerdierButton", 1], ["KopierDanskButton", 2],
+     ["KopierApaButton", 3]].forEach(([id, what]) => {
+      $(id).addEventListener("click", () => { if (core && !ended) copyDetails(what); });
+    });
     $("Detaljer").addEventListener("toggle", followInDetails);
     // d or g in the report lines; the core keeps the choice while the page is open.
     $("ReportChoice").addEventListener("change", () => {
@@ -358,16 +325,24 @@
   };
 
   connect();
+  connectMeta();
   createVimra({
     onReport(caption, message, fatal) {
-      reports.push({caption, message});
-      if (fatal) showReports();
+      pending.push({caption, message});
+      if (fatal) showPending();
     },
+    onMessage(error, caption, message) { pending.push({caption, message}); },
+    onFocusField(field) { pending.push({field}); },
+    onLog: appendToLog,
+    // The browser's Unicode categories: no glyph of its own for a control,
+    // format or unassigned character, a separator or a non-spacing mark.
+    hasGlyph: (c) => !/[\p{C}\p{Z}\p{Mn}]/u.test(String.fromCodePoint(c)),
   }).then((module) => {
     core = module;
-    for (const id of ["Button3", "Button4"]) $(id).disabled = false;
+    title = core.ccall("vimra_application_title", "string", [], []);
     show("Status", false);
     $("Vimra").setAttribute("aria-busy", "false");
+    showMeta();
     document.documentElement.dataset.ready = String(performance.now());
   }, () => {
     $("Status").textContent = "Beregneren kunne ikke indlæses i denne browser.";

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser edition's link to the calculator core: the page calls these
-// functions from JavaScript, and the core sees the page through PageControls,
-// whose controls are the elements whose ids are their designer names.
+// The browser edition's link to the core: the page reports the user's events
+// through vimra_event, and the main window's form model (core::MainForm)
+// sees the page through PageView, whose controls are the elements whose ids
+// are their designer names. The page's script only does the plumbing of the
+// DOM: dialogs, the download, the clipboard and the focus.
 
 #include <emscripten/emscripten.h>
 
@@ -15,26 +17,30 @@
 #include <vector>
 
 #include "core/calculator.h"
-#include "core/codepage.h"
 #include "core/controls.h"
+#include "core/logfile.h"
+#include "core/mainform.h"
+#include "core/replay.h"
 #include "core/resultlog.h"
 #include "effect/effect.h"
 #include "effect/text.h"
+#include "meta/csv.h"
+#include "meta/forest.h"
+#include "meta/table.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
 
 // The page's side, run in the browser. An element id arrives as a pointer and
 // a length into the module's memory.
 // clang-format off
-EM_JS(int, js_first_page_active, (), {
-  return document.getElementById("TabSheet1").hidden ? 0 : 1;
-});
-
-EM_JS(char*, js_text, (const char* id, int length), {
+// A field's text as UTF-8, whole: its byte count goes to *bytes, since a NUL
+// the user typed would end a C string.
+EM_JS(char*, js_text, (const char* id, int length, int* bytes), {
   const text = document.getElementById(UTF8ToString(id, length)).value;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
   stringToUTF8(text, copy, size);
+  HEAP32[bytes >> 2] = size - 1;
   return copy;
 });
 
@@ -70,6 +76,51 @@ EM_JS(int, js_decimal_separator, (), {
   return Module.decimalSeparator;
 });
 
+// The main window's controls. A check box's caption stands in the element
+// beside it, "<id>Caption".
+EM_JS(void, js_set_visible, (const char* id, int length, int visible), {
+  document.getElementById(UTF8ToString(id, length)).hidden = !visible;
+});
+
+EM_JS(void, js_set_enabled, (const char* id, int length, int enabled), {
+  document.getElementById(UTF8ToString(id, length)).disabled = !enabled;
+});
+
+EM_JS(void, js_set_caption, (const char* id, int length, const char* text), {
+  const name = UTF8ToString(id, length);
+  (document.getElementById(name + "Caption") || document.getElementById(name)).textContent =
+      UTF8ToString(text);
+});
+
+EM_JS(void, js_set_accessible_name, (const char* id, int length, const char* text), {
+  document.getElementById(UTF8ToString(id, length)).setAttribute("aria-label", UTF8ToString(text));
+});
+
+EM_JS(void, js_set_checked, (const char* id, int length, int checked), {
+  document.getElementById(UTF8ToString(id, length)).checked = checked !== 0;
+});
+
+// The boxes and the log are the page's plumbing (page.js).
+EM_JS(void, js_message, (int error, const char* caption, const char* text), {
+  Module.onMessage(error !== 0, UTF8ToString(caption), UTF8ToString(text));
+});
+
+EM_JS(void, js_focus_field, (const char* id, int length), {
+  if (Module.onFocusField) Module.onFocusField(UTF8ToString(id, length));
+});
+
+EM_JS(void, js_append_to_log, (const char* lines), {
+  Module.onLog(UTF8ToString(lines).split("\n").slice(0, -1));
+});
+
+EM_JS(int, js_details_open, (), {
+  return document.getElementById("Detaljer").open ? 1 : 0;
+});
+
+EM_JS(int, js_has_glyph, (int c), {
+  return Module.hasGlyph(c) ? 1 : 0;
+});
+
 // The details, whose elements carry the object names of the desktop's form.
 EM_JS(void, js_show, (const char* id, int visible), {
   document.getElementById(UTF8ToString(id)).hidden = !visible;
@@ -92,19 +143,43 @@ EM_JS(void, js_report, (const char* caption, const char* message, int fatal), {
 
 namespace {
 
-// The application's title, the caption of its error boxes.
-constexpr char kApplicationTitle[] = "Vimra2";
-
 int Length(std::string_view name) { return static_cast<int>(name.size()); }
 
-class PageControls final : public core::Controls {
+struct Calculator;
+void ShowDetails(const Calculator& calculator);
+
+class PageView final : public core::FormView {
  public:
-  bool FirstPageActive() const override { return js_first_page_active() != 0; }
+  void SetVisible(core::AnyControl c, bool visible) override {
+    const std::string_view id = core::Name(c);
+    js_set_visible(id.data(), Length(id), visible ? 1 : 0);
+  }
+
+  void SetEnabled(core::AnyControl c, bool enabled) override {
+    const std::string_view id = core::Name(c);
+    js_set_enabled(id.data(), Length(id), enabled ? 1 : 0);
+  }
+
+  void SetCaption(core::AnyControl c, const std::string& caption) override {
+    const std::string_view id = core::Name(c);
+    js_set_caption(id.data(), Length(id), caption.c_str());
+  }
+
+  void SetAccessibleName(core::AnyControl c, const std::string& name) override {
+    const std::string_view id = core::Name(c);
+    js_set_accessible_name(id.data(), Length(id), name.c_str());
+  }
+
+  void SetChecked(core::CheckBox box, bool checked) override {
+    const std::string_view id = core::Name(box);
+    js_set_checked(id.data(), Length(id), checked ? 1 : 0);
+  }
 
   std::string Text(core::Edit edit) const override {
     const std::string_view id = core::Name(edit);
-    char* copy = js_text(id.data(), Length(id));
-    std::string text(copy);
+    int bytes = 0;
+    char* copy = js_text(id.data(), Length(id), &bytes);
+    std::string text(copy, static_cast<std::size_t>(bytes));
     std::free(copy);
     return text;
   }
@@ -114,37 +189,43 @@ class PageControls final : public core::Controls {
     js_set_text(id.data(), Length(id), text.c_str());
   }
 
-  bool Checked(core::CheckBox checkBox) const override {
-    const std::string_view id = core::Name(checkBox);
-    return js_checked(id.data(), Length(id)) != 0;
-  }
-
-  int ItemIndex(core::RadioGroup radioGroup) const override {
-    const std::string_view id = core::Name(radioGroup);
-    return js_item_index(id.data(), Length(id));
-  }
-
   char DecimalSeparator() const override {
     const int separator = js_decimal_separator();
     return separator > 0 && separator < 0x80 ? static_cast<char>(separator) : '.';
   }
+
+  void ShowMessage(core::MessageKind kind, const std::string& caption,
+                   const std::string& text) override {
+    js_message(kind == core::MessageKind::Error ? 1 : 0, caption.c_str(), text.c_str());
+  }
+
+  void FocusField(core::Edit edit) override {
+    const std::string_view id = core::Name(edit);
+    js_focus_field(id.data(), Length(id));
+  }
+
+  void AppendToLog(const std::vector<std::string>& lines) override {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    js_append_to_log(text.c_str());
+  }
+
+  // The details are computed only while they are open, as the desktop's
+  // details window follows the computations only while it is shown.
+  void DetailsChanged() override;
 };
 
-// The page's one calculator: the window keeps its calculation record for as
-// long as it is open.
+// The page's one main window, for as long as the page is open.
 struct Calculator {
-  PageControls page;
-  core::CalcRecord record;
-  // What the last successful computation used, for the details; none before
-  // the first, after a failed one and after the outputs were emptied.
-  std::optional<effect::Inputs> details;
+  PageView page;
+  core::MainForm form{page};
+  // What the last successful computation used, for the details.
+  const std::optional<effect::Inputs>& details = form.Details();
   // The effect size of the report lines, as the user chose it in the details;
   // kept while the page is open.
   effect::Reported reported = effect::Reported::D;
   std::string answer;  // the last text handed to the page
-  // The field whose text the last computation's failure came from; empty
-  // when it came from none, or succeeded.
-  std::string_view errorField;
+  meta::Table meta;    // the meta-analysis' table of studies
 };
 
 Calculator& State() {
@@ -152,11 +233,8 @@ Calculator& State() {
   return calculator;
 }
 
-// The desktop's error box shows the message with a final "." added, unless
-// it ends in one already or in a character that sorts before it.
-std::string ErrorText(std::string message) {
-  if (!message.empty() && message.back() > '.') message += '.';
-  return message;
+void PageView::DetailsChanged() {
+  if (js_details_open() != 0) ShowDetails(State());
 }
 
 const char* Answer(std::string text) {
@@ -167,7 +245,7 @@ const char* Answer(std::string text) {
 void InstallReportHook() {
   rtl::SetReportHook([](rtl::ReportKind kind, const std::string& message) {
     const bool fatal = kind == rtl::ReportKind::Fatal;
-    js_report(fatal ? "Error" : kApplicationTitle, message.c_str(), fatal ? 1 : 0);
+    js_report(fatal ? "Error" : core::kApplicationTitle, message.c_str(), fatal ? 1 : 0);
   });
 }
 
@@ -181,6 +259,7 @@ void ShowDetails(const Calculator& calculator) {
   for (const char* part : {"FiguresPanel", "PostHocNote", "ReportChoice"}) js_show(part, shown);
   js_enable("KopierButton", shown);
   js_enable("KopierVaerdierButton", shown);
+  js_enable("FoejButton", shown);
   js_show("GaussNote", figures && figures->assumesEstimatedSigma);
   const std::string sizeNote = figures ? effect::SampleSizeNote(*figures) : std::string();
   js_set_label("SizeNote", sizeNote.c_str());
@@ -204,54 +283,20 @@ void ShowDetails(const Calculator& calculator) {
   js_show("NoReportNote", !report.why.empty());
 }
 
-// Splits UTF-8 text into its characters, each as its own bytes.
-std::vector<std::string_view> Characters(std::string_view utf8) {
-  std::vector<std::string_view> characters;
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= utf8.size(); ++i) {
-    if (i == utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-      characters.push_back(utf8.substr(start, i - start));
-      start = i;
-    }
-  }
-  return characters;
-}
-
 }  // namespace
 
 extern "C" {
 
-// "&Beregn": empty when the computation ended normally, otherwise the
-// message the desktop shows in its error box. What was written before a
-// failure stays, as on the desktop. The details are shown by
-// vimra_show_details, only while the page shows them: they cost more than
-// the computation.
-EMSCRIPTEN_KEEPALIVE const char* vimra_compute() {
-  Calculator& calculator = State();
-  calculator.errorField = {};
-  try {
-    core::Button3Click(calculator.page, calculator.record, calculator.details);
-    return Answer({});
-  } catch (const std::exception& error) {
-    if (const std::optional<core::Edit> field = core::FieldOf(error)) {
-      calculator.errorField = core::Name(*field);
-    }
-    return Answer(ErrorText(error.what()));
+// One event of the user on the main window, by the control's designer name,
+// after the page has changed (core::FormEvent). The boxes it raises and the
+// lines it logs reach the page through Module.onMessage and Module.onLog.
+EMSCRIPTEN_KEEPALIVE void vimra_event(const char* control, int value) {
+  if (const std::optional<core::AnyControl> c = core::FindControl(control)) {
+    State().form.Handle({*c, value});
   }
 }
 
-// The designer name of the field whose text the last "&Beregn" failed on,
-// for the focus after the box; empty when there is none.
-EMSCRIPTEN_KEEPALIVE const char* vimra_error_field() {
-  return Answer(std::string(State().errorField));
-}
-
-// The output fields emptied, in the window's order; the details then have
-// nothing to show.
-EMSCRIPTEN_KEEPALIVE void vimra_clear_outputs() {
-  for (const core::Edit output : core::kOutputs) State().page.SetText(output, {});
-  State().details.reset();
-}
+EMSCRIPTEN_KEEPALIVE const char* vimra_application_title() { return core::kApplicationTitle; }
 
 // The details of the last successful computation, into the page.
 EMSCRIPTEN_KEEPALIVE void vimra_show_details() { ShowDetails(State()); }
@@ -283,65 +328,121 @@ EMSCRIPTEN_KEEPALIVE void vimra_choose_reported(int g) {
   State().reported = g != 0 ? effect::Reported::G : effect::Reported::D;
 }
 
-// The next kind of dispersion (0 standard deviation, 1 variance, 2 standard
-// error), kept in the record.
-EMSCRIPTEN_KEEPALIVE int vimra_next_dispersion_mode() {
-  std::int32_t& mode = State().record.DispersionMode;
-  mode = mode + 1 == 3 ? core::kStandardDeviation : mode + 1;
-  return mode;
+// The question before saving a log with characters the file cannot hold;
+// empty when it holds them all.
+EMSCRIPTEN_KEEPALIVE const char* vimra_save_question(const char* log) {
+  return Answer(
+      core::SaveQuestion(core::CharactersOutsideWindows1252(log, core::kNamedCharacters + 1),
+                         [](char32_t c) { return js_has_glyph(static_cast<int>(c)) != 0; }));
 }
 
-EMSCRIPTEN_KEEPALIVE int vimra_dispersion_mode() { return State().record.DispersionMode; }
+// The bytes of the saved file, as the desktop saves them. The length is that
+// of the last answer.
+EMSCRIPTEN_KEEPALIVE const char* vimra_log_file(const char* log) {
+  return Answer(core::LogFileBytes(log));
+}
 
-// "&Gem": the lines to append to the log, each ended by a line feed, and the
-// record counts on. After a failed computation there is nothing to append:
-// the answer is empty and vimra_nothing_to_save says why.
-EMSCRIPTEN_KEEPALIVE const char* vimra_save_lines() {
+// ---------------------------------------------------------- meta-analysis
+
+// Reads a file's bytes (pasted: text from the clipboard) into the table,
+// after the rows it has or in their place; the answer names the rows that
+// could not be read, one per line.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, int pasted,
+                                                 int replace) {
+  const std::string_view text(bytes, static_cast<std::size_t>(length));
+  meta::ReadResult read = pasted != 0 ? meta::ReadPasted(text) : meta::ReadTable(text);
+  meta::Table& table = State().meta;
+  if (replace != 0) table.Clear();
+  table.Append(std::move(read.studies));
+  if (replace != 0 && read.problems.empty()) table.MarkSaved();
+  std::string problems;
+  for (const meta::ReadProblem& p : read.problems) problems += meta::Describe(p) + '\n';
+  return Answer(std::move(problems));
+}
+
+// "Føj til metaanalyse": the last computation as a row; the answer is why
+// it cannot be added, or empty.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_add_details() {
   Calculator& calculator = State();
-  const std::vector<std::string> lines = core::LinesToAppend(calculator.record);
-  if (lines.empty()) return Answer({});
+  if (!calculator.details) return Answer({});
+  meta::FromDetails from = meta::StudyFromDetails(*calculator.details, calculator.form.Record().Nr);
+  if (!from.study) return Answer(std::move(from.problem));
+  calculator.meta.Append({std::move(*from.study)});
+  return Answer({});
+}
+
+EMSCRIPTEN_KEEPALIVE void vimra_meta_options(int method, int knappHartung) {
+  meta::Options& options = State().meta.options;
+  options.method = method == 1 ? meta::Method::DL : meta::Method::REML;
+  options.knappHartung = knappHartung != 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void vimra_meta_remove(int row) {
+  if (row >= 0) State().meta.Remove(static_cast<std::size_t>(row));
+}
+
+EMSCRIPTEN_KEEPALIVE int vimra_meta_move(int row, int by) {
+  return row >= 0 && State().meta.Move(static_cast<std::size_t>(row), by) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int vimra_meta_modified() {
+  return State().meta.modified() && State().meta.size() > 0 ? 1 : 0;
+}
+
+// What the page shows, in three parts separated by form feeds: the pooled
+// figures (one line each), the forest plot's SVG (empty above the most
+// studies it draws), and one line per row: the label and the computed cells,
+// tab-separated.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_view(int dark) {
+  const Calculator& calculator = State();
+  const meta::Table& table = calculator.meta;
+  const char separator = calculator.page.DecimalSeparator();
+  const meta::Analysis analysis = table.Analyse();
   std::string text;
-  for (const std::string& line : lines) text += line + '\n';
-  // Wraps around rather than overflowing, as on the desktop.
-  calculator.record.Nr =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(calculator.record.Nr) + 1u);
+  for (const std::string& line : meta::SummaryLines(analysis.result, table.options.method,
+                                                    table.options.knappHartung, separator)) {
+    text += line + '\n';
+  }
+  text += '\f';
+  if (!analysis.result.studies.empty() &&
+      analysis.result.studies.size() <= meta::kMaxForestStudies) {
+    text += meta::ForestSvg(table.Forest(analysis, separator),
+                            dark != 0 ? plot::DarkPalette() : plot::LightPalette());
+  } else if (!analysis.result.studies.empty()) {
+    text += meta::kForestTooLarge;
+  }
+  text += '\f';
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    text += meta::LabelOf(table.studies()[row], row);
+    for (const std::string& cell : meta::ComputedTexts(analysis, row, separator)) {
+      text += '\t' + cell;
+    }
+    text += '\n';
+  }
   return Answer(std::move(text));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* vimra_nothing_to_save() { return core::kNothingToSave; }
-
-// The characters of the log that Windows-1252 does not have, each once, in
-// the order of their first appearance, separated by line feeds.
-EMSCRIPTEN_KEEPALIVE const char* vimra_lacking_characters(const char* log) {
-  std::string lacking;
-  std::vector<std::string_view> seen;
-  for (const std::string_view character : Characters(log)) {
-    if (core::Utf8ToWindows1252(character) != "?" || character == "?") continue;
-    bool known = false;
-    for (const std::string_view earlier : seen) known = known || earlier == character;
-    if (known) continue;
-    seen.push_back(character);
-    lacking.append(character).push_back('\n');
-  }
-  return Answer(std::move(lacking));
-}
-
-// The bytes of the saved file: the log in Windows-1252 with CR LF line
-// breaks, as the desktop saves it. The length is that of the last answer.
-EMSCRIPTEN_KEEPALIVE const char* vimra_log_file(const char* log) {
-  std::string text;
-  for (const char c : std::string_view(log)) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  return Answer(core::Utf8ToWindows1252(text));
+// The table's file in the user's form; its length is that of the answer.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_csv() {
+  Calculator& calculator = State();
+  std::string bytes =
+      meta::WriteTable(calculator.meta.studies(), calculator.page.DecimalSeparator());
+  calculator.meta.MarkSaved();
+  return Answer(std::move(bytes));
 }
 
 EMSCRIPTEN_KEEPALIVE int vimra_answer_length() { return static_cast<int>(State().answer.size()); }
+
+// The form model's replay (core::ReplayJson), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* vimra_replay(int seed, int actions) {
+  return Answer(
+      core::ReplayJson(static_cast<std::uint32_t>(seed), static_cast<std::size_t>(actions)));
+}
 
 }  // extern "C"
 
 int main() {
   InstallReportHook();
+  State();  // the main window as designed, with what its rules say at start
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "forms/Design.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
 #include "forms/Uresultat.h"
@@ -29,6 +30,31 @@ void ProgramWindows::CloseMainWindow() {
   Vimra = nullptr;
   Resultat->hide();
   Forklar->hide();
+}
+
+void MainWindowTest::Activate(QWidget* window) {
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+void MainWindowTest::initTestCase() {
+  forms::InstallFontSubstitutes();
+  QLocale::setDefault(QLocale::c());
+  windows_ = std::make_unique<ProgramWindows>();
+}
+
+void MainWindowTest::cleanupTestCase() { windows_.reset(); }
+
+void MainWindowTest::init() {
+  QVERIFY(windows_->OpenMainWindow());
+  window_ = windows_->MainWindow();
+  Activate(window_);
+}
+
+void MainWindowTest::cleanup() {
+  windows_->CloseMainWindow();
+  window_ = nullptr;
+  QLocale::setDefault(QLocale::c());
 }
 
 }  // namespace testsupport

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QLocale>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -42,6 +44,33 @@ class ProgramWindows {
   std::unique_ptr<forms::Windows> windows_;
   TVimra* first_ = nullptr;
   TVimra* window_ = nullptr;
+};
+
+// The fixture of the main window's Qt tests, as a base of the test class:
+// the program's windows made once, a fresh main window shown and active for
+// each test, and the locale pinned to C again after each (a test that needs
+// a comma sets the Danish one itself).
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  template <class T = QWidget>
+  T* Get(const char* name) const {
+    return Child<T>(window_, name);
+  }
+  // Shortcuts work in the active window only.
+  static void Activate(QWidget* window);
+
+  TVimra* window_ = nullptr;
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+
+ private:
+  std::unique_ptr<ProgramWindows> windows_;
 };
 
 }  // namespace testsupport

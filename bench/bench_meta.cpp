@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The meta-analysis at its largest: 10,000 studies pooled by REML (target
+// 50 ms) and a 100,000-row file read (target 1 s).
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "meta/csv.h"
+#include "meta/pool.h"
+
+namespace {
+
+// Effects spread about 0.4 with tau 0.3, variances of studies of 20 to 400.
+std::vector<meta::Effect> Effects(std::size_t count) {
+  std::mt19937_64 random(2026);
+  std::normal_distribution<double> effect(0.4, 0.3);
+  std::uniform_int_distribution<int> size(10, 200);
+  std::vector<meta::Effect> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double n = size(random);
+    const double g = effect(random);
+    out.push_back({g, 2 / n + g * g / (4 * n), meta::Given::Direct});
+  }
+  return out;
+}
+
+void PoolReml(benchmark::State& state) {
+  const std::vector<meta::Effect> effects = Effects(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const meta::Result r = meta::Pool(effects);
+    benchmark::DoNotOptimize(r.random.est);
+  }
+}
+BENCHMARK(PoolReml)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void PoolRemlKnappHartung(benchmark::State& state) {
+  const std::vector<meta::Effect> effects = Effects(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const meta::Result r = meta::Pool(effects, {meta::Method::REML, true});
+    benchmark::DoNotOptimize(r.random.est);
+  }
+}
+BENCHMARK(PoolRemlKnappHartung)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A Danish file of means, SDs and sizes, in Windows-1252 (so the whole text
+// is converted first).
+std::string File(std::size_t rows) {
+  std::mt19937_64 random(14);
+  std::uniform_int_distribution<int> size(10, 200);
+  std::normal_distribution<double> mean(50, 10);
+  std::string out = "study;m1;sd1;n1;m2;sd2;n2\r\n";
+  for (std::size_t i = 0; i < rows; ++i) {
+    out += "Studie \xE6\xF8\xE5 " + std::to_string(i + 1);
+    for (int group = 0; group < 2; ++group) {
+      out += ';' + meta::NumberText(mean(random), ',');
+      out += ';' + meta::NumberText(9.5 + static_cast<double>(size(random)) / 100, ',');
+      out += ';' + std::to_string(size(random));
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+void ReadFile(benchmark::State& state) {
+  const std::string bytes = File(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const meta::ReadResult r = meta::ReadTable(bytes);
+    benchmark::DoNotOptimize(r.studies.data());
+    if (r.studies.size() != static_cast<std::size_t>(state.range(0))) {
+      state.SkipWithError("rows lost");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(ReadFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Instructions per "&Beregn" of each path of bench_core and of its plain
+# floor, counted by callgrind (exact, unlike times on a shared machine):
+#   bench/core_instructions.sh [build/bench/bench_core]
+set -euo pipefail
+bench=${1:-build/bench/bench_core}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+# Instructions per call of the function $2 (callgrind's name of it, also
+# the text that finds it in the report) in benchmark $1.
+per_call() {
+  local filter=$1 function=$2 file=$out/cg
+  valgrind --tool=callgrind --callgrind-out-file="$file" --collect-atstart=no \
+    "--toggle-collect=*$function*" "$bench" "--benchmark_filter=^$filter\$" \
+    --benchmark_min_time=0.05 >/dev/null 2>&1
+  callgrind_annotate --inclusive=yes --tree=caller "$file" 2>/dev/null |
+    awk -v f="$function" '
+      /^ *[0-9,]+ .* < / { v = $1; gsub(",", "", v); n = $0; sub(/.*\(/, "", n)
+                          sub(/x\).*/, "", n); gsub(",", "", n); ir += v; calls += n; next }
+      /\* / { if (!done && index($0, f)) { printf "%.0f", ir / calls; done = 1 } }
+      { ir = 0; calls = 0 }'
+}
+
+printf '%-24s %10s %10s %6s\n' path checked floor ratio
+for path in TwoGroupsStudent:TwoGroupsPlain TwoGroupsGauss:TwoGroupsPlain \
+  OneGroupStudentSearched:OneGroupPlain OneGroupStudentTable:OneGroupPlain \
+  OneGroupGauss:OneGroupPlain FromTValue:FromTValuePlain; do
+  name=${path%%:*}
+  checked=$(per_call "BM_$name" 'core::Button3Click(core::Controls&, core::CalcRecord&)')
+  floor=$(per_call "Floor/${name}_PlainFloor" "::${path##*:}(")
+  printf '%-24s %10d %10d %6.3f\n' "$name" "$checked" "$floor" "$(echo "$checked / $floor" | bc -l)"
+done

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "effect/plan.h"
+
+#include <algorithm>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace effect {
+namespace {
+
+namespace bm = boost::math;
+
+// As in effect.cpp: errors throw (and are caught here), no long double.
+using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
+using Normal = bm::normal_distribution<double, Policy>;
+
+// The most steps of widening a bracket and of narrowing it; 63 doublings
+// cover every 64-bit size.
+constexpr int kMaxWidening = 64;
+constexpr std::uintmax_t kMaxNarrowing = 100;
+constexpr int kMaxBisection = 64;
+// A noncentrality is found to this relative width, far finer than the 1e-6
+// the figures are checked to.
+constexpr double kNoncentralityTolerance = 1e-13;
+
+// A power that Boost could not give ends the search it is part of.
+struct NoPower {};
+
+// Degrees of freedom and noncentrality per unit of tested effect, for sizes
+// that may be real numbers (the curves).
+struct Test {
+  double df;
+  double ncpPerEffect;
+};
+
+bool TwoGroups(const Plan& plan) { return plan.design == PlanDesign::TwoGroups; }
+
+Test TestOf(const Plan& plan, double nA, double nB) {
+  if (TwoGroups(plan)) return {nA + nB - 2, std::sqrt(nA * nB / (nA + nB))};
+  return {nA - 1, std::sqrt(nA)};
+}
+
+Test TestOf(const Plan& plan, const Sizes& sizes) {
+  return TestOf(plan, static_cast<double>(sizes.nA), static_cast<double>(sizes.nB));
+}
+
+bool SizesValid(const Plan& plan, const Sizes& sizes) {
+  const auto valid = [](std::int64_t n) { return n >= kSmallestPlanSize && n <= kLargestSize; };
+  return valid(sizes.nA) && (!TwoGroups(plan) || valid(sizes.nB));
+}
+
+bool PlanValid(const Plan& plan) {
+  const bool ratioValid =
+      !TwoGroups(plan) || (plan.ratio >= kSmallestRatio && plan.ratio <= kLargestRatio);
+  const bool rValid = !plan.r || (plan.design == PlanDesign::Paired && *plan.r > -1 && *plan.r < 1);
+  return plan.alpha > 0 && plan.alpha <= kLargestAlpha && (plan.tails == 1 || plan.tails == 2) &&
+         plan.target > plan.alpha && plan.target < 1 && ratioValid && rValid;
+}
+
+// d per unit of tested effect: sqrt(2 (1 - r)) for paired with r, else 1.
+double EffectScale(const Plan& plan) {
+  return plan.design == PlanDesign::Paired && plan.r ? std::sqrt(2 * (1 - *plan.r)) : 1;
+}
+
+double PowerOrThrow(const Test& test, double effect, const Plan& plan) {
+  const auto power = TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
+  if (!power) throw NoPower{};
+  return *power;
+}
+
+Figure Power(const Plan& plan, const Test& test, double effect) {
+  const auto power = TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
+  return power ? Figure::Of(*power) : Figure::Without(Missing::NotComputable);
+}
+
+Sizes SizesOf(const Plan& plan, std::int64_t nA) {
+  return {nA, TwoGroups(plan) ? SecondSize(plan.ratio, nA) : 0};
+}
+
+// The smallest nA whose sizes are all at least the smallest.
+std::int64_t SmallestFirstSize(const Plan& plan) {
+  if (!TwoGroups(plan)) return kSmallestPlanSize;
+  // ceil(ratio n) >= 2 needs n > 1 / ratio; the loop only mends rounding.
+  auto n = std::max(kSmallestPlanSize, static_cast<std::int64_t>(std::floor(1 / plan.ratio)));
+  for (int i = 0; i < 4 && SecondSize(plan.ratio, n) < kSmallestPlanSize; ++i) ++n;
+  return n;
+}
+
+// The largest nA whose nB stays within the 32-bit sizes.
+std::int64_t LargestFirstSize(const Plan& plan) {
+  if (!TwoGroups(plan) || plan.ratio <= 1) return kLargestSize;
+  auto n = static_cast<std::int64_t>(std::floor(static_cast<double>(kLargestSize) / plan.ratio));
+  for (int i = 0; i < 4 && SecondSize(plan.ratio, n) > kLargestSize; ++i) --n;
+  return n;
+}
+
+}  // namespace
+
+double TestedEffect(const Plan& plan, double d) { return std::fabs(d) / EffectScale(plan); }
+
+std::int64_t SecondSize(double ratio, std::int64_t nA) {
+  const double exact = ratio * static_cast<double>(nA);
+  const double product = exact * (1 - 4 * std::numeric_limits<double>::epsilon());
+  return static_cast<std::int64_t>(std::ceil(product));
+}
+
+std::int64_t TotalSize(const Plan& plan, const Sizes& sizes) {
+  return TwoGroups(plan) ? sizes.nA + sizes.nB : sizes.nA;
+}
+
+std::int64_t SmallestTotal(const Plan& plan) {
+  return TotalSize(plan, SizesOf(plan, SmallestFirstSize(plan)));
+}
+
+// The power grows with nA (nB grows with it), so once [lo, hi] brackets the
+// smallest nA that reaches the target, bisection finds it in at most 31
+// steps. The bracket starts from the normal approximation
+// nA = (1 + 1/ratio) ((z_(1-alpha/tails) + z_target) / d)^2 (n for one
+// group), usually within a step or two of the answer.
+APriori SmallestSizes(const Plan& plan, double d) {
+  const Figure none = Figure::Without(Missing::NotComputable);
+  APriori answer{none, none, none, none};
+  if (!TwoGroups(plan)) answer.nB = Figure::Without(Missing::None);
+  if (!PlanValid(plan) || !std::isfinite(d)) return answer;
+  const double effect = TestedEffect(plan, d);
+  if (effect == 0) {
+    answer.nA = answer.nB = answer.total = answer.power = Figure::Without(Missing::NoEffect);
+    if (!TwoGroups(plan)) answer.nB = Figure::Without(Missing::None);
+    return answer;
+  }
+  const std::int64_t smallest = SmallestFirstSize(plan);
+  const std::int64_t largest = LargestFirstSize(plan);
+  const auto reaches = [&](std::int64_t nA) {
+    return PowerOrThrow(TestOf(plan, SizesOf(plan, nA)), effect, plan) >= plan.target;
+  };
+
+  try {
+    const double z =
+        bm::quantile(Normal(), 1 - plan.alpha / plan.tails) + bm::quantile(Normal(), plan.target);
+    const double perGroup = TwoGroups(plan) ? 1 + 1 / plan.ratio : 1;
+    const double guess = perGroup * (z / effect) * (z / effect);
+    const std::int64_t start =
+        guess >= static_cast<double>(largest)
+            ? largest
+            : std::clamp(static_cast<std::int64_t>(std::ceil(guess)), smallest, largest);
+
+    // Invariant once bracketed: lo does not reach the target, hi does.
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    std::int64_t step = 1;
+    bool found = false;
+    if (reaches(start)) {
+      hi = start;
+      for (int i = 0; i < kMaxWidening && !found; ++i) {
+        if (hi == smallest) {
+          lo = hi;
+          found = true;
+          break;
+        }
+        lo = std::max(smallest, hi - step);
+        if (!reaches(lo)) {
+          found = true;
+        } else {
+          hi = lo;
+          step *= 2;
+        }
+      }
+    } else {
+      lo = start;
+      for (int i = 0; i < kMaxWidening && !found; ++i) {
+        if (lo == largest) {
+          answer.nA = answer.nB = answer.total = answer.power =
+              Figure::Without(Missing::BeyondLargestSize);
+          if (!TwoGroups(plan)) answer.nB = Figure::Without(Missing::None);
+          return answer;
+        }
+        hi = std::min(largest, lo + step);
+        if (reaches(hi)) {
+          found = true;
+        } else {
+          lo = hi;
+          step *= 2;
+        }
+      }
+    }
+    if (!found) return answer;
+    for (int i = 0; i < kMaxBisection && hi - lo > 1; ++i) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      (reaches(mid) ? hi : lo) = mid;
+    }
+    const Sizes sizes = SizesOf(plan, hi);
+    answer.nA = Figure::Of(static_cast<double>(sizes.nA));
+    if (TwoGroups(plan)) answer.nB = Figure::Of(static_cast<double>(sizes.nB));
+    answer.total = Figure::Of(static_cast<double>(TotalSize(plan, sizes)));
+    answer.power = Power(plan, TestOf(plan, sizes), effect);
+  } catch (const NoPower&) {
+  } catch (const std::exception&) {
+  }
+  return answer;
+}
+
+// The power grows with the noncentrality from alpha at 0, so the root is
+// bracketed between 0 (or the last bound that fell short) and doublings of
+// the normal approximation z_(1-alpha/tails) + z_target, then narrowed.
+Figure SmallestEffect(const Plan& plan, const Sizes& sizes) {
+  const Figure none = Figure::Without(Missing::NotComputable);
+  if (!PlanValid(plan) || !SizesValid(plan, sizes)) return none;
+  const Test test = TestOf(plan, sizes);
+  const Test unit{test.df, 1};
+  const auto excess = [&](double ncp) { return PowerOrThrow(unit, ncp, plan) - plan.target; };
+  try {
+    double a = 0;
+    double fa = plan.alpha - plan.target;
+    double b =
+        bm::quantile(Normal(), 1 - plan.alpha / plan.tails) + bm::quantile(Normal(), plan.target);
+    if (!(b > 0)) b = 1;
+    double fb = excess(b);
+    for (int i = 0; fb < 0; ++i) {
+      if (i == kMaxWidening) return none;
+      a = b;
+      fa = fb;
+      b *= 2;
+      fb = excess(b);
+    }
+    if (fb == 0) return Figure::Of(b / test.ncpPerEffect * EffectScale(plan));
+    const auto closeEnough = [](double x, double y) {
+      return std::fabs(x - y) <= kNoncentralityTolerance * std::max(1.0, std::fabs(x));
+    };
+    std::uintmax_t steps = kMaxNarrowing;
+    const auto root = bm::tools::toms748_solve(excess, a, b, fa, fb, closeEnough, steps, Policy());
+    if (steps >= kMaxNarrowing) return none;
+    const double ncp = (root.first + root.second) / 2;
+    return Figure::Of(ncp / test.ncpPerEffect * EffectScale(plan));
+  } catch (const NoPower&) {
+  } catch (const std::exception&) {
+  }
+  return none;
+}
+
+Figure PowerAt(const Plan& plan, double d, const Sizes& sizes) {
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || !std::isfinite(d)) {
+    return Figure::Without(Missing::NotComputable);
+  }
+  return Power(plan, TestOf(plan, sizes), TestedEffect(plan, d));
+}
+
+std::vector<CurvePoint> PowerBySize(const Plan& plan, double d, double from, double to,
+                                    int points) {
+  std::vector<CurvePoint> curve;
+  if (!PlanValid(plan) || !std::isfinite(d) || points < 2 || !(from <= to)) return curve;
+  const double effect = TestedEffect(plan, d);
+  const double smallest = static_cast<double>(SmallestTotal(plan));
+  from = std::max(from, smallest);
+  to = std::max(to, from);
+  curve.reserve(static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i) {
+    const double total = from + (to - from) * i / (points - 1);
+    const double nA = TwoGroups(plan) ? total / (1 + plan.ratio) : total;
+    const Test test = TestOf(plan, nA, total - nA);
+    curve.push_back({total, Power(plan, test, effect).value});
+  }
+  return curve;
+}
+
+std::vector<CurvePoint> PowerByEffect(const Plan& plan, const Sizes& sizes, double from, double to,
+                                      int points) {
+  std::vector<CurvePoint> curve;
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || points < 2 || !(from <= to) ||
+      !std::isfinite(from) || !std::isfinite(to)) {
+    return curve;
+  }
+  const Test test = TestOf(plan, sizes);
+  curve.reserve(static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i) {
+    const double d = from + (to - from) * i / (points - 1);
+    curve.push_back({d, Power(plan, test, TestedEffect(plan, d)).value});
+  }
+  return curve;
+}
+
+}  // namespace effect

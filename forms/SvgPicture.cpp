@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/SvgPicture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSvgRenderer>
+
+#include "platform/exceptions.h"
+
+namespace forms {
+namespace {
+
+constexpr double kAspect = plan::kPictureHeight / plan::kPictureWidth;
+
+QRectF Fitted(const QRectF& area) {
+  QSizeF size(area.width(), area.width() * kAspect);
+  if (size.height() > area.height()) size = QSizeF(area.height() / kAspect, area.height());
+  return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void Save(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    throw rtl::EFCreateError(fileName.toStdString());
+  }
+}
+
+}  // namespace
+
+SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  setMinimumSize(320, 200);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void SvgPicture::SetPicture(const plan::Picture& picture) {
+  svg_ = QByteArray::fromStdString(picture.svg);
+  description_ = QString::fromStdString(picture.description);
+  setAccessibleName(QString::fromStdString(picture.title));
+  setAccessibleDescription(description_);
+  setToolTip(description_);
+  update();
+}
+
+QImage SvgPicture::Image() const {
+  QImage image(
+      QSize(2 * static_cast<int>(plan::kPictureWidth), 2 * static_cast<int>(plan::kPictureHeight)),
+      QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QSvgRenderer renderer(svg_);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
+void SvgPicture::SaveSvg(const QString& fileName) const { Save(fileName, svg_); }
+
+void SvgPicture::SavePng(const QString& fileName) const {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || !Image().save(&file, "PNG") || !file.commit()) {
+    throw rtl::EFCreateError(fileName.toStdString());
+  }
+}
+
+void SvgPicture::Copy() const {
+  auto* mime = new QMimeData;
+  mime->setImageData(Image());
+  mime->setData(QStringLiteral("image/svg+xml"), svg_);
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+int SvgPicture::heightForWidth(int width) const { return static_cast<int>(width * kAspect + 0.5); }
+
+QSize SvgPicture::sizeHint() const {
+  return QSize(static_cast<int>(plan::kPictureWidth), static_cast<int>(plan::kPictureHeight));
+}
+
+void SvgPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (svg_.isEmpty()) {
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     description_);
+    return;
+  }
+  QSvgRenderer renderer(svg_);
+  renderer.render(&painter, Fitted(QRectF(rect())));
+}
+
+const plot::Palette& PaletteFor(const QWidget* widget) {
+  return widget->palette().color(QPalette::Window).lightness() < 128 ? plot::DarkPalette()
+                                                                     : plot::LightPalette();
+}
+
+}  // namespace forms

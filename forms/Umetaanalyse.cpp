@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "forms/Umetaanalyse.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTableView>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "effect/text.h"
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "meta/forest.h"
+#include "platform/exceptions.h"
+#include "plot/svg.h"
+#include "ui_Umetaanalyse.h"
+
+TMetaanalyse* Metaanalyse = nullptr;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The pictures are drawn in the window's own palette: light or dark.
+const plot::Palette& WindowPalette(const QWidget* window) {
+  return window->palette().color(QPalette::Window).lightness() < 128 ? plot::DarkPalette()
+                                                                     : plot::LightPalette();
+}
+
+// The file's bytes, or nothing when it cannot be read.
+std::optional<QByteArray> ReadAll(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFile::NoError) return std::nullopt;
+  return bytes;
+}
+
+void Write(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(fileName.toStdString());
+  if (file.write(bytes) != bytes.size() || !file.commit()) throw rtl::EWriteError();
+}
+
+QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const QString& filter,
+                      const QString& suffix) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilter(filter);
+  if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+  if (!offered.isEmpty()) dialog.selectFile(offered);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles().value(0);
+}
+
+// The picture at twice its own size, sharp on a page and at 200 % scaling.
+QImage PlotImage(const QByteArray& svg) {
+  QSvgRenderer renderer(svg);
+  QImage image(renderer.defaultSize() * 2, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  return image;
+}
+
+}  // namespace
+
+// The table's rows as Qt's views read them: the cells of meta::Table, then
+// the computed figures of its analysis.
+class MetaTableModel : public QAbstractTableModel {
+ public:
+  MetaTableModel(meta::Table& table, const meta::Analysis& analysis,
+                 std::function<void(const QString&)> edited, QObject* parent)
+      : QAbstractTableModel(parent), table_(table), analysis_(analysis), edited_(edited) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(table_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(meta::kCellCount + meta::kComputedCount);
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    const auto cell = static_cast<std::size_t>(section);
+    if (cell < meta::kCellCount) return Q(meta::CellHeading(cell));
+    const std::string_view heading = meta::kComputedHeadings[cell - meta::kCellCount];
+    return QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size()));
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (static_cast<std::size_t>(index.column()) < meta::kCellCount) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const auto cell = static_cast<std::size_t>(index.column());
+    const char sep = forms::UserDecimalSeparator();
+    if (cell < meta::kCellCount) {
+      if (role == Qt::ToolTipRole) return {};
+      return Q(table_.CellText(row, cell, sep));
+    }
+    return Q(meta::ComputedTexts(analysis_, row, sep)[cell - meta::kCellCount]);
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole) return false;
+    const auto row = static_cast<std::size_t>(index.row());
+    const std::optional<std::string> problem =
+        table_.SetCell(row, static_cast<std::size_t>(index.column()),
+                       value.toString().toStdString(), forms::UserDecimalSeparator());
+    edited_(problem ? QStringLiteral("Række %1, %2.").arg(index.row() + 1).arg(Q(*problem))
+                    : QString());
+    return !problem;
+  }
+
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void Refresh() {
+    if (rowCount({}) == 0) return;
+    emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1));
+  }
+
+ private:
+  meta::Table& table_;
+  const meta::Analysis& analysis_;
+  std::function<void(const QString&)> edited_;
+};
+
+TMetaanalyse::TMetaanalyse(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TMetaanalyse>()) {
+  ui->setupUi(this);
+  forms::ApplyDesignFonts(this);
+  forms::ScaleFromDesign(this);
+
+  model_ = new MetaTableModel(
+      table_, analysis_,
+      [this](const QString& problem) {
+        ui->StatusLabel->setText(problem);
+        Analyse();
+      },
+      this);
+  ui->Tabel->setModel(model_);
+  ui->Tabel->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui->Tabel->horizontalHeader()->setStretchLastSection(true);
+
+  plot_ = new QSvgWidget;
+  plot_->setObjectName(QStringLiteral("Plot"));
+  plot_->setAccessibleName(QStringLiteral("Forest plot"));
+  ui->PlotArea->setWidget(plot_);
+
+  const auto on = [this](QPushButton* button, void (TMetaanalyse::*handler)()) {
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { forms::Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  on(ui->AabnButton, &TMetaanalyse::AabnButtonClick);
+  on(ui->GemButton, &TMetaanalyse::GemButtonClick);
+  on(ui->IndsaetButton, &TMetaanalyse::IndsaetButtonClick);
+  on(ui->FjernButton, &TMetaanalyse::FjernButtonClick);
+  on(ui->OpButton, &TMetaanalyse::OpButtonClick);
+  on(ui->NedButton, &TMetaanalyse::NedButtonClick);
+  on(ui->PngButton, &TMetaanalyse::PngButtonClick);
+  on(ui->SvgButton, &TMetaanalyse::SvgButtonClick);
+  on(ui->KopierButton, &TMetaanalyse::KopierButtonClick);
+  connect(ui->MetodeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    table_.options.method = index == 1 ? meta::Method::DL : meta::Method::REML;
+    forms::Guarded([this] { Analyse(); });
+  });
+  connect(ui->KnhaBox, &QCheckBox::toggled, this, [this](bool checked) {
+    table_.options.knappHartung = checked;
+    forms::Guarded([this] { Analyse(); });
+  });
+  auto* paste = new QShortcut(QKeySequence::Paste, ui->Tabel, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(paste, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { IndsaetButtonClick(); }); });
+  auto* remove =
+      new QShortcut(QKeySequence::Delete, ui->Tabel, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(remove, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { FjernButtonClick(); }); });
+  connect(&reading_, &QFutureWatcher<meta::ReadResult>::finished, this,
+          [this] { forms::Guarded([this] { FileRead(); }); });
+
+  OpenDialog = [](QWidget* p, const QString& offered) {
+    return RunFileDialog(p, offered, false,
+                         QStringLiteral("CSV og tekst (*.csv *.txt *.tsv);;Alle filer (*)"), {});
+  };
+  SaveDialog = [](QWidget* p, const QString& offered) {
+    return RunFileDialog(p, offered, true, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+  };
+  PngDialog = [](QWidget* p, const QString& offered) {
+    return RunFileDialog(p, offered, true, QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+  };
+  SvgDialog = [](QWidget* p, const QString& offered) {
+    return RunFileDialog(p, offered, true, QStringLiteral("SVG (*.svg)"), QStringLiteral("svg"));
+  };
+  Analyse();
+}
+
+TMetaanalyse::~TMetaanalyse() { reading_.waitForFinished(); }
+
+void TMetaanalyse::Analyse(bool rowsChanged) {
+  analysis_ = table_.Analyse();
+  if (rowsChanged) {
+    model_->Reset();
+  } else {
+    model_->Refresh();
+  }
+  const char sep = forms::UserDecimalSeparator();
+  QStringList lines;
+  for (const std::string& line : meta::SummaryLines(analysis_.result, table_.options.method,
+                                                    table_.options.knappHartung, sep)) {
+    lines << Q(line);
+  }
+  ui->ResultatLabel->setText(lines.join(QLatin1Char('\n')));
+  const bool drawn = !analysis_.result.studies.empty() &&
+                     analysis_.result.studies.size() <= meta::kMaxForestStudies;
+  if (drawn) {
+    const meta::ForestInput input = table_.Forest(analysis_, sep);
+    svg_ = QByteArray::fromStdString(meta::ForestSvg(input, WindowPalette(this)));
+    const meta::ForestLayout layout = meta::LayOutForest(input);
+    plot_->load(svg_);
+    plot_->setFixedSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
+  } else {
+    svg_.clear();
+    plot_->load(QByteArray());
+    plot_->setFixedSize(1, 1);
+  }
+  if (!drawn && !analysis_.result.studies.empty()) {
+    ui->StatusLabel->setText(QString::fromUtf8(meta::kForestTooLarge));
+  }
+  ui->PngButton->setEnabled(drawn);
+  ui->SvgButton->setEnabled(drawn);
+  ui->KopierButton->setEnabled(drawn);
+  emit analysed();
+}
+
+void TMetaanalyse::AddStudy(const meta::Study& study) {
+  table_.Append({study});
+  Analyse(true);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool TMetaanalyse::Loading() const { return reading_.isRunning(); }
+
+bool TMetaanalyse::OpenFile(const QString& fileName) {
+  if (Loading()) return false;
+  std::optional<QByteArray> bytes = ReadAll(fileName);
+  if (!bytes) {
+    QMessageBox::critical(this, QString::fromLatin1(forms::kApplicationTitle),
+                          QStringLiteral("Filen %1 kan ikke læses.").arg(fileName));
+    return false;
+  }
+  loadingName_ = fileName;
+  ui->StatusLabel->setText(QStringLiteral("Indlæser %1 …").arg(fileName));
+  for (QWidget* w : {static_cast<QWidget*>(ui->AabnButton),
+                     static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
+    w->setEnabled(false);
+  }
+  reading_.setFuture(QtConcurrent::run([data = std::move(*bytes)] {
+    return meta::ReadTable(
+        std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+  }));
+  return true;
+}
+
+void TMetaanalyse::FileRead() {
+  for (QWidget* w : {static_cast<QWidget*>(ui->AabnButton),
+                     static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
+    w->setEnabled(true);
+  }
+  meta::ReadResult read = reading_.result();
+  ui->StatusLabel->setText(
+      QStringLiteral("%1 studier indlæst fra %2.").arg(read.studies.size()).arg(loadingName_));
+  table_.Clear();
+  table_.Append(std::move(read.studies));
+  // Opened as it is on disk; a row left out makes it differ.
+  if (read.problems.empty()) {
+    table_.MarkSaved();
+    fileName_ = loadingName_;
+  }
+  Analyse(true);
+  if (!read.problems.empty()) ShowProblems(QStringLiteral("I %1").arg(loadingName_), read.problems);
+}
+
+void TMetaanalyse::ShowProblems(const QString& where,
+                                const std::vector<meta::ReadProblem>& problems) {
+  constexpr std::size_t kShown = 15;
+  QStringList lines;
+  for (std::size_t i = 0; i < std::min(kShown, problems.size()); ++i) {
+    lines << Q(meta::Describe(problems[i]));
+  }
+  if (problems.size() > kShown)
+    lines << QStringLiteral("… og %1 flere.").arg(problems.size() - kShown);
+  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
+                  QStringLiteral("%1 kunne %2 ikke læses; de øvrige rækker er med.\n\n%3")
+                      .arg(where)
+                      .arg(problems.size() == 1 ? QStringLiteral("én række")
+                                                : QStringLiteral("%1 rækker").arg(problems.size()))
+                      .arg(lines.join(QLatin1Char('\n'))),
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TMetaanalyse::PasteText(const QString& text) {
+  const std::string utf8 = text.toStdString();
+  meta::ReadResult read = meta::ReadPasted(utf8);
+  if (!read.studies.empty()) {
+    table_.Append(std::move(read.studies));
+    Analyse(true);
+  }
+  if (!read.problems.empty()) ShowProblems(QStringLiteral("Af den indsatte tekst"), read.problems);
+}
+
+void TMetaanalyse::SaveToFile(const QString& fileName) {
+  const std::string bytes = meta::WriteTable(table_.studies(), forms::UserDecimalSeparator());
+  Write(fileName, QByteArray::fromStdString(bytes));
+  table_.MarkSaved();
+  fileName_ = fileName;
+}
+
+bool TMetaanalyse::MayCloseProgram(QWidget* parent) {
+  if (!table_.modified() || table_.size() == 0) return true;
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(forms::kApplicationTitle),
+                  QStringLiteral("Tabellen over studier i metaanalysen er ikke gemt.\n\n"
+                                 "Vil du gemme den først?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Discard:
+      return true;
+    case QMessageBox::Save: {
+      bool saved = false;
+      forms::Guarded([&] {
+        const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
+        if (chosen.isEmpty()) return;
+        SaveToFile(chosen);
+        saved = true;
+      });
+      return saved;
+    }
+    default:
+      return false;
+  }
+}
+
+void TMetaanalyse::closeEvent(QCloseEvent* event) {
+  // Closing the window only hides it, so the table stays; the question
+  // comes when the program closes.
+  event->accept();
+}
+
+void TMetaanalyse::AabnButtonClick() {
+  if (Loading() || !MayCloseProgram(this)) return;
+  const QString chosen = OpenDialog ? OpenDialog(this, fileName_) : QString();
+  if (!chosen.isEmpty()) OpenFile(chosen);
+}
+
+void TMetaanalyse::GemButtonClick() {
+  const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
+  if (!chosen.isEmpty()) SaveToFile(chosen);
+}
+
+void TMetaanalyse::IndsaetButtonClick() { PasteText(QGuiApplication::clipboard()->text()); }
+
+void TMetaanalyse::FjernButtonClick() {
+  std::set<int> rows;
+  for (const QModelIndex& index : ui->Tabel->selectionModel()->selectedIndexes()) {
+    rows.insert(index.row());
+  }
+  if (rows.empty() && ui->Tabel->currentIndex().isValid())
+    rows.insert(ui->Tabel->currentIndex().row());
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    table_.Remove(static_cast<std::size_t>(*it));
+  }
+  if (!rows.empty()) Analyse(true);
+}
+
+void TMetaanalyse::MoveCurrent(int by) {
+  const QModelIndex current = ui->Tabel->currentIndex();
+  if (!current.isValid()) return;
+  if (!table_.Move(static_cast<std::size_t>(current.row()), by)) return;
+  Analyse();
+  ui->Tabel->selectRow(current.row() + by);
+  ui->Tabel->setCurrentIndex(model_->index(current.row() + by, current.column()));
+}
+
+void TMetaanalyse::OpButtonClick() { MoveCurrent(-1); }
+void TMetaanalyse::NedButtonClick() { MoveCurrent(+1); }
+
+void TMetaanalyse::PngButtonClick() {
+  if (svg_.isEmpty()) return;
+  const QString chosen = PngDialog ? PngDialog(this, {}) : QString();
+  if (chosen.isEmpty()) return;
+  const QImage image = PlotImage(svg_);
+  QSaveFile file(chosen);
+  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(chosen.toStdString());
+  if (!image.save(&file, "PNG") || !file.commit()) throw rtl::EWriteError();
+}
+
+void TMetaanalyse::SvgButtonClick() {
+  if (svg_.isEmpty()) return;
+  const QString chosen = SvgDialog ? SvgDialog(this, {}) : QString();
+  if (!chosen.isEmpty()) Write(chosen, svg_);
+}
+
+void TMetaanalyse::KopierButtonClick() {
+  if (svg_.isEmpty()) return;
+  auto* mime = new QMimeData;
+  mime->setImageData(PlotImage(svg_));
+  mime->setData(QStringLiteral("image/svg+xml"), svg_);
+  QGuiApplication::clipboard()->setMimeData(mime);
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+// The command line `Vimra2 meta FILE [--method REML|DL] [--knha]
+// [--studies]`: the pooled figures of a table of studies as key<TAB>value
+// lines, or the per-study table, with a point and 10 significant digits.
+// Needs no display.
+
+namespace meta {
+
+// The usage text of `Vimra2 meta --help`, ending with a line break.
+const char* MetaUsageText();
+
+// `arguments` are those after "meta". Returns the exit code: 0 after the
+// figures or --help, 1 when the file cannot be read, 2 for bad usage or bad
+// input (each problem one line on `err`, naming the line and column).
+int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
+                   std::ostream& err);
+
+}  // namespace meta

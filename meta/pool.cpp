@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "meta/pool.h"
+
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <limits>
+#include <string>
+
+namespace meta {
+namespace {
+
+namespace bm = boost::math;
+// Doubles stay doubles inside Boost, as in effect/.
+using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
+using Normal = bm::normal_distribution<double, Policy>;
+using StudentT = bm::students_t_distribution<double, Policy>;
+using ChiSquared = bm::chi_squared_distribution<double, Policy>;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// REML stops when a Fisher scoring step changes tau^2 by less than this
+// (metafor's default is 1e-5; finer here, so that the figures are the
+// maximum's to far better than the digits shown).
+constexpr double kThreshold = 1e-10;
+// metafor's tolerance for the log-likelihood at tau^2 = 0 being higher.
+constexpr double kLikelihoodTolerance = 1.220703125e-4;  // .Machine$double.eps^0.25
+// A step that would make tau^2 negative is halved, at most this often (a
+// double halves to 0 within 1100 steps).
+constexpr int kMaxHalvings = 1100;
+
+double NormalCritical() { return bm::quantile(bm::complement(Normal(), 0.025)); }
+
+double TwoSidedNormalP(double z) { return 2 * bm::cdf(bm::complement(Normal(), std::fabs(z))); }
+
+// Weighted sums over the studies with weights 1 / (var + tau2).
+struct Sums {
+  double w = 0, wy = 0, w2 = 0, w3 = 0;
+};
+
+Sums SumsAt(std::span<const Effect> effects, double tau2) {
+  Sums s;
+  for (const Effect& e : effects) {
+    const double w = 1 / (e.var + tau2);
+    s.w += w;
+    s.wy += w * e.g;
+    s.w2 += w * w;
+    s.w3 += w * w * w;
+  }
+  return s;
+}
+
+// sum w (y - mu)^2 and sum w^2 (y - mu)^2 with weights 1 / (var + tau2).
+struct Residuals {
+  double q = 0, q2 = 0;
+};
+
+Residuals ResidualsAt(std::span<const Effect> effects, double tau2, double mu) {
+  Residuals r;
+  for (const Effect& e : effects) {
+    const double w = 1 / (e.var + tau2);
+    const double d = e.g - mu;
+    r.q += w * d * d;
+    r.q2 += w * w * d * d;
+  }
+  return r;
+}
+
+// The restricted log-likelihood of the intercept-only model at tau2, less
+// its constant.
+double RestrictedLogLikelihood(std::span<const Effect> effects, double tau2) {
+  const Sums s = SumsAt(effects, tau2);
+  const double mu = s.wy / s.w;
+  double logs = 0;
+  for (const Effect& e : effects) logs += std::log(e.var + tau2);
+  return -0.5 * logs - 0.5 * std::log(s.w) - 0.5 * ResidualsAt(effects, tau2, mu).q;
+}
+
+// DerSimonian-Laird: the method of moments on Q with fixed-effect weights.
+double DerSimonianLaird(double q, double k, const Sums& fixed) {
+  const double c = fixed.w - fixed.w2 / fixed.w;
+  return std::fmax(0, (q - (k - 1)) / c);
+}
+
+struct RemlFit {
+  double tau2 = 0;
+  int iterations = 0;
+  bool converged = false;
+};
+
+// REML by Fisher scoring as metafor's rma() does it: from the Hedges (HE)
+// estimate, the step (y'PPy - tr P) / tr(PP) with P = W - w w' / sum w, a
+// step halved while it would make tau^2 negative, and tau^2 = 0 where the
+// likelihood is higher there.
+RemlFit Reml(std::span<const Effect> effects, int maxIterations) {
+  const double k = static_cast<double>(effects.size());
+  double mean = 0;
+  double sumVar = 0;
+  for (const Effect& e : effects) {
+    mean += e.g;
+    sumVar += e.var;
+  }
+  mean /= k;
+  double spread = 0;
+  for (const Effect& e : effects) spread += (e.g - mean) * (e.g - mean);
+  RemlFit fit;
+  fit.tau2 = std::fmax(0, (spread - sumVar * (k - 1) / k) / (k - 1));
+
+  while (fit.iterations < maxIterations) {
+    ++fit.iterations;
+    const Sums s = SumsAt(effects, fit.tau2);
+    const double mu = s.wy / s.w;
+    const double yPPy = ResidualsAt(effects, fit.tau2, mu).q2;
+    const double trP = s.w - s.w2 / s.w;
+    const double trPP = s.w2 - 2 * s.w3 / s.w + (s.w2 / s.w) * (s.w2 / s.w);
+    double step = (yPPy - trP) / trPP;
+    if (!std::isfinite(step)) return fit;
+    for (int h = 0; h < kMaxHalvings && fit.tau2 + step < 0; ++h) step /= 2;
+    if (fit.tau2 + step < 0) step = -fit.tau2;
+    fit.tau2 += step;
+    if (std::fabs(step) <= kThreshold * std::fmax(1, fit.tau2)) {
+      fit.converged = true;
+      break;
+    }
+  }
+  if (fit.converged && fit.tau2 > kThreshold &&
+      RestrictedLogLikelihood(effects, 0) - RestrictedLogLikelihood(effects, fit.tau2) >
+          kLikelihoodTolerance) {
+    fit.tau2 = 0;
+  }
+  return fit;
+}
+
+Estimate NormalEstimate(double est, double se) {
+  const double half = NormalCritical() * se;
+  const double z = est / se;
+  return {est, se, est - half, est + half, z, TwoSidedNormalP(z)};
+}
+
+constexpr const char* kOutOfRange = "Studiernes tal er for store eller for små til at samle.";
+
+Result PoolChecked(std::span<const Effect> effects, const Options& options) {
+  Result r;
+  const std::size_t count = effects.size();
+  r.studies.reserve(count);
+  for (const Effect& e : effects) {
+    const Interval ci = NormalInterval(e.g, e.var);
+    r.studies.push_back({e.g, e.var, ci.low, ci.high, 0, 0});
+  }
+  if (count < 2) {
+    for (StudyResult& s : r.studies) s.weightFixed = s.weightRandom = 100;
+    r.notPooled = count == 0 ? "Der er ingen studier at samle."
+                             : "Der skal mindst to studier til en metaanalyse; der er ét.";
+    return r;
+  }
+  const double k = static_cast<double>(count);
+  r.qDf = static_cast<int>(count - 1);
+
+  const Sums fixed = SumsAt(effects, 0);
+  const double feEst = fixed.wy / fixed.w;
+  r.fixed = NormalEstimate(feEst, std::sqrt(1 / fixed.w));
+  r.q = ResidualsAt(effects, 0, feEst).q;
+  if (!std::isfinite(r.fixed.se) || !std::isfinite(r.fixed.z) || !std::isfinite(r.q) ||
+      !std::isfinite(fixed.w * fixed.w)) {
+    r.notPooled = kOutOfRange;
+    return r;
+  }
+  r.qP = bm::cdf(bm::complement(ChiSquared(k - 1), r.q));
+  for (std::size_t i = 0; i < count; ++i) {
+    r.studies[i].weightFixed = 100 / effects[i].var / fixed.w;
+  }
+
+  if (options.method == Method::DL) {
+    r.tau2 = DerSimonianLaird(r.q, k, fixed);
+  } else {
+    const RemlFit fit = Reml(effects, options.maxIterations);
+    r.iterations = fit.iterations;
+    if (!fit.converged) {
+      r.notConverged = "REML-estimatet af τ² konvergerede ikke efter " +
+                       std::to_string(options.maxIterations) +
+                       " trin; vælg DerSimonian–Laird i stedet.";
+      r.random = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+      r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
+      for (StudyResult& s : r.studies) s.weightRandom = kNaN;
+      return r;
+    }
+    r.tau2 = fit.tau2;
+  }
+  r.tau = std::sqrt(r.tau2);
+
+  // I^2 and H^2 from tau^2 and the typical within-study variance, as
+  // metafor gives them for the chosen estimator.
+  const double typical = (k - 1) * fixed.w / (fixed.w * fixed.w - fixed.w2);
+  r.i2 = 100 * r.tau2 / (typical + r.tau2);
+  r.h2 = 1 + r.tau2 / typical;
+
+  const Sums random = SumsAt(effects, r.tau2);
+  const double reEst = random.wy / random.w;
+  for (std::size_t i = 0; i < count; ++i) {
+    r.studies[i].weightRandom = 100 / (effects[i].var + r.tau2) / random.w;
+  }
+  double critical = NormalCritical();
+  if (options.knappHartung) {
+    // The variance scaled by the weighted residual spread, and t on k - 1
+    // degrees of freedom, without truncating the scale at 1 (metafor's
+    // default).
+    const double scale = ResidualsAt(effects, r.tau2, reEst).q / (k - 1);
+    const double se = std::sqrt(scale / random.w);
+    const StudentT t(k - 1);
+    critical = bm::quantile(bm::complement(t, 0.025));
+    const double tValue = reEst / se;
+    r.random = {reEst,
+                se,
+                reEst - critical * se,
+                reEst + critical * se,
+                tValue,
+                2 * bm::cdf(bm::complement(t, std::fabs(tValue)))};
+  } else {
+    r.random = NormalEstimate(reEst, std::sqrt(1 / random.w));
+  }
+  const double piHalf = critical * std::sqrt(r.random.se * r.random.se + r.tau2);
+  r.piLow = reEst - piHalf;
+  r.piHigh = reEst + piHalf;
+  return r;
+}
+
+}  // namespace
+
+Result Pool(std::span<const Effect> effects, const Options& options) {
+  try {
+    return PoolChecked(effects, options);
+  } catch (const std::exception&) {
+    // Boost's errors on figures beyond the double range.
+    Result r;
+    for (const Effect& e : effects) {
+      const Interval ci = NormalInterval(e.g, e.var);
+      r.studies.push_back({e.g, e.var, ci.low, ci.high, kNaN, kNaN});
+    }
+    r.notPooled = kOutOfRange;
+    return r;
+  }
+}
+
+}  // namespace meta

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "meta/study.h"
+
+#include <boost/math/distributions/normal.hpp>
+#include <cmath>
+#include <string>
+
+#include "effect/effect.h"
+
+namespace meta {
+namespace {
+
+std::string Name(Column c) { return std::string(kColumnNames[static_cast<std::size_t>(c)]); }
+
+bool Has(const Study& s, std::initializer_list<Column> columns) {
+  for (const Column c : columns) {
+    if (!s[c]) return false;
+  }
+  return true;
+}
+
+Outcome Fails(std::optional<Column> column, std::string message) {
+  return {std::nullopt, {column, std::move(message)}};
+}
+
+// A group size: a whole number of at least 1.
+std::optional<Problem> CheckSize(const Study& s, Column c) {
+  const double n = *s[c];
+  if (!(n >= 1) || n != std::floor(n) || n > 1e9) {
+    return Problem{c, Name(c) + " skal være et helt tal på mindst 1"};
+  }
+  return std::nullopt;
+}
+
+// The sizes of two groups, with at least two degrees of freedom so that
+// Hedges' J is defined and positive.
+std::optional<Problem> CheckSizes(const Study& s) {
+  if (auto p = CheckSize(s, Column::N1)) return p;
+  if (auto p = CheckSize(s, Column::N2)) return p;
+  if (*s[Column::N1] + *s[Column::N2] < 4) {
+    return Problem{Column::N2, "n1 + n2 skal være mindst 4"};
+  }
+  return std::nullopt;
+}
+
+// g from d by the exact J with n1 + n2 - 2 degrees of freedom, and its
+// variance 1/n1 + 1/n2 + g^2 / (2 (n1 + n2)) (metafor's "LS" variance).
+Outcome FromD(const Study& s, double d, Given given, bool alreadyG) {
+  const double n1 = *s[Column::N1];
+  const double n2 = *s[Column::N2];
+  double g = d;
+  if (!alreadyG) {
+    const auto j = effect::HedgesJ(n1 + n2 - 2);
+    if (!j) return Fails(Column::N2, "Hedges' J kan ikke beregnes for disse antal");
+    g = *j * d;
+  }
+  const double var = 1 / n1 + 1 / n2 + g * g / (2 * (n1 + n2));
+  if (!std::isfinite(g) || !std::isfinite(var)) {
+    return Fails(std::nullopt, "effekten er for stor til at regne med");
+  }
+  return {Effect{g, var, given}, {}};
+}
+
+}  // namespace
+
+Outcome EffectOf(const Study& s) {
+  for (std::size_t i = 0; i < kColumnCount; ++i) {
+    if (s.values[i] && !std::isfinite(*s.values[i])) {
+      return Fails(static_cast<Column>(i),
+                   Name(static_cast<Column>(i)) + " er ikke et endeligt tal");
+    }
+  }
+  const bool hasVi = s[Column::Vi].has_value();
+  if (hasVi && (s[Column::Yi] || s[Column::G])) {
+    const double var = *s[Column::Vi];
+    if (!(var > 0) || !std::isfinite(1 / var)) {
+      return Fails(Column::Vi, "vi skal være større end 0");
+    }
+    const double y = s[Column::Yi] ? *s[Column::Yi] : *s[Column::G];
+    return {Effect{y, var, Given::Direct}, {}};
+  }
+  if (Has(s, {Column::M1, Column::Sd1, Column::N1, Column::M2, Column::Sd2, Column::N2})) {
+    if (auto p = CheckSizes(s)) return {std::nullopt, *p};
+    for (const Column c : {Column::Sd1, Column::Sd2}) {
+      if (!(*s[c] >= 0)) return Fails(c, Name(c) + " må ikke være negativ");
+    }
+    const double n1 = *s[Column::N1];
+    const double n2 = *s[Column::N2];
+    const double sd1 = *s[Column::Sd1];
+    const double sd2 = *s[Column::Sd2];
+    const double pooled = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
+    if (!(pooled > 0) || !std::isfinite(pooled)) {
+      return Fails(Column::Sd2, "den samlede standardafvigelse skal være større end 0");
+    }
+    return FromD(s, (*s[Column::M1] - *s[Column::M2]) / pooled, Given::Means, false);
+  }
+  const bool sizes = Has(s, {Column::N1, Column::N2});
+  if (sizes) {
+    if (auto p = CheckSizes(s)) return {std::nullopt, *p};
+    const double n1 = *s[Column::N1];
+    const double n2 = *s[Column::N2];
+    if (s[Column::T]) {
+      return FromD(s, *s[Column::T] * std::sqrt(1 / n1 + 1 / n2), Given::TValue, false);
+    }
+    if (s[Column::G]) return FromD(s, *s[Column::G], Given::G, true);
+    if (s[Column::D]) return FromD(s, *s[Column::D], Given::D, false);
+  }
+  if (hasVi) return Fails(Column::Vi, "vi kræver yi eller g");
+  return Fails(std::nullopt,
+               "studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d eller g "
+               "med n1 og n2; eller yi og vi");
+}
+
+std::string LabelOf(const Study& study, std::size_t index) {
+  return study.label.empty() ? "Studie " + std::to_string(index + 1) : study.label;
+}
+
+Interval NormalInterval(double estimate, double variance) {
+  static const double z = boost::math::quantile(
+      boost::math::complement(boost::math::normal_distribution<double>(), 0.025));
+  const double half = z * std::sqrt(variance);
+  return {estimate - half, estimate + half};
+}
+
+}  // namespace meta

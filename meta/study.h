@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One study of a meta-analysis as the user gives it, and its effect: Hedges'
+// g with the exact J and its sampling variance, as metafor's
+// escalc(measure = "SMD") computes them.
+
+namespace meta {
+
+// The value columns of a study, in the order of a saved file (after the
+// label).
+enum class Column { M1, Sd1, N1, M2, Sd2, N2, T, D, G, Yi, Vi };
+inline constexpr std::size_t kColumnCount = 11;
+// Their names in a file's header row.
+inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
+    "m1", "sd1", "n1", "m2", "sd2", "n2", "t", "d", "g", "yi", "vi"};
+// The header name of the study's label.
+inline constexpr std::string_view kLabelName = "study";
+
+struct Study {
+  std::string label;
+  std::array<std::optional<double>, kColumnCount> values;
+
+  std::optional<double>& operator[](Column c) { return values[static_cast<std::size_t>(c)]; }
+  const std::optional<double>& operator[](Column c) const {
+    return values[static_cast<std::size_t>(c)];
+  }
+};
+
+// The label, or "Studie <number>" (number from 1) where it is empty.
+std::string LabelOf(const Study& study, std::size_t index);
+
+// How a study's effect was found, by the first of these whose values are all
+// there: an effect and its variance (yi or g, with vi); two means, SDs and
+// sizes; t and two sizes; g and two sizes; d and two sizes.
+enum class Given { Direct, Means, TValue, G, D };
+
+struct Effect {
+  double g = 0;    // Hedges' g (or the given yi)
+  double var = 0;  // its sampling variance
+  Given given = Given::Direct;
+};
+
+// Why a study gives no effect: a Danish text, and the column it concerns
+// when one does.
+struct Problem {
+  std::optional<Column> column;
+  std::string message;
+};
+
+struct Outcome {
+  std::optional<Effect> effect;
+  Problem problem;  // when there is no effect
+};
+
+Outcome EffectOf(const Study& study);
+
+// The 95 % interval g -/+ z(0.975) sqrt(var).
+struct Interval {
+  double low = 0, high = 0;
+};
+Interval NormalInterval(double estimate, double variance);
+
+}  // namespace meta

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "effect/effect.h"
+#include "meta/forest.h"
+#include "meta/pool.h"
+#include "meta/study.h"
+
+// The table of studies that the window and the page show: its rows, the
+// rules for editing them, whether they are saved, and the analysis of the
+// rows that give an effect. The views only draw what it says.
+
+namespace meta {
+
+// A cell: the label (kLabelCell) or a value column (1 + its Column).
+inline constexpr std::size_t kLabelCell = 0;
+inline constexpr std::size_t kCellCount = 1 + kColumnCount;
+
+// The view's heading of a cell column: "Studie", then the header names.
+std::string CellHeading(std::size_t cell);
+
+struct RowAnalysis {
+  std::optional<std::size_t> study;  // its place in Analysis::result.studies
+  std::string problem;               // why the row gives no effect
+};
+
+struct Analysis {
+  std::vector<RowAnalysis> rows;
+  std::vector<std::string> labels;  // of the rows that give an effect
+  Result result;
+};
+
+class Table {
+ public:
+  std::size_t size() const { return studies_.size(); }
+  const std::vector<Study>& studies() const { return studies_; }
+
+  void Append(std::vector<Study> studies);
+  void Remove(std::size_t row);
+  // Moves a row one place up (-1) or down (+1); false at an end.
+  bool Move(std::size_t row, int by);
+  void Clear();
+
+  // The cell's text in the user's separator; empty for no value.
+  std::string CellText(std::size_t row, std::size_t cell, char separator) const;
+  // Sets a cell from the user's text (empty clears it). A text that is no
+  // number leaves the cell as it was and gives the message.
+  std::optional<std::string> SetCell(std::size_t row, std::size_t cell, std::string_view text,
+                                     char separator);
+
+  bool modified() const { return modified_; }
+  void MarkSaved() { modified_ = false; }
+
+  Options options;
+
+  Analysis Analyse() const;
+  ForestInput Forest(const Analysis& analysis, char separator) const;
+
+ private:
+  std::vector<Study> studies_;
+  bool modified_ = false;
+};
+
+// The computed cells after a row's own, as the views show them: g, its
+// variance, its interval, its weights in both models, and why a row gives no
+// effect.
+inline constexpr std::size_t kComputedCount = 6;
+inline constexpr std::array<std::string_view, kComputedCount> kComputedHeadings = {
+    "Hedges' g", "Var(g)", "95 %-KI", "Vægt fast", "Vægt tilf.", "Bemærkning"};
+std::array<std::string, kComputedCount> ComputedTexts(const Analysis& analysis, std::size_t row,
+                                                      char separator);
+
+// The study that the details window's figures make, labelled "Nr. <number>"
+// with the result log's number; nothing, and why, when they cannot be
+// pooled (no sizes, or sizes from degrees of freedom alone).
+struct FromDetails {
+  std::optional<Study> study;
+  std::string problem;
+};
+FromDetails StudyFromDetails(const effect::Inputs& inputs, int logNumber);
+
+// The pooled figures as lines of Danish text for the window and the page.
+std::vector<std::string> SummaryLines(const Result& result, Method method, bool knappHartung,
+                                      char separator);
+
+// Above this many studies the forest plot is not drawn (it would be
+// thousands of pixels tall); the figures still are.
+inline constexpr std::size_t kMaxForestStudies = 500;
+inline constexpr const char* kForestTooLarge =
+    "Forest plot tegnes for højst 500 studier; tallene ovenfor gælder alle.";
+
+}  // namespace meta

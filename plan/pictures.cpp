@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plan/pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "effect/overlap.h"
+#include "effect/plan.h"
+#include "effect/text.h"
+#include "plot/svg.h"
+
+namespace plan {
+namespace {
+
+using effect::Fixed;
+
+// Points of a curve: more than the 100 a smooth curve at this width needs.
+constexpr int kCurvePoints = 121;
+
+constexpr double kMarginLeft = 80;
+constexpr double kMarginTop = 62;
+constexpr double kMarginRight = 40;
+constexpr double kMarginBottom = 62;
+
+constexpr int kPowerDecimals = 4;
+constexpr int kEffectDecimals = 3;
+
+std::string Whole(double value) { return std::to_string(std::llround(value)); }
+
+// "d = 0,50", "d_z = 0,50" or "d = 0,50 (r = 0,50)": what the user's d is.
+std::string EffectName(const effect::Plan& plan) {
+  return plan.design == effect::PlanDesign::Paired && !plan.r ? "d_z" : "d";
+}
+
+std::string EffectText(const effect::Plan& plan, double d, char separator) {
+  std::string text = EffectName(plan) + " = " + Fixed(d, 2, separator);
+  if (plan.design == effect::PlanDesign::Paired && plan.r) {
+    text += " (r = " + Fixed(*plan.r, 2, separator) + ")";
+  }
+  return text;
+}
+
+// "α = 0,05, tosidet test"
+std::string TestText(const effect::Plan& plan, char separator) {
+  std::string alpha = Fixed(plan.alpha, 3, separator);
+  // 0,050 -> 0,05; 0,001 stays.
+  while (alpha.back() == '0') alpha.pop_back();
+  return "α = " + alpha + ", " + (plan.tails == 1 ? "ensidet" : "tosidet") + " test";
+}
+
+std::string SizesText(const effect::Plan& plan, const effect::Sizes& sizes) {
+  if (plan.design != effect::PlanDesign::TwoGroups) return Whole(static_cast<double>(sizes.nA));
+  return Whole(static_cast<double>(sizes.nA)) + " + " + Whole(static_cast<double>(sizes.nB));
+}
+
+// The title lines on the canvas and the frame inside the margins.
+plot::Frame TitledFrame(plot::Canvas& canvas, const std::string& title, const std::string& subtitle,
+                        plot::Range x, plot::Range y) {
+  const plot::Palette& palette = canvas.palette();
+  canvas.Text({kPictureWidth / 2, 24}, title, {palette.text, 16, plot::Anchor::Middle, true});
+  canvas.Text({kPictureWidth / 2, 44}, subtitle, {palette.text, 13, plot::Anchor::Middle});
+  return plot::Frame(canvas, {kMarginLeft, kMarginTop}, kPictureWidth - kMarginLeft - kMarginRight,
+                     kPictureHeight - kMarginTop - kMarginBottom, x, y);
+}
+
+std::vector<plot::Point> Points(const std::vector<effect::CurvePoint>& curve) {
+  std::vector<plot::Point> points;
+  points.reserve(curve.size());
+  for (const effect::CurvePoint& p : curve) {
+    points.push_back({p.x, p.power ? *p.power : std::nan("")});
+  }
+  return points;
+}
+
+// The power at the first and the last point of a curve, in words.
+std::string Ends(const std::vector<effect::CurvePoint>& curve, const std::string& before,
+                 const std::string& after, int xDecimals, char separator) {
+  const auto at = [&](const effect::CurvePoint& p) {
+    const std::string x = xDecimals == 0 ? Whole(p.x) : Fixed(p.x, xDecimals, separator);
+    return (p.power ? Fixed(*p.power, kPowerDecimals, separator)
+                    : std::string(effect::kUnavailableText)) +
+           " ved " + before + x + after;
+  };
+  return "styrken går fra " + at(curve.front()) + " til " + at(curve.back()) + ".";
+}
+
+}  // namespace
+
+Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effect::Sizes>& given,
+                   char separator, const plot::Palette& palette) {
+  Picture picture{"Styrkekurve", {}, {}};
+  if (!std::isfinite(d)) {
+    picture.description = "Ingen styrkekurve: angiv d.";
+    return picture;
+  }
+  const effect::APriori planned = effect::SmallestSizes(plan, d);
+  const double givenTotal = given ? static_cast<double>(effect::TotalSize(plan, *given)) : 0;
+  double end = 0;
+  if (planned.total.value) end = 2 * *planned.total.value;
+  if (given) end = std::max(end, 1.25 * givenTotal);
+  if (!(end > 0)) {
+    picture.description = "Ingen styrkekurve: ingen stikprøvestørrelse når den ønskede styrke.";
+    return picture;
+  }
+  end = std::max(end, static_cast<double>(effect::SmallestTotal(plan)) + 10);
+  const plot::Range x = plot::Rounded({0, end}, 6);
+  const auto curve = effect::PowerBySize(plan, d, x.from, x.to, kCurvePoints);
+  if (curve.empty()) {
+    picture.description = "Ingen styrkekurve.";
+    return picture;
+  }
+
+  const std::string target = Fixed(plan.target, 2, separator);
+  std::string words = "Styrken mod det samlede antal observationer ved " +
+                      EffectText(plan, d, separator) + ", " + TestText(plan, separator) + ": " +
+                      Ends(curve, "", " i alt", 0, separator);
+  if (planned.total.value && planned.power.value) {
+    const effect::Sizes sizes{static_cast<std::int64_t>(*planned.nA.value),
+                              planned.nB.value ? static_cast<std::int64_t>(*planned.nB.value) : 0};
+    words += " Den ønskede styrke " + target + " nås ved " + Whole(*planned.total.value) +
+             " i alt (" + SizesText(plan, sizes) + "), med styrken " +
+             Fixed(*planned.power.value, kPowerDecimals, separator) + ".";
+  }
+  if (given) {
+    const effect::Figure power = effect::PowerAt(plan, d, *given);
+    words += " Ved de givne " + SizesText(plan, *given) + " er styrken " +
+             (power.value ? Fixed(*power.value, kPowerDecimals, separator)
+                          : std::string(effect::kUnavailableText)) +
+             ".";
+  }
+  picture.description = words;
+
+  const std::string title = "Styrke mod samlet antal ved " + EffectText(plan, d, separator);
+  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, words);
+  plot::Frame frame = TitledFrame(canvas, title, TestText(plan, separator), x, {0, 1});
+  frame.XAxis("Samlet antal observationer", separator);
+  frame.YAxis("Styrke", separator);
+  frame.Curve(Points(curve), {palette.seriesA, 2.5});
+  frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
+  if (planned.total.value) {
+    frame.VerticalMark(*planned.total.value, {palette.mark, 1.2, true},
+                       "Planlagt: " + Whole(*planned.total.value));
+  }
+  if (given) {
+    frame.VerticalMark(givenTotal, {palette.seriesB, 1.2, true}, "Givet: " + Whole(givenTotal));
+  }
+  picture.svg = canvas.Svg();
+  return picture;
+}
+
+Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
+                         const std::optional<double>& d, char separator,
+                         const plot::Palette& palette) {
+  Picture picture{"Sensitivitetskurve", {}, {}};
+  const effect::Figure smallest = effect::SmallestEffect(plan, sizes);
+  double end = 0;
+  if (smallest.value) end = 2 * *smallest.value;
+  if (d && std::isfinite(*d)) end = std::max(end, 1.25 * std::fabs(*d));
+  if (!(end > 0)) {
+    picture.description = "Ingen sensitivitetskurve.";
+    return picture;
+  }
+  const plot::Range x = plot::Rounded({0, end}, 6);
+  const auto curve = effect::PowerByEffect(plan, sizes, x.from, x.to, kCurvePoints);
+  if (curve.empty()) {
+    picture.description = "Ingen sensitivitetskurve.";
+    return picture;
+  }
+
+  const std::string name = EffectName(plan);
+  const std::string target = Fixed(plan.target, 2, separator);
+  std::string subtitle = TestText(plan, separator);
+  if (plan.design == effect::PlanDesign::Paired && plan.r) {
+    subtitle += ", r = " + Fixed(*plan.r, 2, separator);
+  }
+  std::string words = "Styrken mod " + name + " ved " + SizesText(plan, sizes) +
+                      " observationer, " + subtitle + ": " +
+                      Ends(curve, name + " = ", "", kEffectDecimals, separator);
+  if (smallest.value) {
+    words += " Den ønskede styrke " + target + " nås ved " + name + " = " +
+             Fixed(*smallest.value, kPowerDecimals, separator) + ".";
+  }
+  if (d && std::isfinite(*d)) {
+    const effect::Figure power = effect::PowerAt(plan, *d, sizes);
+    words += " Ved " + name + " = " + Fixed(*d, kEffectDecimals, separator) + " er styrken " +
+             (power.value ? Fixed(*power.value, kPowerDecimals, separator)
+                          : std::string(effect::kUnavailableText)) +
+             ".";
+  }
+  picture.description = words;
+
+  const std::string title =
+      "Styrke mod " + name + " ved " + SizesText(plan, sizes) + " observationer";
+  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, words);
+  plot::Frame frame = TitledFrame(canvas, title, subtitle, x, {0, 1});
+  frame.XAxis("Effektstørrelse " + name, separator);
+  frame.YAxis("Styrke", separator);
+  frame.Curve(Points(curve), {palette.seriesA, 2.5});
+  frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
+  if (smallest.value) {
+    frame.VerticalMark(*smallest.value, {palette.mark, 1.2, true},
+                       "Mindste " + name + ": " + Fixed(*smallest.value, 3, separator));
+  }
+  if (d && std::isfinite(*d)) {
+    frame.VerticalMark(std::fabs(*d), {palette.seriesB, 1.2, true},
+                       "Givet: " + Fixed(std::fabs(*d), 3, separator));
+  }
+  picture.svg = canvas.Svg();
+  return picture;
+}
+
+std::optional<OverlapWords> OverlapSentences(double d, char separator) {
+  const auto overlap = effect::OverlapAt(d);
+  if (!overlap) return std::nullopt;
+  const auto percent = [&](double share) { return Fixed(100 * share, 1, separator) + " %"; };
+  return OverlapWords{
+      "Cohens U3: " + percent(overlap->u3) + " af gruppe A ligger over middelværdien i gruppe B.",
+      "Overlap: de to fordelinger har " + percent(overlap->overlap) + " af deres areal til fælles.",
+      "Sandsynligheden for at et tilfældigt medlem af gruppe A ligger over et tilfældigt medlem "
+      "af gruppe B: " +
+          percent(overlap->superiority) + "."};
+}
+
+Picture OverlapPicture(double d, char separator, const plot::Palette& palette) {
+  Picture picture{"Overlap", {}, {}};
+  const auto words = OverlapSentences(d, separator);
+  if (!words) {
+    picture.description = "Intet overlap at vise: d mangler.";
+    return picture;
+  }
+  const std::string effectText = "d = " + Fixed(d, 2, separator);
+  picture.description = "To normalfordelinger med samme spredning, gruppe A's middelværdi " +
+                        Fixed(d, kEffectDecimals, separator) +
+                        " standardafvigelser over gruppe B's. " + words->u3 + " " + words->overlap +
+                        " " + words->superiority;
+
+  // Group B at 0, group A at d, each with 3.5 standard deviations beside.
+  const plot::Range x = plot::Rounded({std::min(0.0, d) - 3.5, std::max(0.0, d) + 3.5}, 8);
+  constexpr int kPoints = 241;
+  std::vector<plot::Point> a, b, shared;
+  shared.reserve(kPoints + 2);
+  for (int i = 0; i < kPoints; ++i) {
+    const double at = x.from + (x.to - x.from) * i / (kPoints - 1);
+    const double fa = effect::NormalDensity(at - d);
+    const double fb = effect::NormalDensity(at);
+    a.push_back({at, fa});
+    b.push_back({at, fb});
+    shared.push_back({at, std::min(fa, fb)});
+  }
+
+  const std::string title = "Overlap ved " + effectText;
+  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, picture.description);
+  plot::Frame frame = TitledFrame(canvas, title, words->overlap, x, {0, 0.45});
+  // The shaded overlap first, under the curves: the frame's points closed
+  // along the baseline.
+  std::vector<plot::Point> area;
+  area.reserve(shared.size() + 2);
+  area.push_back(frame.At(x.from, 0));
+  for (const plot::Point& p : shared) area.push_back(frame.At(p.x, p.y));
+  area.push_back(frame.At(x.to, 0));
+  canvas.Polygon(area, palette.shade, 0.45);
+  frame.XAxis("Standardafvigelser fra gruppe B's middelværdi", separator, false, 8);
+  frame.Curve(b, {palette.seriesB, 2.5});
+  frame.Curve(a, {palette.seriesA, 2.5});
+  // Each label beside its peak, on the outer side, so that they do not meet.
+  const double peak = effect::NormalDensity(0);
+  const bool aRight = d >= 0;
+  const plot::Point topA = frame.At(d, peak);
+  const plot::Point topB = frame.At(0, peak);
+  canvas.Text({topA.x + (aRight ? 8 : -8), topA.y - 6}, "Gruppe A",
+              {palette.seriesA, 14, aRight ? plot::Anchor::Start : plot::Anchor::End, true});
+  canvas.Text({topB.x + (aRight ? -8 : 8), topB.y - 6}, "Gruppe B",
+              {palette.seriesB, 14, aRight ? plot::Anchor::End : plot::Anchor::Start, true});
+  picture.svg = canvas.Svg();
+  return picture;
+}
+
+}  // namespace plan

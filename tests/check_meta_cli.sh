@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# "Vimra2 meta", answered without a display: standard output, standard error
+# and the exit code per case. The expected figures are metafor's, written by
+# data/meta/expected.R.
+# Usage: check_meta_cli.sh PROGRAM DATA_DIR
+set -uo pipefail
+program=$(realpath "$1")
+data=$(realpath "$2")
+cases=0
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# case name, expected exit code, expected standard output (a file, "" for
+# nothing, "usage" for the usage text), expected standard error ("" nothing,
+# "usage: LINE" that line, a blank line and the usage text, else exactly the
+# text), arguments...
+check() {
+  local name=$1 code=$2 want_out=$3 want_err=$4
+  shift 4
+  local rc problems=()
+  cases=$((cases + 1))
+  (cd "$data" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" meta "$@" \
+    >"$work/out" 2>"$work/err")
+  rc=$?
+  [[ $rc -eq $code ]] || problems+=("exit code $rc, expected $code")
+  case "$want_out" in
+    "") [[ ! -s $work/out ]] || problems+=("standard output: $(cat "$work/out")") ;;
+    usage) usage "$work/out" || problems+=("standard output: $(cat "$work/out")") ;;
+    *) [[ $want_out == /* ]] || want_out=$data/$want_out
+       same_figures "$want_out" "$work/out" ||
+         problems+=("standard output differs from $want_out: $(diff "$want_out" "$work/out")") ;;
+  esac
+  case "$want_err" in
+    "") [[ ! -s $work/err ]] || problems+=("standard error: $(cat "$work/err")") ;;
+    "usage: "*)
+      [[ "$(head -n 1 "$work/err")" == "${want_err#usage: }" && -z "$(sed -n 2p "$work/err")" ]] &&
+        usage <(tail -n +3 "$work/err") || problems+=("standard error: $(cat "$work/err")") ;;
+    *) [[ "$(cat "$work/err")" == "$want_err" ]] || problems+=("standard error: $(cat "$work/err")") ;;
+  esac
+  if [[ ${#problems[@]} -gt 0 ]]; then
+    printf 'FAIL %s:\n' "$name"
+    printf '  %s\n' "${problems[@]}"
+    failures=$((failures + 1))
+  else
+    printf 'ok   %s\n' "$name"
+  fi
+}
+
+# The same lines, cell by cell: texts equal, numbers written as "%.10g"
+# writes them (a point, at most 10 significant digits) and within 1e-6
+# relative or 1e-9 absolute of metafor's (the tenth digit may differ where
+# the two REML iterations stop at different points below 1e-10).
+same_figures() {
+  awk -F'\t' '
+    function numeric(s) { return s ~ /^-?[0-9]+(\.[0-9]+)?(e[-+][0-9]+)?$/ }
+    function digits(s,   m) { m = s; sub(/e.*/, "", m); gsub(/[-.]/, "", m); sub(/^0+/, "", m); return length(m) }
+    function abs(x) { return x < 0 ? -x : x }
+    NR == FNR { want[FNR] = $0; rows = FNR; next }
+    {
+      got = FNR
+      if (!(FNR in want)) exit 1
+      n = split(want[FNR], w, "\t")
+      if (n != NF) exit 1
+      for (i = 1; i <= NF; i++) {
+        if (numeric(w[i]) && numeric($i)) {
+          if (digits($i) > 10) exit 1
+          tolerance = 1e-6 * abs(w[i]); if (tolerance < 1e-9) tolerance = 1e-9
+          if (abs($i - w[i]) > tolerance) exit 1
+        } else if ($i != w[i]) exit 1
+      }
+    }
+    END { if (got != rows) exit 1 }' "$1" "$2"
+}
+
+usage() {
+  local text
+  text=$(cat "$1")
+  [[ "$text" == "Brug: Vimra2 meta FIL"* && "$text" == *"--method REML|DL"* && "$text" == *"--knha"* &&
+     "$text" == *"--studies"* ]]
+}
+
+check "Danish form, Windows-1252, REML by default" 0 normand1999.REML.expected "" normand1999.csv
+check "REML named" 0 normand1999.REML.expected "" normand1999.csv --method REML
+check "DL" 0 normand1999.DL.expected "" --method DL normand1999.csv
+check "DL with Knapp-Hartung" 0 normand1999.DL.knha.expected "" normand1999.csv --method=DL --knha
+check "t values, international form with BOM, Knapp-Hartung" 0 tvalues.REML.knha.expected "" \
+  --knha tvalues.csv
+check "yi and vi, tab-separated with decimal commas" 0 yivi.REML.expected "" yivi.tsv
+check "the studies" 0 normand1999.studies.expected "" normand1999.csv --studies
+check "from standard input" 0 normand1999.DL.expected "" --method DL - <"$data/normand1999.csv"
+check "--help" 0 usage "" --help
+check "--help after other arguments" 0 usage "" normand1999.csv --help
+
+check "a bad value and a bad variance" 2 "" \
+  "Vimra2 meta: bad_rows.csv: Linje 3, kolonne 2 (yi): 'abc' er ikke et tal
+Vimra2 meta: bad_rows.csv: Linje 4, kolonne 3 (vi): vi skal være større end 0" bad_rows.csv
+check "no header row" 2 "" \
+  "Vimra2 meta: no_header.csv: Linje 1: første linje skal være en overskrift med kolonnenavne som study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi" \
+  no_header.csv
+check "one study" 2 "" \
+  "Vimra2 meta: one_study.csv: Der skal mindst to studier til en metaanalyse; der er ét." \
+  one_study.csv
+printf 'study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\t0.1\t0.02\t-0.1771807649\t0.3771807649\t100\t100\n' \
+  >"$work/one_study.expected"
+check "one study, its own figures" 0 "$work/one_study.expected" "" one_study.csv --studies
+check "an empty file" 2 "" "Vimra2 meta: /dev/null: Der er ingen studier at samle." /dev/null
+check "a missing file" 1 "" "Vimra2 meta: kan ikke læse filen missing.csv" missing.csv
+check "a folder" 1 "" "Vimra2 meta: kan ikke læse filen ." .
+check "no file" 2 "" "usage: Vimra2 meta: der mangler en fil"
+check "two files" 2 "" "usage: Vimra2 meta: uventet argument: yivi.tsv" normand1999.csv yivi.tsv
+check "unknown method" 2 "" "usage: Vimra2 meta: ukendt metode: PM (REML eller DL)" \
+  --method PM normand1999.csv
+check "method without a value" 2 "" "usage: Vimra2 meta: --method mangler en værdi (REML eller DL)" \
+  normand1999.csv --method
+check "unknown option" 2 "" "usage: Vimra2 meta: ukendt tilvalg: --fixed" normand1999.csv --fixed
+
+echo "$((cases - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The meta-analysis window, driven by object names: adding from the details
+// window, pasting, files in each form and encoding, editing, the forest plot
+// and its exports, the close question, and a large file read while the
+// window stays responsive.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "forms/Application.h"
+#include "forms/Design.h"
+#include "forms/Udetaljer.h"
+#include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
+#include "meta/study.h"
+#include "plot/svg.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/windows.h"
+
+namespace {
+
+using testsupport::BoxAnswerer;
+
+QString Data(const char* name) {
+  return QStringLiteral(VIMRA_META_DATA "/") + QString::fromLatin1(name);
+}
+
+int Count(const QByteArray& text, const QByteArray& what) {
+  return static_cast<int>(text.count(what));
+}
+
+}  // namespace
+
+class TestMetaWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void addFromTheDetailsWindow();
+  void pasteCopiedValueLines();
+  void fileInEachFormAndEncoding_data();
+  void fileInEachFormAndEncoding();
+  void editRemoveAndMove();
+  void plotOneSquarePerStudyAndExports();
+  void methodAndKnappHartungFollow();
+  void closeQuestion();
+  void closingTheProgramAsks();
+  void responsiveWhileALargeFileLoads();
+
+ private:
+  template <class T = QWidget>
+  T* Get(const char* name) const {
+    return testsupport::Child<T>(meta_.get(), name);
+  }
+  void Open(const QString& file);
+  QString Cell(int row, int column) const;
+
+  std::unique_ptr<TMetaanalyse> meta_;
+  TVimra* main_ = nullptr;
+  QLocale originalLocale_;
+};
+
+void TestMetaWindow::init() {
+  originalLocale_ = QLocale();
+  QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+  meta_ = std::make_unique<TMetaanalyse>();
+  Metaanalyse = meta_.get();
+}
+
+void TestMetaWindow::cleanup() {
+  delete main_;
+  main_ = nullptr;
+  Vimra = nullptr;
+  Metaanalyse = nullptr;
+  meta_.reset();
+  QLocale::setDefault(originalLocale_);
+}
+
+void TestMetaWindow::Open(const QString& file) {
+  QVERIFY(meta_->OpenFile(file));
+  QTRY_VERIFY_WITH_TIMEOUT(!meta_->Loading(), 20000);
+  QCoreApplication::processEvents();
+}
+
+QString TestMetaWindow::Cell(int row, int column) const {
+  auto* view = Get<QTableView>("Tabel");
+  return view->model()->index(row, column).data().toString();
+}
+
+void TestMetaWindow::addFromTheDetailsWindow() {
+  main_ = new TVimra;
+  Vimra = main_;
+  main_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_));
+  // Two groups of 20 with d 1,125, typed under a comma.
+  auto* sameSize = testsupport::Child<QAbstractButton>(main_, "CheckBox1");
+  QTest::mouseClick(sameSize, Qt::LeftButton, {}, QPoint(8, sameSize->height() / 2));
+  for (const auto& [name, text] : {std::pair{"Edit1", "11,125"},
+                                   {"Edit2", "10"},
+                                   {"Edit3", "1"},
+                                   {"Edit4", "1"},
+                                   {"Edit5", "20"},
+                                   {"Edit6", "20"}}) {
+    testsupport::Child<QLineEdit>(main_, name)->setText(QString::fromUtf8(text));
+  }
+  QTest::mouseClick(testsupport::Child<QPushButton>(main_, "Button3"), Qt::LeftButton);
+  auto* edit = testsupport::Child<QLineEdit>(main_, "Edit1");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+  QVERIFY(main_->Detaljer());
+  auto* add = main_->Detaljer()->findChild<QPushButton*>(QStringLiteral("FoejButton"));
+  QVERIFY(add);
+  QCOMPARE(add->text(), QStringLiteral("Føj til &metaanalyse"));
+  QVERIFY(add->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  QVERIFY(meta_->isVisible());
+  QCOMPARE(meta_->objectName(), QStringLiteral("Metaanalyse"));
+  QCOMPARE(meta_->windowTitle(), QStringLiteral("Metaanalyse"));
+  QCOMPARE(meta_->Table().size(), 1u);
+  QCOMPARE(Cell(0, 0), QStringLiteral("Nr. 1"));
+  // d 1,125 with 20 + 20: g = J(38) d.
+  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::D)), QStringLiteral("1,125"));
+  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::N1)), QStringLiteral("20"));
+  QCOMPARE(Cell(0, static_cast<int>(meta::kCellCount)), QStringLiteral("1,103"));
+  // One study: its own figures, and why nothing is pooled.
+  QCOMPARE(Get<QLabel>("ResultatLabel")->text(),
+           QStringLiteral("Der skal mindst to studier til en metaanalyse; der er ét."));
+  QTest::mouseClick(add, Qt::LeftButton);
+  QCOMPARE(meta_->Table().size(), 2u);
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("2 studier.")));
+}
+
+void TestMetaWindow::pasteCopiedValueLines() {
+  // Two value lines as the details window copies them under a comma.
+  QGuiApplication::clipboard()->setText(QStringLiteral(
+      "0,762\t0,747\t0,11\t1,40\t0,1\t1,38\t0,33\t0,66\t0,65\t29\t38\t47\t2,41\t38\t20\t20\t0,327\t"
+      "0,107\n"
+      "0,5\t0,48\t\t\t\t\t\t\t\t\t\t\t2,5\t24\t25\t\t0,2\t0,0446\n"));
+  QTest::mouseClick(Get<QPushButton>("IndsaetButton"), Qt::LeftButton);
+  QCOMPARE(meta_->Table().size(), 2u);
+  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::Vi)), QStringLiteral("0,107"));
+  QCOMPARE(Cell(1, 0), QString());
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().contains(QStringLiteral("Fast effekt: g = ")));
+  QVERIFY(meta_->Table().modified());
+  // A pasted row that cannot be read is named; the others are added.
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("study\tyi\tvi\nA\t0,3\t0,05\nB\tx\t0,05\n"));
+  meta_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(meta_.get()));
+  meta_->activateWindow();
+  Get<QTableView>("Tabel")->setFocus();
+  BoxAnswerer boxes;
+  QTest::keyClick(Get<QTableView>("Tabel"), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(meta_->Table().size(), 3u);
+  QVERIFY2(
+      boxes.Seen().text.contains(QStringLiteral("Linje 3, kolonne 2 (yi): 'x' er ikke et tal")),
+      qPrintable(boxes.Seen().text));
+}
+
+void TestMetaWindow::fileInEachFormAndEncoding_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<QString>("firstLabel");
+  QTest::addColumn<QString>("problem");
+  QTest::newRow("Danish, Windows-1252")
+      << Data("normand1999.csv") << 9 << QStringLiteral("Edinburgh") << QString();
+  QTest::newRow("international, UTF-8 with BOM")
+      << Data("tvalues.csv") << 6 << QStringLiteral("Study 1") << QString();
+  QTest::newRow("tab-separated, UTF-8") << Data("yivi.tsv") << 7 << QString() << QString();
+  QTest::newRow("two bad rows") << Data("bad_rows.csv") << 2 << QStringLiteral("A")
+                                << QStringLiteral(
+                                       "Linje 3, kolonne 2 (yi): 'abc' er ikke et tal\n"
+                                       "Linje 4, kolonne 3 (vi): vi skal være større end 0");
+}
+
+void TestMetaWindow::fileInEachFormAndEncoding() {
+  QFETCH(QString, file);
+  QFETCH(int, rows);
+  QFETCH(QString, firstLabel);
+  QFETCH(QString, problem);
+  BoxAnswerer boxes;
+  Open(file);
+  QCOMPARE(static_cast<int>(meta_->Table().size()), rows);
+  QCOMPARE(Cell(0, 0), firstLabel);
+  if (problem.isEmpty()) {
+    QVERIFY(!boxes.Seen().shown);
+    QVERIFY(!meta_->Table().modified());
+  } else {
+    QVERIFY(boxes.Seen().text.contains(problem));
+    QVERIFY(meta_->Table().modified());  // saving now would leave the bad rows out
+  }
+  if (file.endsWith(QStringLiteral("normand1999.csv"))) {
+    QCOMPARE(Cell(7, 0), QStringLiteral("Umeå"));
+    QVERIFY2(Get<QLabel>("ResultatLabel")
+                 ->text()
+                 .contains(QStringLiteral("Tilfældige effekter (REML): g = -0,54 [-1,14; 0,07]")),
+             qPrintable(Get<QLabel>("ResultatLabel")->text()));
+  }
+}
+
+void TestMetaWindow::editRemoveAndMove() {
+  Open(Data("yivi.tsv"));
+  auto* view = Get<QTableView>("Tabel");
+  QAbstractItemModel* model = view->model();
+  QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Første")));
+  QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
+  // Not a number: refused, named with its row and column, the cell kept.
+  const int vi = 1 + static_cast<int>(meta::Column::Vi);
+  QVERIFY(!model->setData(model->index(1, vi), QStringLiteral("nul")));
+  QCOMPARE(Get<QLabel>("StatusLabel")->text(),
+           QStringLiteral("Række 2, vi: 'nul' er ikke et tal."));
+  QCOMPARE(Cell(1, vi), QStringLiteral("0,09"));
+  // Typed in the user's separator.
+  QVERIFY(model->setData(model->index(1, vi), QStringLiteral("0,5")));
+  QCOMPARE(meta_->Table().studies()[1][meta::Column::Vi], 0.5);
+  // Move the first row down, then remove it from its new place.
+  view->setCurrentIndex(model->index(0, 0));
+  QTest::mouseClick(Get<QPushButton>("NedButton"), Qt::LeftButton);
+  QCOMPARE(Cell(1, 0), QStringLiteral("Første"));
+  QCOMPARE(view->currentIndex().row(), 1);
+  QTest::mouseClick(Get<QPushButton>("OpButton"), Qt::LeftButton);
+  QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
+  view->selectRow(0);
+  QTest::mouseClick(Get<QPushButton>("FjernButton"), Qt::LeftButton);
+  QCOMPARE(meta_->Table().size(), 6u);
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("6 studier.")));
+}
+
+void TestMetaWindow::plotOneSquarePerStudyAndExports() {
+  Open(Data("normand1999.csv"));
+  const QByteArray svg = meta_->PlotSvg();
+  const QByteArray square =
+      "fill=\"" + QByteArray::fromStdString(plot::LightPalette().seriesA) + "\"";
+  QCOMPARE(Count(svg, square), 9);
+  QCOMPARE(Count(svg, "<polygon"), 2);
+  QVERIFY(svg.contains("Standardiseret middelforskel (Hedges' g)"));
+  auto* plot = Get<QWidget>("Plot");
+  QVERIFY(plot->width() > 800 && plot->height() > 9 * 24);
+
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("forest.png"));
+  const QString svgFile = dir.filePath(QStringLiteral("forest.svg"));
+  meta_->PngDialog = [&](QWidget*, const QString&) { return png; };
+  meta_->SvgDialog = [&](QWidget*, const QString&) { return svgFile; };
+  QTest::mouseClick(Get<QPushButton>("PngButton"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("SvgButton"), Qt::LeftButton);
+  const QImage image(png);
+  QVERIFY(!image.isNull());
+  QCOMPARE(image.width(), 2 * plot->width());
+  QSvgRenderer renderer(svgFile);
+  QVERIFY(renderer.isValid());
+  QTest::mouseClick(Get<QPushButton>("KopierButton"), Qt::LeftButton);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  QVERIFY(copied->hasImage());
+  QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
+}
+
+void TestMetaWindow::methodAndKnappHartungFollow() {
+  Open(Data("normand1999.csv"));
+  Get<QComboBox>("MetodeBox")->setCurrentIndex(1);
+  QVERIFY(Get<QLabel>("ResultatLabel")
+              ->text()
+              .contains(QStringLiteral("Tilfældige effekter (DerSimonian–Laird): g = -0,53 "
+                                       "[-1,04; -0,02]")));
+  QTest::mouseClick(Get<QCheckBox>("KnhaBox"), Qt::LeftButton, {}, QPoint(8, 8));
+  QVERIFY(Get<QCheckBox>("KnhaBox")->isChecked());
+  QVERIFY(meta_->PlotSvg().contains("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)"));
+}
+
+void TestMetaWindow::closeQuestion() {
+  QVERIFY(meta_->MayCloseProgram(nullptr));  // an empty table asks nothing
+  QGuiApplication::clipboard()->setText(QStringLiteral("yi;vi\n0,3;0,05\n0,1;0,02\n"));
+  meta_->IndsaetButtonClick();
+  {
+    BoxAnswerer boxes({QMessageBox::Cancel});
+    QVERIFY(!meta_->MayCloseProgram(nullptr));
+    QCOMPARE(boxes.Seen().text, QStringLiteral("Tabellen over studier i metaanalysen er ikke "
+                                               "gemt.\n\nVil du gemme den først?"));
+  }
+  {
+    BoxAnswerer boxes({QMessageBox::Discard});
+    QVERIFY(meta_->MayCloseProgram(nullptr));
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("studier.csv"));
+  meta_->SaveDialog = [&](QWidget*, const QString&) { return file; };
+  {
+    BoxAnswerer boxes({QMessageBox::Save});
+    QVERIFY(meta_->MayCloseProgram(nullptr));
+  }
+  QFile saved(file);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QCOMPARE(saved.readAll(), QByteArray("\xEF\xBB\xBFstudy;yi;vi\r\n;0,3;0,05\r\n;0,1;0,02\r\n"));
+  BoxAnswerer none;
+  QVERIFY(meta_->MayCloseProgram(nullptr));
+  QVERIFY(!none.Seen().shown);
+}
+
+// The main window's close asks about the table as it asks about the log;
+// cancelling keeps the program open.
+void TestMetaWindow::closingTheProgramAsks() {
+  main_ = new TVimra;
+  Vimra = main_;
+  main_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main_));
+  QGuiApplication::clipboard()->setText(QStringLiteral("yi;vi\n0,3;0,05\n"));
+  meta_->IndsaetButtonClick();
+  BoxAnswerer boxes({QMessageBox::Cancel});
+  main_->close();
+  QVERIFY(boxes.Seen().text.startsWith(QStringLiteral("Tabellen over studier")));
+  QVERIFY(main_->isVisible());
+  QCOMPARE(meta_->Table().size(), 1u);
+}
+
+void TestMetaWindow::responsiveWhileALargeFileLoads() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("stor.csv"));
+  {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QByteArray bytes = "study;yi;vi\n";
+    for (int i = 0; i < 100000; ++i) {
+      bytes += "S" + QByteArray::number(i) + ";0," + QByteArray::number(i % 97) + ";0,0" +
+               QByteArray::number(1 + i % 9) + "\n";
+    }
+    out.write(bytes);
+  }
+  QVERIFY(meta_->OpenFile(file));
+  // The file is read off the window's thread: the window answers at once.
+  QVERIFY(meta_->Loading());
+  QVERIFY(!Get<QPushButton>("AabnButton")->isEnabled());
+  QElapsedTimer timer;
+  timer.start();
+  QCoreApplication::processEvents();
+  QVERIFY(timer.elapsed() < 200);
+  QTRY_VERIFY_WITH_TIMEOUT(!meta_->Loading(), 30000);
+  QCoreApplication::processEvents();
+  QCOMPARE(meta_->Table().size(), 100000u);
+  QVERIFY(Get<QPushButton>("AabnButton")->isEnabled());
+  // Too many rows for a readable plot: the figures stand, the plot says why.
+  QVERIFY(meta_->PlotSvg().isEmpty());
+  QCOMPARE(Get<QLabel>("StatusLabel")->text(), QString::fromUtf8(meta::kForestTooLarge));
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("100000 studier.")));
+}
+
+int main(int argc, char** argv) {
+  forms::Application app(argc, argv);
+  forms::InstallFontSubstitutes();
+  TestMetaWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_metawindow.moc"

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "plot/svg.h"
+
+namespace {
+
+using plot::Point;
+using plot::Range;
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(PlotTicks, RoundStepsInsideTheRange) {
+  const struct {
+    Range range;
+    int aim;
+    std::vector<double> ticks;
+  } rows[] = {
+      {{0, 1}, 5, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {{4, 256}, 6, {50, 100, 150, 200, 250}},
+      {{-0.35, 0.35}, 4, {-0.2, 0, 0.2}},
+      {{0, 630000}, 6, {0, 100000, 200000, 300000, 400000, 500000, 600000}},
+      {{1, 1}, 5, {}},
+      {{0, std::numeric_limits<double>::infinity()}, 5, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.range.to);
+    const std::vector<double> ticks = plot::Ticks(row.range, row.aim);
+    ASSERT_EQ(ticks.size(), row.ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], row.ticks[i], 1e-12);
+  }
+  const Range rounded = plot::Rounded({4, 256}, 6);
+  EXPECT_EQ(rounded.from, 0);
+  EXPECT_EQ(rounded.to, 300);
+}
+
+// The decimals follow the step; the separator is the user's.
+TEST(PlotTicks, TextsInTheUsersSeparator) {
+  EXPECT_EQ(plot::TickText(0.2, 0.2, ','), "0,2");
+  EXPECT_EQ(plot::TickText(0.2, 0.2, '.'), "0.2");
+  EXPECT_EQ(plot::TickText(0.25, 0.05, ','), "0,25");
+  EXPECT_EQ(plot::TickText(-0.0, 0.2, ','), "0,0");
+  EXPECT_EQ(plot::TickText(-1e-17, 0.2, ','), "0,0");
+  EXPECT_EQ(plot::TickText(150, 50, ','), "150");
+  EXPECT_EQ(plot::TickText(600000, 100000, ','), "600000");
+}
+
+TEST(PlotCanvas, WritesElementsWithPointsAndEscapedText) {
+  plot::Canvas canvas(640, 400, plot::LightPalette(), "Styrke & antal", "a < b");
+  canvas.Line({0.126, 1}, {2, 3.456}, {"#000000", 1.5, true});
+  canvas.Text({10, 20}, "Ønsket styrke 0,80 <mål>", {"#111111", 14, plot::Anchor::End, true, -90});
+  canvas.Polygon({{0, 0}, {1, 0}, {1, 1}}, "#7f7f7f", 0.35);
+  const std::string svg = canvas.Svg();
+  EXPECT_NE(svg.find("viewBox=\"0 0 640 400\""), std::string::npos);
+  EXPECT_NE(svg.find("<title>Styrke &amp; antal</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<desc>a &lt; b</desc>"), std::string::npos);
+  EXPECT_NE(svg.find("x1=\"0.13\" y1=\"1\" x2=\"2\" y2=\"3.46\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("stroke-dasharray"), std::string::npos);
+  EXPECT_NE(svg.find(">Ønsket styrke 0,80 &lt;mål&gt;</text>"), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"end\" font-weight=\"bold\" transform=\"rotate(-90 10 20)\""),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("fill-opacity=\"0.35\""), std::string::npos);
+  EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+}
+
+TEST(PlotFrame, MapsDataAndDrawsAxes) {
+  plot::Canvas canvas(400, 300, plot::DarkPalette(), "t", "d");
+  plot::Frame frame(canvas, {50, 20}, 300, 200, {0, 10}, {0, 1});
+  EXPECT_EQ(frame.At(0, 0).x, 50);
+  EXPECT_EQ(frame.At(0, 0).y, 220);
+  EXPECT_EQ(frame.At(10, 1).x, 350);
+  EXPECT_EQ(frame.At(10, 1).y, 20);
+  EXPECT_EQ(frame.At(5, 0.5).x, 200);
+
+  frame.XAxis("Samlet antal observationer", ',');
+  frame.YAxis("Styrke", ',');
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Cut at the missing value: two lines.
+  frame.Curve({{0, 0}, {1, 0.1}, {2, nan}, {3, 0.3}, {4, 0.4}}, {"#56b4e9"});
+  frame.HorizontalMark(0.8, {"#5fd3a8", 1, true}, "Ønsket styrke 0,80");
+  frame.VerticalMark(11, {"#5fd3a8", 1, true}, "outside: not drawn");
+  const std::string svg = canvas.Svg();
+  EXPECT_NE(svg.find(">Samlet antal observationer</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Styrke</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">0,8</text>"), std::string::npos);  // a y tick
+  EXPECT_EQ(Count(svg, "<polyline"), 2u);
+  EXPECT_NE(svg.find(">Ønsket styrke 0,80</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("outside"), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#1e1e1e\""), std::string::npos);  // the dark background
+}
+
+}  // namespace

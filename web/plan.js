@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's planning section: the DOM's plumbing only. Every answer, text,
+// rule and picture comes from the planning form in the core (vimra_plan,
+// web/plan_web.cpp), the same as the desktop window's.
+"use strict";
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const kFields = ["AlphaEdit", "PowerEdit", "RatioEdit", "REdit", "DEdit", "NAEdit", "NBEdit"];
+  const kValues = ["ValueNA", "ValueNB", "ValueTotal", "ValuePowerReached", "ValueDMin", "ValuePower"];
+  const kNotes = ["APrioriNote", "SensitivityNote", "PowerNote"];
+  const kPictures = ["PowerCurvePicture", "SensitivityPicture"];
+  const kButtons = ["SavePngButton", "SaveSvgButton", "CopyPictureButton"];
+  const dark = matchMedia("(prefers-color-scheme: dark)");
+  let core = null;
+  let pictures = {};
+
+  const shownPicture = () => kPictures.find((id) => !$(id).hidden);
+
+  const update = () => {
+    if (!core) return;
+    const answer = JSON.parse(core.ccall(
+        "vimra_plan", "string",
+        ["number", "number", "string", "string", "string", "string", "string", "string", "string",
+         "number"],
+        [$("DesignCombo").selectedIndex, $("TailsCombo").selectedIndex === 1 ? 1 : 2,
+         ...kFields.map((id) => $(id).value), dark.matches ? 1 : 0]));
+    for (const id of kValues) $(id).textContent = answer[id];
+    for (const id of kNotes) {
+      $(id).textContent = answer[id];
+      $(id).hidden = answer[id] === "";
+    }
+    $("ProblemsLabel").textContent = answer.problems.join("\n");
+    $("ProblemsLabel").hidden = answer.problems.length === 0;
+    const shape = answer.shape;
+    for (const id of ["RatioLabel", "RatioEdit"]) $(id).hidden = !shape.ratio;
+    for (const id of ["NBLabel", "NBEdit", "CaptionNB", "ValueNB"]) $(id).hidden = !shape.sizeB;
+    for (const id of ["RLabel", "REdit"]) $(id).hidden = !shape.correlation;
+    for (const id of ["DLabel", "NALabel", "CaptionNA", "CaptionDMin", "CaptionPower"]) {
+      $(id).textContent = shape[id].replace("&", "");
+    }
+    pictures = {};
+    for (const id of kPictures) {
+      const picture = answer[id];
+      pictures[id] = picture;
+      // The core's own SVG, inline; its words for a screen reader.
+      $(id).innerHTML = picture.svg || `<p class="note"></p>`;
+      if (!picture.svg) $(id).firstChild.textContent = picture.description;
+      $(id).setAttribute("aria-label", `${picture.title}. ${picture.description}`);
+    }
+    const drawn = pictures[shownPicture()].svg !== "";
+    for (const id of kButtons) $(id).disabled = !drawn;
+  };
+
+  const save = (blob, name) => {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  };
+
+  // The SVG drawn at twice its size, as the desktop's PNG.
+  const png = (svg) => new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 2 * image.naturalWidth;
+      canvas.height = 2 * image.naturalHeight;
+      canvas.getContext("2d").drawImage(image, 0, 0, canvas.width, canvas.height);
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("png"))), "image/png");
+    };
+    image.onerror = reject;
+    image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+  });
+
+  const connect = () => {
+    for (const id of kFields) $(id).addEventListener("input", update);
+    for (const id of ["DesignCombo", "TailsCombo"]) $(id).addEventListener("change", update);
+    dark.addEventListener("change", update);
+    for (const tab of document.querySelectorAll("#Planlaeg [role=tab]")) {
+      tab.addEventListener("click", () => {
+        for (const other of document.querySelectorAll("#Planlaeg [role=tab]")) {
+          const selected = other === tab;
+          other.setAttribute("aria-selected", String(selected));
+          $(other.getAttribute("aria-controls")).hidden = !selected;
+        }
+        update();
+      });
+    }
+    $("SaveSvgButton").addEventListener("click", () => {
+      const picture = pictures[shownPicture()];
+      save(new Blob([picture.svg], {type: "image/svg+xml"}), `${picture.title}.svg`);
+    });
+    $("SavePngButton").addEventListener("click", async () => {
+      const picture = pictures[shownPicture()];
+      save(await png(picture.svg), `${picture.title}.png`);
+    });
+    $("CopyPictureButton").addEventListener("click", async () => {
+      const picture = pictures[shownPicture()];
+      await navigator.clipboard.write([new ClipboardItem({
+        "image/png": png(picture.svg),
+        "text/plain": new Blob([picture.svg], {type: "text/plain"}),
+      })]);
+    });
+  };
+
+  // Its own instance of the core: the planning shares no state with the
+  // calculator's form.
+  createVimra({}).then((module) => {
+    core = module;
+    const start = JSON.parse(core.ccall("vimra_plan_start", "string", [], []));
+    for (const [id, names] of [["DesignCombo", start.designs], ["TailsCombo", start.tails]]) {
+      for (const name of names) $(id).append(new Option(name));
+    }
+    $("AlphaEdit").value = start.alpha;
+    $("PowerEdit").value = start.power;
+    $("RatioEdit").value = start.ratio;
+    $("REdit").value = start.r;
+    connect();
+    update();
+    $("Planlaeg").dataset.ready = "true";
+  });
+})();
