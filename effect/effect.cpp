@@ -295,7 +295,7 @@ Figure SampleSize(Design design, double d, double target) {
 Figures Compute(const Inputs& in) {
   Figures out;
   out.design = in.design;
-  out.assumesEstimatedSigma = in.principle == Principle::Gauss;
+  out.computedUnderGauss = in.principle == Principle::Gauss;
   out.d = Figure::Of(in.d);
   // A program power without sizes could only rest on sizes made up.
   if (!in.sizesKnown) {

@@ -94,7 +94,9 @@ struct Figures {
   // g's large-sample variance and standard error, as a meta-analysis pools
   // it: 1/nA + 1/nB + g^2/(2(nA + nB)) for two groups, 1/n + g^2/(2n) for one.
   Figure varG, seG;
-  bool assumesEstimatedSigma = false;  // the computation used the Gauss principle
+  // The main window computed under Gauss (sigma known); these figures still
+  // follow the t test, and the window says so.
+  bool computedUnderGauss = false;
 };
 
 Figures Compute(const Inputs& inputs);

@@ -67,7 +67,7 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
   ui->KopierVaerdierButton->setEnabled(shown);
   ui->FoejButton->setEnabled(shown);
   ui->OverlapPanel->setVisible(shown);
-  ui->GaussNote->setVisible(figures_ && figures_->assumesEstimatedSigma);
+  ui->GaussNote->setVisible(figures_ && figures_->computedUnderGauss);
   const std::string sizeNote = figures_ ? effect::SampleSizeNote(*figures_) : std::string();
   ui->SizeNote->setText(QString::fromStdString(sizeNote));
   ui->SizeNote->setVisible(!sizeNote.empty());

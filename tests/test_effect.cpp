@@ -399,7 +399,7 @@ TEST(EffectFigures, ProgramPowerPassesThrough) {
   in.programPower.reset();
   EXPECT_EQ(effect::Compute(in).powerProgram.missing, Missing::NotComputable);
   in.principle = effect::Principle::Gauss;
-  EXPECT_TRUE(effect::Compute(in).assumesEstimatedSigma);
+  EXPECT_TRUE(effect::Compute(in).computedUnderGauss);
 }
 
 // ---------------------------------------------------------------- texts

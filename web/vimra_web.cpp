@@ -260,7 +260,7 @@ void ShowDetails(const Calculator& calculator) {
   js_enable("KopierButton", shown);
   js_enable("KopierVaerdierButton", shown);
   js_enable("FoejButton", shown);
-  js_show("GaussNote", figures && figures->assumesEstimatedSigma);
+  js_show("GaussNote", figures && figures->computedUnderGauss);
   const std::string sizeNote = figures ? effect::SampleSizeNote(*figures) : std::string();
   js_set_label("SizeNote", sizeNote.c_str());
   js_show("SizeNote", !sizeNote.empty());
