@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstdlib>
 #include <QWidget>
 
 #include "ui_Uabout.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   Ui::TAbout aboutUi;
   aboutUi.setupUi(&about);
   main.show();
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  // Ends at the idle event loop: quitting would close the windows, and the
+  // program's close (its questions, the About window) is not start-up.
+  QTimer::singleShot(0, [] { std::_Exit(0); });
   return QApplication::exec();
 }

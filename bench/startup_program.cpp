@@ -4,6 +4,7 @@
 
 #include <QLibraryInfo>
 #include <QTimer>
+#include <cstdlib>
 #include <QTranslator>
 
 #include "forms/Application.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   forms::InstallReportHook();
   forms::Windows windows;
   Vimra->show();
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  // Ends at the idle event loop: quitting would close the windows, and the
+  // program's close (its questions, the About window) is not start-up.
+  QTimer::singleShot(0, [] { std::_Exit(0); });
   return QApplication::exec();
 }
