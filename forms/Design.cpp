@@ -5,6 +5,8 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
@@ -71,20 +73,40 @@ namespace {
 // font scales with the screen like the geometry.
 double PointSize(int fontHeight) { return std::abs(fontHeight) * 72.0 / kDesignDpi; }
 
+void ApplyDesignFont(QWidget* widget) {
+  const QVariant height = widget->property("fontHeight");
+  const QVariant bold = widget->property("fontBold");
+  QFont font = widget->font();
+  if (height.isValid()) font.setPointSizeF(PointSize(height.toInt()));
+  if (bold.isValid()) font.setBold(bold.toBool());
+  widget->setFont(font);
+}
+
+// Watches every object while a window is built: setupUi sets a control's
+// properties right after making it, before its children.
+class DesignFontSetter final : public QObject {
+ public:
+  DesignFontSetter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~DesignFontSetter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  DesignFontSetter(const DesignFontSetter&) = delete;
+  DesignFontSetter& operator=(const DesignFontSetter&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()) {
+      const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+      if (name == "fontHeight" || name == "fontBold") {
+        ApplyDesignFont(static_cast<QWidget*>(watched));
+      }
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
-void ApplyDesignFonts(QWidget* window) {
-  QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  widgets.prepend(window);  // findChildren lists parents before their children
-  for (QWidget* widget : widgets) {
-    const QVariant height = widget->property("fontHeight");
-    const QVariant bold = widget->property("fontBold");
-    if (!height.isValid() && !bold.isValid()) continue;
-    QFont font = widget->font();
-    if (height.isValid()) font.setPointSizeF(PointSize(height.toInt()));
-    if (bold.isValid()) font.setBold(bold.toBool());
-    widget->setFont(font);
-  }
+void BuildWithDesignFonts(const std::function<void()>& setupUi) {
+  const DesignFontSetter setter;
+  setupUi();
 }
 
 namespace {
