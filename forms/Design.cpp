@@ -9,8 +9,10 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -318,6 +320,29 @@ char UserDecimalSeparator() {
     return static_cast<char>(point.front().unicode());
   }
   return '.';
+}
+
+void MakeGlyphs(const QWidget* window) {
+  QList<const QWidget*> widgets(window->findChildren<const QWidget*>());
+  widgets.prepend(window);
+  QStringList drawn;
+  QString text;
+  for (char16_t c = 0x20; c < 0x7F; ++c) text += QChar(c);
+  text += QStringLiteral("\u00E6\u00F8\u00E5\u00C6\u00D8\u00C5");
+  const qreal ratio = window->devicePixelRatioF();
+  for (const QWidget* widget : widgets) {
+    const QFont& font = widget->font();
+    if (drawn.contains(font.key())) continue;
+    drawn.append(font.key());
+    const QFontMetrics metrics(font, widget);
+    QImage image(QSize(metrics.horizontalAdvance(text) + 2, metrics.height() + 2) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPointF(1, 1 + metrics.ascent()), text);
+  }
 }
 
 void InstallFontSubstitutes() {

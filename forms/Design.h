@@ -90,6 +90,11 @@ void PlaceBeside(QWidget* window, const QWidget* anchor);
 // one plain character.
 char UserDecimalSeparator();
 
+// Draws every printable ASCII character and the Danish letters once in
+// each font of the window and its controls, off screen at the window's
+// pixel ratio, so that the window's first drawing finds their glyphs made.
+void MakeGlyphs(const QWidget* window);
+
 // Maps the designed Windows fonts to their metric twins on this system
 // ("MS Sans Serif" to Liberation Sans, "Courier New" to Liberation Mono).
 void InstallFontSubstitutes();

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Windows.h"
 
+#include <QLayout>
 #include <QTimer>
 
+#include "forms/Design.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
@@ -44,17 +46,23 @@ Windows::Windows() {
 bool Windows::PrepareStep() {
   switch (preparedSteps_++) {
     case 0:
-      resultat_->Prepare();  // the first "&Gem" shows it
+      resultat_->Prepare();
       return true;
     case 1:
-      about_->Prepare();
+      // The first "&Gem" shows the log: laid out and its glyphs made before.
+      resultat_->layout()->activate();
+      forms::MakeGlyphs(resultat_.get());
+      forms::MakeGlyphs(vimra_.get());
       return true;
     case 2:
+      about_->Prepare();
+      return true;
+    case 3:
       metaanalyse_ = std::make_unique<TMetaanalyse>();
       Metaanalyse = metaanalyse_.get();
       return true;
     default:
-      preparedSteps_ = 3;
+      preparedSteps_ = 4;
       return false;
   }
 }
