@@ -10,15 +10,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QStringList>
 #include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,7 +23,7 @@
 #include "core/logfile.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
-#include "forms/PrintQueue.h"
+#include "forms/Printing.h"
 #include "platform/exceptions.h"
 #include "ui_Uresultat.h"
 
@@ -210,13 +205,8 @@ bool TResultat::MayCloseProgram(QWidget* parent) {
 }
 
 void TResultat::PrintTo(QPrinter& printer) const {
-  printer.setDocName(QStringLiteral(" "));
-  // The printer's whole printable area: Qt's page layout comes with margins
-  // of its own.
-  const QPageLayout layout = printer.pageLayout();
-  printer.setPageMargins(layout.minimumMargins(), layout.units());
-  forms::PrintPlainText(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
-                        forms::LogFont(), printer);
+  forms::PrintLog(printer, JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
+                  forms::LogFont());
 }
 
 void TResultat::Gempfil1Click() { SaveWithDialog(); }
@@ -233,10 +223,8 @@ bool TResultat::SaveWithDialog() {
 }
 
 void TResultat::Udskriv1Click() {
-  const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-  if (defaultPrinter.isNull()) throw rtl::EPrinter::NoDefaultPrinter();
-  QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-  forms::PrintThroughQueue(defaultPrinter.printerName(), [&] { PrintTo(printer); });
+  forms::PrintLogOnDefaultPrinter(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
+                                  forms::LogFont());
 }
 
 void TResultat::Luk1Click() { close(); }
@@ -286,50 +274,6 @@ QString WithDefaultExtension(const QString& fileName) {
   const QFileInfo info(fileName);
   if (info.fileName().contains(QLatin1Char('.')) || info.isDir()) return fileName;
   return fileName + QStringLiteral(".txt");
-}
-
-void PrintPlainText(const QString& text, const QFont& font, QPrinter& printer) {
-  QPainter painter;
-  const QString target =
-      printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-  if (!painter.begin(&printer)) throw rtl::EPrinter("Cannot print on " + target.toStdString());
-
-  // The printable area, wherever the painter's origin lies; no margin of our own.
-  const QRectF pageRect = printer.pageRect(QPrinter::DevicePixel);
-  const QRectF area = printer.fullPage() ? pageRect : QRectF(QPointF(0, 0), pageRect.size());
-
-  QStringList lines = text.split(QLatin1Char('\n'));
-  if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();  // the final break
-
-  QTextOption wrap;
-  wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  qreal y = 0;
-  for (const QString& line : lines) {
-    // A line wider than the page goes on below rather than being cut off.
-    QTextLayout layout(line, font, &printer);
-    layout.setTextOption(wrap);
-    layout.beginLayout();
-    for (qreal h = 0;;) {
-      QTextLine textLine = layout.createLine();
-      if (!textLine.isValid()) break;
-      textLine.setLineWidth(area.width());
-      textLine.setPosition(QPointF(0, h));
-      h += textLine.height();
-    }
-    layout.endLayout();
-    for (int i = 0; i < layout.lineCount(); ++i) {
-      const QTextLine textLine = layout.lineAt(i);
-      if (y > 0 && y + textLine.height() > area.height()) {
-        printer.newPage();
-        y = 0;
-      }
-      textLine.draw(&painter, QPointF(area.left(), area.top() + y - textLine.y()));
-      y += textLine.height();
-    }
-  }
-  if (!painter.end() || printer.printerState() == QPrinter::Error) {
-    throw rtl::EPrinter("Cannot print on " + target.toStdString());
-  }
 }
 
 }  // namespace forms

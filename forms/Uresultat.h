@@ -102,9 +102,4 @@ bool ConfirmSaveWithoutCharacters(QWidget* parent, const QList<char32_t>& lackin
 // A name without an extension gets ".txt", as the dialog adds it.
 QString WithDefaultExtension(const QString& fileName);
 
-// Lays out plain text (lines separated by "\n") in the font on the printer's
-// printable area and paints it, beginning a new page whenever the rest does
-// not fit. A line wider than the page is broken so nothing is lost.
-void PrintPlainText(const QString& text, const QFont& font, QPrinter& printer);
-
 }  // namespace forms

@@ -48,12 +48,15 @@ for path in \
   usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/dk.vimra.Vimra2.png \
   usr/share/man/man1/Vimra2.1.gz \
   usr/share/doc/vimra2/copyright \
-  usr/share/doc/vimra2/changelog.gz; do
+  usr/share/doc/vimra2/changelog.gz \
+  usr/lib/vimra2/libvimra_print.so; do
   expect "holds $path" holds "$path"
 done
 
 field() { dpkg-deb --field "$deb" "$1"; }
 expect "Depends found by dpkg-shlibdeps" grep -q 'libqt6widgets6' <<<"$(field Depends)"
+expect "Depends on the print system, for the printing library" \
+  grep -q 'libcups2' <<<"$(field Depends)"
 expect "Recommends the fonts and Qt's Danish" \
   grep -qx 'fonts-liberation, qt6-translations-l10n' <<<"$(field Recommends)"
 expect "Description in English" grep -q "Cohen's d" <<<"$(field Description)"
@@ -67,6 +70,8 @@ expect "the changelog's newest entry is this version" \
   bash -c "[[ \"\$(dpkg-parsechangelog -l '$unpacked/usr/share/doc/vimra2/changelog.gz' -S Version)\" == '$version' ]]"
 expect "no run path in the program" \
   bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -qE 'RPATH|RUNPATH'"
+expect "the program starts without the print system's libraries" \
+  bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -qE 'PrintSupport|cups'"
 expect "the packaged program runs" \
   bash -c "[[ \"\$(env -u DISPLAY QT_QPA_PLATFORM=xcb '$unpacked/usr/bin/Vimra2' --version)\" == 'Vimra2 $version' ]]"
 expect "the man page is compressed" \
