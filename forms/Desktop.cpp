@@ -32,6 +32,7 @@ QAccessibleInterface* PlainWindowAsWindow(const QString& className, QObject* obj
 }
 
 constexpr std::array kIconSizes = {16, 32, 48, 64, 128, 256};
+constexpr int kLargestListed = 128;
 
 // The icon at every installed size, each image decoded when it is first
 // asked for: a file icon decodes all six as the program starts, before any
@@ -64,9 +65,15 @@ class ProgramIconEngine final : public QIconEngine {
     return QSize(side, side);
   }
 
+  // An X window manager is handed every listed size, decoded, as each
+  // window is made; larger icons come from the installed theme icons the
+  // desktop file names, so the windows list up to 128 pixels. The 256-pixel
+  // image is still drawn when asked for.
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (const int side : kIconSizes) sizes.append(QSize(side, side));
+    for (const int side : kIconSizes) {
+      if (side <= kLargestListed) sizes.append(QSize(side, side));
+    }
     return sizes;
   }
 

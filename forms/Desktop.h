@@ -12,7 +12,8 @@ namespace forms {
 
 inline constexpr char kDesktopFileName[] = "dk.vimra.Vimra2";
 
-// The program's icon at every installed size, from the resources.
+// The program's icon at every installed size, from the resources, each
+// decoded when first drawn; it lists the sizes up to 128 pixels.
 QIcon ProgramIcon();
 
 // Sets the above on the application. Call once the application exists.

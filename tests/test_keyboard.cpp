@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -192,9 +193,17 @@ void TestKeyboard::panelHasAName() {
 
 void TestKeyboard::everyWindowShowsTheProgramIcon() {
   QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(forms::kDesktopFileName));
-  const QList<QSize> sizes = forms::ProgramIcon().availableSizes();
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
+  const QIcon programIcon = forms::ProgramIcon();
+  const QList<QSize> sizes = programIcon.availableSizes();
+  for (const int size : {16, 32, 48, 64, 128}) {
     QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+  }
+  // Each size is its own installed image, the largest too, not a scaled one.
+  for (const int size : {16, 48, 256}) {
+    const QImage drawn = programIcon.pixmap(QSize(size, size)).toImage();
+    const QImage installed(QStringLiteral(":/icons/%1x%1/dk.vimra.Vimra2.png").arg(size));
+    QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             installed.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   }
   const qint64 icon = QApplication::windowIcon().cacheKey();
   for (QWidget* window : {static_cast<QWidget*>(window_), static_cast<QWidget*>(Forklar),
