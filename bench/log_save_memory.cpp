@@ -4,8 +4,9 @@
 // prints the peak resident size before and after the first save, then the
 // save's time beside the time of writing the same bytes to a new file in
 // 64 KiB chunks with flush and fsync (the floor any save has to pay), best
-// of five of each, taken in turn. The save should add little to what the
-// log itself holds, and take little more than the writing.
+// of five of each, taken in turn, and the time of reading the log's text
+// alone (as the question at close does). The save should add little to
+// what the log itself holds, and take little more than the writing.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,16 +93,22 @@ int main(int argc, char** argv) {
   const QString plain = QFileInfo(file).absolutePath() + QStringLiteral("/plain-write.txt");
   double save = first;
   double write = 1e300;
+  double read = 1e300;
   for (int round = 0; round < 5; ++round) {
     write = std::min(write, MillisecondsOf([&] { WriteBytes(bytes, plain); }));
     QFile::remove(plain);
     save = std::min(save, MillisecondsOf([&] { window.SaveToFile(file); }));
+    read = std::min(read, MillisecondsOf([&] {
+                      if (window.HasUnsavedChanges()) std::abort();
+                    }));
   }
   std::printf(
       "%d lines, %lld bytes saved\npeak before the save: %ld KiB\npeak after the save:  %ld KiB\n"
       "the save added:       %ld KiB\n"
-      "save (best of 5):     %.1f ms\nwriting the bytes:    %.1f ms\nratio:                %.2f\n",
-      lines, static_cast<long long>(bytes.size()), before, after, after - before, save, write,
-      save / write);
+      "first save:           %.1f ms\n"
+      "save (best of 5):     %.1f ms\nwriting the bytes:    %.1f ms\nratio:                %.2f\n"
+      "reading the log's text alone (HasUnsavedChanges): %.1f ms\n",
+      lines, static_cast<long long>(bytes.size()), before, after, after - before, first, save,
+      write, save / write, read);
   return 0;
 }
