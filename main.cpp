@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     windows.emplace();
 
     Vimra->show();
+    windows->PrepareWhenIdle();
     QApplication::exec();
   } catch (const std::exception& error) {
     forms::ShowException(error);

@@ -3,36 +3,50 @@
 // widgets from the same four .ui files, in the same order, with no logic,
 // shows the main window and ends once its event loop is idle. Counted by
 // bench/startup_instructions.sh beside startup_program.
+//   --design-fonts  the same, with each control in its designed font (the
+//                   fonts the program shows), where the plain form leaves
+//                   them all in one: the floor of a form in those fonts.
 
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QTimer>
-#include <cstdlib>
 #include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
+#include "forms/Design.h"
 #include "ui_Uabout.h"
 #include "ui_Uforklar.h"
 #include "ui_Umain.h"
 #include "ui_Uresultat.h"
 
 int main(int argc, char** argv) {
+  const bool designFonts = argc > 1 && std::strcmp(argv[1], "--design-fonts") == 0;
   QApplication app(argc, argv);
+  const auto build = [designFonts](const std::function<void()>& setupUi) {
+    if (designFonts) {
+      forms::BuildWithDesignFonts(setupUi);
+    } else {
+      setupUi();
+    }
+  };
+  if (designFonts) forms::InstallFontSubstitutes();
   QWidget main;
   Ui::TVimra mainUi;
-  mainUi.setupUi(&main);
+  build([&] { mainUi.setupUi(&main); });
   QMainWindow log;
   Ui::TResultat logUi;
-  logUi.setupUi(&log);
+  build([&] { logUi.setupUi(&log); });
   QWidget explanation;
   Ui::TForklar explanationUi;
-  explanationUi.setupUi(&explanation);
+  build([&] { explanationUi.setupUi(&explanation); });
   QDialog about;
   Ui::TAbout aboutUi;
-  aboutUi.setupUi(&about);
+  build([&] { aboutUi.setupUi(&about); });
   main.show();
-  // Ends at the idle event loop: quitting would close the windows, and the
-  // program's close (its questions, the About window) is not start-up.
+  // Ends at the idle event loop, as startup_program does.
   QTimer::singleShot(0, [] { std::_Exit(0); });
   return QApplication::exec();
 }

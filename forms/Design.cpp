@@ -5,10 +5,14 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -71,20 +75,40 @@ namespace {
 // font scales with the screen like the geometry.
 double PointSize(int fontHeight) { return std::abs(fontHeight) * 72.0 / kDesignDpi; }
 
+void ApplyDesignFont(QWidget* widget) {
+  const QVariant height = widget->property("fontHeight");
+  const QVariant bold = widget->property("fontBold");
+  QFont font = widget->font();
+  if (height.isValid()) font.setPointSizeF(PointSize(height.toInt()));
+  if (bold.isValid()) font.setBold(bold.toBool());
+  widget->setFont(font);
+}
+
+// Watches every object while a window is built: setupUi sets a control's
+// properties right after making it, before its children.
+class DesignFontSetter final : public QObject {
+ public:
+  DesignFontSetter() { QCoreApplication::instance()->installEventFilter(this); }
+  ~DesignFontSetter() override { QCoreApplication::instance()->removeEventFilter(this); }
+  DesignFontSetter(const DesignFontSetter&) = delete;
+  DesignFontSetter& operator=(const DesignFontSetter&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::DynamicPropertyChange && watched->isWidgetType()) {
+      const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+      if (name == "fontHeight" || name == "fontBold") {
+        ApplyDesignFont(static_cast<QWidget*>(watched));
+      }
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
-void ApplyDesignFonts(QWidget* window) {
-  QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  widgets.prepend(window);  // findChildren lists parents before their children
-  for (QWidget* widget : widgets) {
-    const QVariant height = widget->property("fontHeight");
-    const QVariant bold = widget->property("fontBold");
-    if (!height.isValid() && !bold.isValid()) continue;
-    QFont font = widget->font();
-    if (height.isValid()) font.setPointSizeF(PointSize(height.toInt()));
-    if (bold.isValid()) font.setBold(bold.toBool());
-    widget->setFont(font);
-  }
+void BuildWithDesignFonts(const std::function<void()>& setupUi) {
+  const DesignFontSetter setter;
+  setupUi();
 }
 
 namespace {
@@ -296,6 +320,29 @@ char UserDecimalSeparator() {
     return static_cast<char>(point.front().unicode());
   }
   return '.';
+}
+
+void MakeGlyphs(const QWidget* window) {
+  QList<const QWidget*> widgets(window->findChildren<const QWidget*>());
+  widgets.prepend(window);
+  QStringList drawn;
+  QString text;
+  for (char16_t c = 0x20; c < 0x7F; ++c) text += QChar(c);
+  text += QStringLiteral("\u00E6\u00F8\u00E5\u00C6\u00D8\u00C5");
+  const qreal ratio = window->devicePixelRatioF();
+  for (const QWidget* widget : widgets) {
+    const QFont& font = widget->font();
+    if (drawn.contains(font.key())) continue;
+    drawn.append(font.key());
+    const QFontMetrics metrics(font, widget);
+    QImage image(QSize(metrics.horizontalAdvance(text) + 2, metrics.height() + 2) * ratio,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(QPointF(1, 1 + metrics.ascent()), text);
+  }
 }
 
 void InstallFontSubstitutes() {

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -32,10 +33,13 @@ bool PlacedByItsParent(const QWidget* widget);
 void ScaleFromDesign(QWidget* window);
 
 // The .ui files give a control's designer font height as the dynamic property
-// "fontHeight" (and "fontBold"), since Designer only knows whole points. Sets
-// those fonts on the window and its controls, parents first, so a height set
-// on a container is inherited by its children. Call once, after setupUi.
-void ApplyDesignFonts(QWidget* window);
+// "fontHeight" (and "fontBold"), since Designer only knows whole points.
+// Runs a window's setupUi and gives each control its font the moment setupUi
+// gives it that property, which is before the control's own children exist:
+// every control is made in the font it keeps, a height set on a container is
+// inherited by its children, and no font change has to run down the finished
+// window, laying out every field again in each font on the way.
+void BuildWithDesignFonts(const std::function<void()>& setupUi);
 
 // Draws the window's group boxes as a designed form shows them: the frame
 // begins halfway down the title, which stands in a gap of the frame's top
@@ -85,6 +89,11 @@ void PlaceBeside(QWidget* window, const QWidget* anchor);
 // The user's regional decimal separator; a point where the locale's is not
 // one plain character.
 char UserDecimalSeparator();
+
+// Draws every printable ASCII character and the Danish letters once in
+// each font of the window and its controls, off screen at the window's
+// pixel ratio, so that the window's first drawing finds their glyphs made.
+void MakeGlyphs(const QWidget* window);
 
 // Maps the designed Windows fonts to their metric twins on this system
 // ("MS Sans Serif" to Liberation Sans, "Courier New" to Liberation Mono).

@@ -5,7 +5,14 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 
 namespace forms {
 namespace {
@@ -24,15 +31,69 @@ QAccessibleInterface* PlainWindowAsWindow(const QString& className, QObject* obj
   return new QAccessibleWidget(widget, QAccessible::Window);
 }
 
+constexpr std::array kIconSizes = {16, 32, 48, 64, 128, 256};
+
+// The icon at every installed size, each image decoded when it is first
+// asked for: a file icon decodes all six as the program starts, before any
+// window exists, and most of them are never drawn.
+class ProgramIconEngine final : public QIconEngine {
+ public:
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State /*state*/) override {
+    const int side = FittingSide(size);
+    QPixmap& image = images_[IndexOf(side)];
+    if (image.isNull()) {
+      image.load(QStringLiteral(":/icons/%1x%1/dk.vimra.Vimra2.png").arg(side));
+    }
+    QPixmap shown = image.size() == size || image.isNull()
+                        ? image
+                        : image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (mode == QIcon::Normal || mode == QIcon::Active) return shown;
+    // The disabled and selected looks as the style draws them for any icon.
+    QStyleOption option(0);
+    option.palette = QGuiApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, shown, &option);
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min({size.width(), size.height(), kIconSizes.back()});
+    return QSize(side, side);
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const int side : kIconSizes) sizes.append(QSize(side, side));
+    return sizes;
+  }
+
+  QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+  QString key() const override { return QStringLiteral("Vimra2ProgramIcon"); }
+
+ private:
+  // The smallest installed size at least as large as asked, else the largest.
+  static int FittingSide(const QSize& size) {
+    const int wanted = std::max(size.width(), size.height());
+    for (const int side : kIconSizes) {
+      if (side >= wanted) return side;
+    }
+    return kIconSizes.back();
+  }
+
+  static std::size_t IndexOf(int side) {
+    return static_cast<std::size_t>(std::find(kIconSizes.begin(), kIconSizes.end(), side) -
+                                    kIconSizes.begin());
+  }
+
+  std::array<QPixmap, kIconSizes.size()> images_;
+};
+
 }  // namespace
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1x%1/dk.vimra.Vimra2.png").arg(size), QSize(size, size));
-  }
-  return icon;
-}
+QIcon ProgramIcon() { return QIcon(new ProgramIconEngine); }
 
 void PresentToDesktop() {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));

@@ -12,14 +12,12 @@
 TAbout* About = nullptr;
 
 TAbout::TAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAbout>()) {
-  ui->setupUi(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   // Its ticks close the window all through the run; that must never count as
   // the program's last window closing.
   setAttribute(Qt::WA_QuitOnClose, false);
-  forms::ApplyDesignFonts(this);
   forms::ScaleFromDesign(this);
-  forms::FitCaptionsToText(this);
   setFixedSize(size());
 
   Timer1 = new QTimer(this);
@@ -32,6 +30,17 @@ TAbout::TAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAbou
 }
 
 TAbout::~TAbout() = default;
+
+void TAbout::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  forms::FitCaptionsToText(this);
+}
+
+void TAbout::setVisible(bool visible) {
+  if (visible) Prepare();
+  QDialog::setVisible(visible);
+}
 
 void TAbout::Timer1Timer() { close(); }
 

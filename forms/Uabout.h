@@ -23,6 +23,11 @@ class TAbout : public QDialog {
   explicit TAbout(QWidget* parent = nullptr);
   ~TAbout() override;
 
+  // The fitting of its captions to their text, which measures them: before
+  // it is first shown. Once is enough.
+  void Prepare();
+  void setVisible(bool visible) override;
+
  protected:
   // Only the timer ends the showing: the window has no close button, and
   // Escape and the window manager's close are refused.
@@ -34,6 +39,7 @@ class TAbout : public QDialog {
 
   std::unique_ptr<Ui::TAbout> ui;
   QTimer* Timer1;
+  bool prepared_ = false;
 };
 
 extern TAbout* About;

@@ -20,8 +20,7 @@
 
 TDetaljer::TDetaljer(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
-  ui->setupUi(this);
-  forms::ApplyDesignFonts(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
   const auto copyOnClick = [this](QPushButton* button, auto text) {
     connect(button, &QPushButton::clicked, this,

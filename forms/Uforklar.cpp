@@ -9,8 +9,7 @@ TForklar* Forklar = nullptr;
 
 TForklar::TForklar(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TForklar>()) {
-  ui->setupUi(this);
-  forms::ApplyDesignFonts(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
   forms::PlaceOnScreen(this, QPoint(309, 154));
   forms::CloseOnEscape(this);

@@ -188,12 +188,11 @@ class TVimra::View final : public core::FormView {
 };
 
 TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
-  ui->setupUi(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   MakeRadioGroups();
   // A fixed dialog frame: title, system menu and close button only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  forms::ApplyDesignFonts(this);
   forms::ApplyGroupBoxLook(this);
   forms::ScaleFromDesign(this);
   forms::FitCaptionsToText(this);

@@ -161,8 +161,7 @@ class MetaTableModel : public QAbstractTableModel {
 
 TMetaanalyse::TMetaanalyse(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TMetaanalyse>()) {
-  ui->setupUi(this);
-  forms::ApplyDesignFonts(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
 
   model_ = new MetaTableModel(

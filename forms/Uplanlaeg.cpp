@@ -29,8 +29,7 @@ bool SameComputation(const effect::Inputs& a, const effect::Inputs& b) {
 
 TPlanlaeg::TPlanlaeg(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TPlanlaeg>()) {
-  ui->setupUi(this);
-  forms::ApplyDesignFonts(this);
+  forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
   for (const std::string_view name : plan::kDesignNames) {
     ui->DesignCombo->addItem(Q(std::string(name)));

@@ -106,13 +106,6 @@ TResultat::TResultat(QWidget* parent)
       SaveDialog1(forms::RunLogSaveDialog),
       ui(std::make_unique<Ui::TResultat>()) {
   ui->setupUi(this);
-  // Set here rather than in the design, so that it is set (and looked up)
-  // once: should the designed font be missing, another fixed-pitch one
-  // keeps the columns lined up, which the design cannot ask for.
-  QFont logFont(QStringLiteral("Courier New"));
-  logFont.setPointSizeF(9);
-  logFont.setStyleHint(QFont::TypeWriter);
-  ui->RichEdit1->setFont(logFont);
   // A narrow inner margin, as the designed view has, so that a 77-column
   // result line fits the designed width on any screen.
   ui->RichEdit1->document()->setDocumentMargin(2);
@@ -129,7 +122,19 @@ TResultat::TResultat(QWidget* parent)
 
 TResultat::~TResultat() = default;
 
+void TResultat::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  ui->RichEdit1->setFont(forms::LogFont());
+}
+
+void TResultat::setVisible(bool visible) {
+  if (visible) Prepare();
+  QMainWindow::setVisible(visible);
+}
+
 void TResultat::AppendLine(const QString& line) {
+  Prepare();  // laid out once, in the log's font
   QTextDocument* document = ui->RichEdit1->document();
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
@@ -246,10 +251,8 @@ void TResultat::PrintTo(QPrinter& printer) const {
   // of its own.
   const QPageLayout layout = printer.pageLayout();
   printer.setPageMargins(layout.minimumMargins(), layout.units());
-  QFont font = ui->RichEdit1->font();
-  font.setPointSizeF(9);
-  forms::PrintPlainText(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")), font,
-                        printer);
+  forms::PrintPlainText(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
+                        forms::LogFont(), printer);
 }
 
 void TResultat::Gempfil1Click() { SaveWithDialog(); }
@@ -271,6 +274,16 @@ void TResultat::Udskriv1Click() {
 void TResultat::Luk1Click() { close(); }
 
 namespace forms {
+
+QFont LogFont() {
+  // Set in code rather than in the design: should the designed font be
+  // missing, another fixed-pitch one keeps the columns lined up, which the
+  // design cannot ask for.
+  QFont font(QStringLiteral("Courier New"));
+  font.setPointSizeF(9);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
 
 QString RunLogSaveDialog(QWidget* parent, const QString& offeredName) {
   QFileDialog dialog(parent);

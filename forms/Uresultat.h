@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QFont;
 class QPrinter;
 
 namespace Ui {
@@ -23,6 +23,11 @@ class TResultat : public QMainWindow {
  public:
   explicit TResultat(QWidget* parent = nullptr);
   ~TResultat() override;
+
+  // The log's font, before the window is first shown or given a line. Once
+  // is enough.
+  void Prepare();
+  void setVisible(bool visible) override;
 
   // Adds one line (without a line break) to the log. It always starts on a
   // line of its own, whatever the user has done to the end of the text.
@@ -72,6 +77,7 @@ class TResultat : public QMainWindow {
   std::size_t Fingerprint() const;
 
   std::unique_ptr<Ui::TResultat> ui;
+  bool prepared_ = false;
   QString saveFileName;              // the name last confirmed in the save dialog
   std::size_t savedFingerprint = 0;  // of the text last saved, or of the empty log
 };
@@ -79,6 +85,10 @@ class TResultat : public QMainWindow {
 extern TResultat* Resultat;
 
 namespace forms {
+
+// The log's font, on screen and on paper: Courier New (its metric twin) at
+// 9 points, or another fixed-pitch font.
+QFont LogFont();
 
 // The standard save dialog of the log: one file type "Text (*.-txt)" with
 // the pattern *.txt, default extension "txt", no overwrite question.

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Windows.h"
 
+#include <QLayout>
+#include <QTimer>
+
+#include "forms/Design.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
@@ -31,13 +35,48 @@ Windows::Windows() {
     Forklar = forklar_.get();
     about_ = std::make_unique<TAbout>();
     About = about_.get();
-    metaanalyse_ = std::make_unique<TMetaanalyse>();
-    Metaanalyse = metaanalyse_.get();
   } catch (...) {
     // The windows made so far go with this object's members: no reference
     // may be left to them.
     ClearReferences();
     throw;
+  }
+}
+
+bool Windows::PrepareStep() {
+  switch (preparedSteps_++) {
+    case 0:
+      resultat_->Prepare();
+      return true;
+    case 1:
+      // The first "&Gem" shows the log: laid out and its glyphs made before.
+      resultat_->layout()->activate();
+      forms::MakeGlyphs(resultat_.get());
+      forms::MakeGlyphs(vimra_.get());
+      return true;
+    case 2:
+      about_->Prepare();
+      return true;
+    case 3:
+      metaanalyse_ = std::make_unique<TMetaanalyse>();
+      Metaanalyse = metaanalyse_.get();
+      return true;
+    default:
+      preparedSteps_ = 4;
+      return false;
+  }
+}
+
+void Windows::PrepareWhenIdle() {
+  // A zero timer runs once the window system's events are handled; tied to
+  // the first main window, so that none runs after the windows are gone.
+  QTimer::singleShot(0, vimra_.get(), [this] {
+    if (PrepareStep()) PrepareWhenIdle();
+  });
+}
+
+void Windows::PrepareNow() {
+  while (PrepareStep()) {
   }
 }
 

@@ -14,9 +14,12 @@ namespace forms {
 // The program's windows, made as the program starts: the main window, the
 // result log, the explanation and the About window, in this order, each set
 // into its global reference (Vimra, Resultat, Forklar, About) as soon as it
-// exists; then the meta-analysis window (Metaanalyse), hidden until asked
-// for. Freed in the reverse order, each reference cleared before its
-// window goes. The program and the window tests start through this.
+// exists. What the hidden ones do before they are first shown (their fonts,
+// the fitting of their captions), and the meta-analysis window (Metaanalyse,
+// hidden until asked for), wait until the main window is up: a window shown
+// earlier prepares itself. Freed in the reverse order, each reference
+// cleared before its window goes. The program and the window tests start
+// through this.
 class Windows {
  public:
   Windows();
@@ -24,12 +27,23 @@ class Windows {
   Windows(const Windows&) = delete;
   Windows& operator=(const Windows&) = delete;
 
+  // Prepares the rest one step per pass of the event loop once it has
+  // nothing else to do, so that the user can work at every moment. Call
+  // once the main window is shown.
+  void PrepareWhenIdle();
+  // The same at once.
+  void PrepareNow();
+
  private:
+  // The next step; false when all is prepared.
+  bool PrepareStep();
+
   std::unique_ptr<TVimra> vimra_;
   std::unique_ptr<TResultat> resultat_;
   std::unique_ptr<TForklar> forklar_;
   std::unique_ptr<TAbout> about_;
   std::unique_ptr<TMetaanalyse> metaanalyse_;
+  int preparedSteps_ = 0;
 };
 
 }  // namespace forms

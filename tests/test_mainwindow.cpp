@@ -94,6 +94,7 @@ class TestMainWindow : public testsupport::MainWindowTest {
   void fonts_data();
   void fonts();
   void captionsFitTheirControls();
+  void windowShownBeforeItIsPreparedPreparesItself();
   void tabOrder();
 
   void basisDataVisibility_data();
@@ -470,6 +471,17 @@ void TestMainWindow::captionsFitTheirControls() {
   for (auto* label : About->findChildren<QLabel*>()) {
     QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
     QVERIFY2(About->rect().contains(label->geometry()), qPrintable(label->objectName()));
+  }
+}
+
+// The program prepares its hidden windows once its event loop is idle; one
+// shown before that prepares itself first.
+void TestMainWindow::windowShownBeforeItIsPreparedPreparesItself() {
+  TAbout about;
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+  for (auto* label : about.findChildren<QLabel*>()) {
+    QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
   }
 }
 

@@ -140,12 +140,13 @@ class TestResultWindow : public QObject {
     QVERIFY(view->toPlainText().isEmpty());
     QVERIFY(!view->isReadOnly());
     QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QCOMPARE(view->font().pointSizeF(), 9.0);
-    QVERIFY(QFontInfo(view->font()).fixedPitch());
     QCOMPARE(window.centralWidget(), view);
 
     // At the designed size a whole result line is in sight, not clipped.
     window.show();
+    // The log's font is set once the window is first shown (or given a line).
+    QCOMPARE(view->font().pointSizeF(), 9.0);
+    QVERIFY(QFontInfo(view->font()).fixedPitch());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const qreal lineWidth = QFontMetricsF(view->font()).horizontalAdvance(QString(77, '0')) +
                             2 * view->document()->documentMargin();

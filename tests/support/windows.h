@@ -23,9 +23,10 @@ T* Child(const QWidget* window, const char* name) {
   return widget;
 }
 
-// The program's windows as it makes them at start-up (forms::Windows), with
-// a fresh main window for each test in place of the first: the start-up and
-// per-test sequence of the window tests.
+// The program's windows as it makes them at start-up (forms::Windows), and
+// prepared as they are once its event loop has been idle, with a fresh main
+// window for each test in place of the first: the start-up and per-test
+// sequence of the window tests.
 class ProgramWindows {
  public:
   ProgramWindows();
