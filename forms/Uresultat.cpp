@@ -47,17 +47,17 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
   return text;
 }
 
-// The log's text block by block, each but the last followed by its separator
-// U+2029. Through the blocks rather than a cursor's selections: a
-// selection's ends lay out their blocks, which then stay laid out.
+// The log's text block by block, each but the last with its separator
+// U+2029 (for which the block's text has room). Through the blocks rather
+// than a cursor's selections: a selection's ends lay out their blocks, which
+// then stay laid out.
 template <typename Use>
 void ForEachPiece(const QTextDocument& document, Use&& use) {
-  static constexpr char16_t kSeparator[] = {QChar::ParagraphSeparator};
   for (QTextBlock block = document.begin(); block.isValid();) {
-    const QString text = block.text();
-    use(QStringView(text));
+    QString text = block.text();
     block = block.next();
-    if (block.isValid()) use(QStringView(kSeparator, 1));
+    if (block.isValid()) text += QChar(QChar::ParagraphSeparator);
+    use(QStringView(text));
   }
 }
 
