@@ -21,6 +21,23 @@ constexpr std::array<char32_t, 32> kHighControls = {
 
 constexpr char kMissing = '?';
 
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
 char ToWindows1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
@@ -29,11 +46,6 @@ char ToWindows1252(char32_t c) {
   return kMissing;
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Decodes the UTF-8 sequence at utf8[i]: its code point, or nothing for a
-// malformed or overlong sequence; `used` is the bytes read (at least 1), so
-// that decoding resumes at the first byte that did not fit.
 std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& used) {
   const auto lead = static_cast<unsigned char>(utf8[i]);
   used = 1;
@@ -67,21 +79,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t i, std::si
   if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
   return code;
 }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 bool InWindows1252(char32_t c) { return c == U'?' || ToWindows1252(c) != kMissing; }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,15 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // Whether the code page has the character (Unicode code point), so that it is
 // saved as itself rather than as "?".
 bool InWindows1252(char32_t c);
+
+// The character's byte in the code page; "?" for one the code page lacks.
+char ToWindows1252(char32_t c);
+
+// Decodes the UTF-8 sequence at utf8[i]: its code point, or nothing for a
+// malformed or overlong sequence, a surrogate or one beyond U+10FFFF; `used`
+// is the bytes read (at least 1), so that decoding resumes at the first byte
+// that did not fit.
+std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t i, std::size_t& used);
 
 // Whether the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view text);

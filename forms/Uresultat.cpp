@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QMessageBox>
 #include <QTemporaryFile>
 #include <QTextBlock>
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/codepage.h"
@@ -41,14 +42,37 @@ QString JoinedLines(const QTextDocument& document, const QString& lineBreak) {
   return text;
 }
 
-// The text of a block as a line of the log: a line break within it, and
-// one after it unless it is the last.
-QString SavedBlockText(const QTextBlock& block) {
-  QString text = block.text();
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  if (block.next().isValid()) text += QLatin1Char('\n');
-  return text;
+// The log's text block by block, each but the last with its separator
+// U+2029 (for which the block's text has room). Through the blocks rather
+// than a cursor's selections: a selection's ends lay out their blocks, which
+// then stay laid out.
+template <typename Use>
+void ForEachPiece(const QTextDocument& document, Use&& use) {
+  for (QTextBlock block = document.begin(); block.isValid();) {
+    QString text = block.text();
+    block = block.next();
+    if (block.isValid()) text += QChar(QChar::ParagraphSeparator);
+    use(QStringView(text));
+  }
 }
+
+// Tells whether the log changed since it was saved; kept in memory only. A
+// collision would only spare the user the question at close, so a fast hash
+// of the pieces serves (Qt's uses the processor's AES instructions where
+// there are any), with the length.
+class TextHash {
+ public:
+  void Add(QStringView piece) {
+    hash_ =
+        qHashBits(piece.utf16(), static_cast<std::size_t>(piece.size()) * sizeof(char16_t), hash_);
+    length_ += piece.size();
+  }
+  std::size_t Result() const { return qHash(length_, hash_); }
+
+ private:
+  std::size_t hash_ = 0x9E3779B97F4A7C15u;  // not 0: Qt hashes a seed of 0 the slow way
+  qint64 length_ = 0;
+};
 
 // The file a save replaces: a link is followed, so that the file it points
 // to gets the new text and the link stays.
@@ -130,7 +154,9 @@ QString TResultat::LogText() const {
   return JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\r\n"));
 }
 
-void TResultat::SaveToFile(const QString& fileName) {
+void TResultat::SaveToFile(const QString& fileName) { Save(fileName, false); }
+
+bool TResultat::Save(const QString& fileName, bool ask) {
   const QFileInfo target(SaveTarget(fileName));
   if (target.isDir() || (target.exists() && !target.isWritable())) {
     throw rtl::EFCreateError(fileName.toStdString());
@@ -142,13 +168,33 @@ void TResultat::SaveToFile(const QString& fileName) {
   QTemporaryFile file(target.absolutePath() + QStringLiteral("/.Vimra2-XXXXXX"));
   if (!file.open()) throw rtl::EFCreateError(fileName.toStdString());
 
-  // Block by block, so that a long log is never held a second time.
-  const QTextDocument& document = *ui->RichEdit1->document();
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const std::string bytes = core::LogFileBytes(SavedBlockText(block).toStdString());
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) throw rtl::EWriteError();
+  // One pass, piece by piece, so that a long log is never held a second
+  // time: each piece's bytes go to the file, and the piece to the
+  // fingerprint and the search for characters the file cannot hold.
+  core::LogFileEncoder encoder;
+  TextHash hash;
+  constexpr std::size_t kChunk = 64 * 1024;  // the bytes go to the file in chunks of about this
+  std::string chunk;
+  chunk.reserve(2 * kChunk);
+  const auto write = [&file, &chunk] {
+    const auto size = static_cast<qint64>(chunk.size());
+    if (file.write(chunk.data(), size) != size) throw rtl::EWriteError();
+    chunk.clear();
+  };
+  ForEachPiece(*ui->RichEdit1->document(), [&](QStringView piece) {
+    chunk +=
+        encoder.Encode(std::u16string_view(piece.utf16(), static_cast<std::size_t>(piece.size())));
+    if (chunk.size() >= kChunk) write();
+    hash.Add(piece);
+  });
+  chunk += encoder.Finish();
+  write();
+  const std::vector<char32_t>& lacking = encoder.Lacking();
+  if (ask && !lacking.empty() &&
+      !forms::ConfirmSaveWithoutCharacters(this, QList<char32_t>(lacking.begin(), lacking.end()))) {
+    return false;  // the new file is removed with `file`
   }
+
   struct stat earlier {};
   const mode_t mode = ::stat(QFile::encodeName(target.filePath()).constData(), &earlier) == 0
                           ? earlier.st_mode & 07777
@@ -159,28 +205,18 @@ void TResultat::SaveToFile(const QString& fileName) {
     throw rtl::EWriteError();  // the unfinished file is removed with `file`
   }
   file.setAutoRemove(false);
-  savedFingerprint = Fingerprint();
+  savedFingerprint = hash.Result();
+  return true;
 }
 
-QByteArray TResultat::Fingerprint() const {
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  const QTextDocument& document = *ui->RichEdit1->document();
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    const QString text = block.text() + QChar(QChar::ParagraphSeparator);
-    hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
-                                text.size() * qsizetype(sizeof(char16_t))));
-  }
-  return hash.result();
+std::size_t TResultat::Fingerprint() const {
+  TextHash hash;
+  ForEachPiece(*ui->RichEdit1->document(), [&hash](QStringView piece) { hash.Add(piece); });
+  return hash.Result();
 }
 
 bool TResultat::HasUnsavedChanges() const {
   return !ui->RichEdit1->document()->isEmpty() && Fingerprint() != savedFingerprint;
-}
-
-QList<char32_t> TResultat::CharactersOutsideWindows1252(int limit) const {
-  const std::vector<char32_t> found = core::CharactersOutsideWindows1252(
-      LogText().toStdString(), static_cast<std::size_t>(std::max(limit, 0)));
-  return {found.begin(), found.end()};
 }
 
 bool TResultat::MayCloseProgram(QWidget* parent) {
@@ -215,11 +251,7 @@ bool TResultat::SaveWithDialog() {
   const QString chosen = SaveDialog1 ? SaveDialog1(this, saveFileName) : QString();
   if (chosen.isEmpty()) return false;
   saveFileName = forms::WithDefaultExtension(chosen);
-  constexpr int kLooked = static_cast<int>(core::kNamedCharacters) + 1;
-  const QList<char32_t> lacking = CharactersOutsideWindows1252(kLooked);
-  if (!lacking.isEmpty() && !forms::ConfirmSaveWithoutCharacters(this, lacking)) return false;
-  SaveToFile(saveFileName);
-  return true;
+  return Save(saveFileName, true);
 }
 
 void TResultat::Udskriv1Click() {

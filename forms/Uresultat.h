@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -62,10 +62,6 @@ class TResultat : public QMainWindow {
   using SaveDialogRunner = std::function<QString(QWidget* parent, const QString& offeredName)>;
   SaveDialogRunner SaveDialog1;
 
-  // The code points that Windows-1252 lacks, the first `limit` of them
-  // without repeats, in the order of the log.
-  QList<char32_t> CharactersOutsideWindows1252(int limit) const;
-
   void Gempfil1Click();
   void Udskriv1Click();
   void Luk1Click();
@@ -74,12 +70,16 @@ class TResultat : public QMainWindow {
   // Asks for a name and saves under it. False when the user cancelled the
   // dialog or the question about characters the file cannot hold.
   bool SaveWithDialog();
-  QByteArray Fingerprint() const;
+  // Saves in one pass over the log; when `ask`, asks before the file is
+  // replaced if the log holds characters the file cannot. False when the
+  // user cancelled that question: nothing was written.
+  bool Save(const QString& fileName, bool ask);
+  std::size_t Fingerprint() const;
 
   std::unique_ptr<Ui::TResultat> ui;
   bool prepared_ = false;
-  QString saveFileName;         // the name last confirmed in the save dialog
-  QByteArray savedFingerprint;  // of the text last saved, or of the empty log
+  QString saveFileName;              // the name last confirmed in the save dialog
+  std::size_t savedFingerprint = 0;  // of the text last saved, or of the empty log
 };
 
 extern TResultat* Resultat;

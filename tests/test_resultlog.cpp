@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/logfile.h"
 #include "core/resultlog.h"
 #include "tests/support/worked_example.h"
 
@@ -253,6 +255,125 @@ TEST(Utf8ToWindows1252, EveryByteStringConvertsToAtMostItsLength) {
       }
     }
   }
+}
+
+// The saved file of a text given in pieces cut at `cuts`, and what it lacks.
+struct Encoded {
+  std::string bytes;
+  std::vector<char32_t> lacking;
+  friend bool operator==(const Encoded&, const Encoded&) = default;
+};
+
+Encoded EncodeInPieces(std::u16string_view text, const std::vector<std::size_t>& cuts,
+                       std::size_t limit) {
+  core::LogFileEncoder encoder(limit);
+  Encoded out;
+  std::size_t from = 0;
+  for (const std::size_t cut : cuts) {
+    out.bytes += encoder.Encode(text.substr(from, cut - from));
+    from = cut;
+  }
+  out.bytes += encoder.Encode(text.substr(from));
+  out.bytes += encoder.Finish();
+  out.lacking = encoder.Lacking();
+  return out;
+}
+
+// UTF-8 of well-formed UTF-16, to give the same text to the UTF-8 functions.
+std::string Utf8Of(std::u16string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+// However the log's text is cut into pieces, even inside a surrogate pair,
+// the file and the question are those of the whole text at once, and those
+// of its UTF-8 form.
+TEST(LogFileEncoder, AnyCutGivesTheWholeTextsFile) {
+  const std::u16string plainRun(40, u'x');
+  const struct {
+    const char* name;
+    std::u16string text;
+    std::string bytes;
+    std::vector<char32_t> lacking;
+    bool wellFormed;
+  } cases[] = {
+      {"line breaks, the code page's own and others",
+       u"Nr\n \nM\u00E5lt \u20AC \u0394\u2028\u00E6\u00F8\u00E5\u2029\U0001F600 \u0394\u03A9",
+       "Nr\r\n \r\nM\xE5lt \x80 ?\r\n\xE6\xF8\xE5\r\n? ??",
+       {0x0394, 0x1F600, 0x03A9},
+       true},
+      {"long plain runs broken by a line feed and others",
+       plainRun + u"\n" + plainRun + u"\u00E6" + plainRun + u"\u2014?\u0394" + plainRun,
+       std::string(40, 'x') + "\r\n" + std::string(40, 'x') + "\xE6" + std::string(40, 'x') +
+           "\x97??" + std::string(40, 'x'),
+       {0x0394},
+       true},
+      {"more than the limit: the first ones",
+       u"\u03B1\u03B2\u03B1\u03B3\u03B4\u03B5\u03B6\u03B7",
+       "????????",
+       {0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6},
+       true},
+      {"surrogates without their partner are named by their code unit",
+       std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00) + u"\U0001F600" +
+           char16_t(0xD83D) + u"\U0001F600" + char16_t(0xD83D),
+       "a?b?????",
+       {0xD800, 0xDC00, 0x1F600, 0xD83D},
+       false},
+      {"empty", u"", "", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Encoded whole{c.bytes, c.lacking};
+    const std::size_t limit = core::kNamedCharacters + 1;
+    ASSERT_EQ(EncodeInPieces(c.text, {}, limit), whole);
+    for (std::size_t i = 0; i <= c.text.size(); ++i) {
+      for (std::size_t j = i; j <= c.text.size(); ++j) {
+        SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
+        ASSERT_EQ(EncodeInPieces(c.text, {i, j}, limit), whole);
+      }
+    }
+    if (c.wellFormed) {
+      const std::string utf8 = Utf8Of(c.text);
+      EXPECT_EQ(core::LogFileBytes(utf8), c.bytes);
+      EXPECT_EQ(core::CharactersOutsideWindows1252(utf8, limit), c.lacking);
+    }
+  }
+}
+
+// A UTF-8 text follows the same rule; a malformed sequence is "?" as the
+// code page conversion writes it, and U+FFFD in the question.
+TEST(LogFileEncoder, MalformedUtf8) {
+  const std::string utf8 = "a\xE6x\xED\xA0\x80\xC3";
+  EXPECT_EQ(core::LogFileBytes(utf8), "a?x??");
+  EXPECT_EQ(core::LogFileBytes(utf8), core::Utf8ToWindows1252(utf8));
+  EXPECT_EQ(core::CharactersOutsideWindows1252(utf8, 6), std::vector<char32_t>{0xFFFD});
+  EXPECT_EQ(core::CharactersOutsideWindows1252("\xE6\xCE\x94", 0), std::vector<char32_t>{});
+}
+
+// The buffer is reused: a long piece after a short one, and the other way,
+// each gives its own bytes.
+TEST(LogFileEncoder, EachPieceItsOwnBytes) {
+  core::LogFileEncoder encoder;
+  EXPECT_EQ(encoder.Encode(u"ab"), "ab");
+  const std::u16string longer(1000, u'\n');
+  EXPECT_EQ(encoder.Encode(longer).size(), 2000u);
+  EXPECT_EQ(encoder.Encode(u"\u00E6"), "\xE6");
+  EXPECT_EQ(encoder.Finish(), "");
 }
 
 }  // namespace

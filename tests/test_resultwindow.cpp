@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -34,6 +35,7 @@
 #include <string>
 
 #include "core/codepage.h"
+#include "core/logfile.h"
 #include "core/resultlog.h"
 #include "forms/Design.h"
 #include "forms/Uforklar.h"
@@ -339,6 +341,51 @@ class TestResultWindow : public QObject {
              QByteArray::fromStdString(core::Utf8ToWindows1252(window.LogText().toStdString())));
     QCOMPARE(ReadFile(target), QByteArray("a\xA0"
                                           "b\r\n\r\nc \r\nd\xE6\r\n\r\n"));
+  }
+
+  // A long log, its bytes written in several chunks and a line longer than
+  // a chunk, with a surrogate pair and characters the file cannot hold
+  // inside that line and at the lines' ends: the file is the whole text's,
+  // asked about once, and the saved log counts as saved.
+  void longLogSavedInOnePass() {
+    TResultat window;
+    QString text;
+    for (int i = 0; i < 3000; ++i) {
+      text += QStringLiteral("Linje %1: m\u00E5lt 10,500 \u20AC").arg(i, 4) +
+              (i % 500 == 7 ? QStringLiteral("\u0394\n") : QStringLiteral("\n"));
+    }
+    QString longLine(70000, QLatin1Char('x'));
+    longLine.replace(65535, 2, QStringLiteral("\U0001F600"));
+    longLine.replace(65537, 1, QStringLiteral("\u4E2D"));
+    longLine[40000] = QChar::LineSeparator;  // Shift+Enter within the line
+    text += longLine + QStringLiteral("\n\u00E6\u00F8\u00E5\U0001F600");
+    View(window)->setPlainText(text);
+    const QString target = tempDir.filePath("lang.txt");
+    window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
+
+    testsupport::BoxAnswerer answerer({QMessageBox::Save});
+    QCOMPARE(MessageOf([&] { window.Gempfil1Click(); }), QString());
+    QCOMPARE(answerer.All().size(), 1);
+    const QString asked = answerer.LastText();
+    QVERIFY2(asked.contains("(U+0394), \U0001F600 (U+1F600), \u4E2D (U+4E2D).") &&
+                 !asked.contains("med flere"),
+             qPrintable(asked));
+
+    const QByteArray saved = ReadFile(target);
+    QVERIFY(saved.size() > 2 * 64 * 1024);
+    QString lines = window.LogText();
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(saved, QByteArray::fromStdString(core::LogFileBytes(lines.toStdString())));
+    QVERIFY(saved.contains("xx\r\nxx") && saved.endsWith("\xE6\xF8\xE5?"));
+    QVERIFY(!window.HasUnsavedChanges());
+
+    // A change deep in the long line counts.
+    QTextCursor cursor(View(window)->document());
+    cursor.setPosition(static_cast<int>(text.size()) - 100);
+    cursor.insertText(QStringLiteral("y"));
+    QVERIFY(window.HasUnsavedChanges());
+    cursor.deletePreviousChar();
+    QVERIFY(!window.HasUnsavedChanges());
   }
 
   void unsavedChanges() {
