@@ -12,8 +12,10 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include "forms/Design.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
+#include "forms/Uresultat.h"
 #include "forms/Windows.h"
 
 namespace {
@@ -40,8 +43,13 @@ namespace {
   QElapsedTimer timer;
   timer.start();
   Vimra->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
-  // Until the log window is on screen, laid out and drawn.
-  QCoreApplication::processEvents();
+  // Until the log window is on screen (the window system tells when, at
+  // most 2 s), laid out and drawn.
+  const QWindow* log = Resultat->windowHandle();
+  while (log && !log->isExposed() && timer.elapsed() < 2000) {
+    QCoreApplication::processEvents();
+    QThread::usleep(100);
+  }
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
   std::printf("%.3f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
