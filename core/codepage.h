@@ -34,4 +34,7 @@ bool IsUtf8(std::string_view text);
 // of the same value.
 std::string Windows1252ToUtf8(std::string_view text);
 
+// Appends the code point's UTF-8 bytes.
+void AppendUtf8(std::string& out, char32_t c);
+
 }  // namespace core
