@@ -16,6 +16,24 @@ void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent) 
   box.exec();
 }
 
+bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save) {
+  QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), question,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Discard:
+      return true;
+    case QMessageBox::Save: {
+      bool saved = false;
+      Guarded([&] { saved = save(); });
+      return saved;
+    }
+    default:
+      return false;
+  }
+}
+
 QString ErrorBoxText(const QString& message) {
   return QString::fromStdString(core::ErrorBoxText(message.toStdString()));
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "core/mainform.h"
@@ -21,6 +22,13 @@ QString ErrorBoxText(const QString& message);
 
 // A modal box with the error icon and an OK button, in plain text: the
 // message may quote what the user typed.
+// Before the program closes with work not saved: asks whether to save it
+// first (`question`: what is not saved, and the question). True when the
+// program may close: the user chose not to save, or `save` returned true;
+// an error while saving has then been shown and counts as not saved. False
+// when the user cancelled.
+bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save);
+
 void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent);
 
 // Shows the modal error box for an exception.

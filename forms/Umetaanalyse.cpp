@@ -354,28 +354,16 @@ void TMetaanalyse::SaveToFile(const QString& fileName) {
 
 bool TMetaanalyse::MayCloseProgram(QWidget* parent) {
   if (!table_.modified() || table_.size() == 0) return true;
-  QMessageBox box(QMessageBox::Question, QString::fromLatin1(forms::kApplicationTitle),
-                  QStringLiteral("Tabellen over studier i metaanalysen er ikke gemt.\n\n"
-                                 "Vil du gemme den først?"),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
-    case QMessageBox::Discard:
-      return true;
-    case QMessageBox::Save: {
-      bool saved = false;
-      forms::Guarded([&] {
+  return forms::MayCloseUnsaved(
+      parent,
+      QStringLiteral("Tabellen over studier i metaanalysen er ikke gemt.\n\n"
+                     "Vil du gemme den først?"),
+      [this] {
         const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
-        if (chosen.isEmpty()) return;
+        if (chosen.isEmpty()) return false;
         SaveToFile(chosen);
-        saved = true;
+        return true;
       });
-      return saved;
-    }
-    default:
-      return false;
-  }
 }
 
 void TMetaanalyse::closeEvent(QCloseEvent* event) {

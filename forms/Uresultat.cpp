@@ -221,23 +221,10 @@ bool TResultat::HasUnsavedChanges() const {
 
 bool TResultat::MayCloseProgram(QWidget* parent) {
   if (!HasUnsavedChanges()) return true;
-  QMessageBox box(QMessageBox::Question, QString::fromLatin1(forms::kApplicationTitle),
-                  QStringLiteral("Resultaterne i loggen er ikke gemt.\n\n"
-                                 "Vil du gemme dem, før programmet lukkes?"),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(QMessageBox::Save);
-  switch (box.exec()) {
-    case QMessageBox::Discard:
-      return true;
-    case QMessageBox::Save: {
-      bool saved = false;
-      forms::Guarded([&] { saved = SaveWithDialog(); });
-      return saved;
-    }
-    default:
-      return false;
-  }
+  return forms::MayCloseUnsaved(parent,
+                                QStringLiteral("Resultaterne i loggen er ikke gemt.\n\n"
+                                               "Vil du gemme dem, før programmet lukkes?"),
+                                [this] { return SaveWithDialog(); });
 }
 
 void TResultat::PrintTo(QPrinter& printer) const {
