@@ -207,12 +207,14 @@ void MainForm::PageControl1Change(int tabIndex) {
 void MainForm::ClearOutputs() {
   for (const Edit output : kOutputs) view_.SetText(output, {});
   details_.reset();
+  detailsLoggedAs_.reset();
   view_.DetailsChanged();
 }
 
 void MainForm::Button3Click() {
   std::optional<std::string> failure;
   std::optional<Edit> field;
+  detailsLoggedAs_.reset();
   try {
     Reading reading(*this);
     core::Button3Click(reading, record_, details_);
@@ -236,6 +238,7 @@ void MainForm::Button4Click() {
     return;
   }
   view_.AppendToLog(lines);
+  if (details_ && !detailsLoggedAs_) detailsLoggedAs_ = record_.Nr;
   // Wraps around rather than overflowing, were anyone to log 2^31 lines.
   record_.Nr = static_cast<std::int32_t>(static_cast<std::uint32_t>(record_.Nr) + 1u);
 }

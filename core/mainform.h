@@ -111,6 +111,9 @@ class MainForm final {
   // What the last successful computation used; none before the first, after
   // a failure and after the outputs were emptied.
   const std::optional<effect::Inputs>& Details() const { return details_; }
+  // The log number of that computation: the one "&Gem" first logged it
+  // under, or the one the next "&Gem" gives it.
+  std::int32_t DetailsNumber() const { return detailsLoggedAs_.value_or(record_.Nr); }
   bool Checked(CheckBox box) const { return checked_[box.index]; }
   int ItemIndex(RadioGroup group) const { return items_[group.index]; }
   int TabIndex() const { return tab_; }
@@ -132,6 +135,7 @@ class MainForm final {
   FormView& view_;
   CalcRecord record_;
   std::optional<effect::Inputs> details_;
+  std::optional<std::int32_t> detailsLoggedAs_;  // where "&Gem" first logged details_
   // The user's choices.
   int tab_ = 0;
   std::array<bool, kCheckBoxes.size()> checked_{true, true};

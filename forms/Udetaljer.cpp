@@ -111,10 +111,11 @@ void TDetaljer::ShowOverlap(double d) {
                                  : QString());
 }
 
-// The study goes under the number that "&Gem" gives the computation.
+// The study goes under the computation's log number.
 void TDetaljer::FoejButtonClick() {
   if (!inputs_ || !Metaanalyse) return;
-  const meta::FromDetails from = meta::StudyFromDetails(*inputs_, Vimra ? Vimra->Record().Nr : 1);
+  const meta::FromDetails from =
+      meta::StudyFromDetails(*inputs_, Vimra ? Vimra->DetailsNumber() : 1);
   if (!from.study) {
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(forms::kApplicationTitle),
                     QString::fromStdString(from.problem), QMessageBox::Ok, this);

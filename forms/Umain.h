@@ -31,6 +31,7 @@ class TVimra : public QWidget {
 
   // The state of the last computation, as "&Gem" would log it.
   const core::CalcRecord& Record() const { return form_->Record(); }
+  std::int32_t DetailsNumber() const { return form_->DetailsNumber(); }
 
   // The details window, once it has been opened.
   TDetaljer* Detaljer() const { return detaljer_.get(); }

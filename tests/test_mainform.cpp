@@ -384,6 +384,29 @@ TEST(MainForm, GemNumbersTheLines) {
   EXPECT_EQ(w.form.Record().Nr, 3);
 }
 
+// A computation's log number, which the meta-analysis labels its study with:
+// the number the next "&Gem" gives it, then the one it was logged under,
+// however often it is logged again.
+TEST(MainForm, DetailsNumberIsTheComputationsLogNumber) {
+  Window w;
+  const auto compute = [&w] {
+    w.Do({Type(Edit1, "10.5"), Type(Edit2, "8.25"), Type(Edit3, "2"), Type(Edit4, "2"),
+          Click(Button3)});
+    ASSERT_TRUE(w.form.Details());
+  };
+  compute();
+  EXPECT_EQ(w.form.DetailsNumber(), 1);
+  w.Do({Click(Button4)});
+  EXPECT_EQ(w.form.DetailsNumber(), 1);
+  w.Do({Click(Button4)});
+  EXPECT_EQ(w.form.DetailsNumber(), 1);
+  EXPECT_EQ(w.form.Record().Nr, 3);
+  compute();
+  EXPECT_EQ(w.form.DetailsNumber(), 3);
+  w.Do({Click(Button4)});
+  EXPECT_EQ(w.form.DetailsNumber(), 3);
+}
+
 bool NotShown(char32_t c) { return c == 0x200B || c == 0x0301; }
 
 TEST(SavedLog, QuestionAndBytes) {

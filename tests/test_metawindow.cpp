@@ -31,6 +31,7 @@
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
+#include "forms/Uresultat.h"
 #include "meta/study.h"
 #include "plot/svg.h"
 #include "tests/support/message_boxes.h"
@@ -149,6 +150,15 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QTest::mouseClick(add, Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 2u);
   QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("2 studier.")));
+
+  // Once logged, the study keeps the number the log gave it.
+  TResultat log;
+  Resultat = &log;
+  QTest::mouseClick(testsupport::Child<QPushButton>(main_, "Button4"), Qt::LeftButton);
+  QTest::mouseClick(add, Qt::LeftButton);
+  Resultat = nullptr;
+  QCOMPARE(meta_->Table().size(), 3u);
+  QCOMPARE(Cell(2, 0), QStringLiteral("Nr. 1"));
 }
 
 void TestMetaWindow::pasteCopiedValueLines() {

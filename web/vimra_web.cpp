@@ -365,7 +365,8 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, 
 EMSCRIPTEN_KEEPALIVE const char* vimra_meta_add_details() {
   Calculator& calculator = State();
   if (!calculator.details) return Answer({});
-  meta::FromDetails from = meta::StudyFromDetails(*calculator.details, calculator.form.Record().Nr);
+  meta::FromDetails from =
+      meta::StudyFromDetails(*calculator.details, calculator.form.DetailsNumber());
   if (!from.study) return Answer(std::move(from.problem));
   calculator.meta.Append({std::move(*from.study)});
   return Answer({});
