@@ -13,13 +13,17 @@
 namespace forms {
 namespace {
 
-constexpr double kAspect = plan::kPictureHeight / plan::kPictureWidth;
-
-QRectF Fitted(const QRectF& area) {
-  QSizeF size(area.width(), area.width() * kAspect);
-  if (size.height() > area.height()) size = QSizeF(area.height() / kAspect, area.height());
+// The picture's largest place in the area with its proportions kept.
+QRectF Fitted(const QRectF& area, QSize picture) {
+  const double aspect = static_cast<double>(picture.height()) / picture.width();
+  QSizeF size(area.width(), area.width() * aspect);
+  if (size.height() > area.height()) size = QSizeF(area.height() / aspect, area.height());
   return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
+
+// A planning picture's size, for one that gives none.
+const QSize kPlanningSize(static_cast<int>(plan::kPictureWidth),
+                          static_cast<int>(plan::kPictureHeight));
 
 void Save(const QString& fileName, const QByteArray& bytes) {
   QSaveFile file(fileName);
@@ -38,6 +42,8 @@ SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
 
 void SvgPicture::SetPicture(const plan::Picture& picture) {
   svg_ = QByteArray::fromStdString(picture.svg);
+  const QSize own = svg_.isEmpty() ? QSize() : QSvgRenderer(svg_).defaultSize();
+  size_ = own.isEmpty() ? kPlanningSize : own;
   description_ = QString::fromStdString(picture.description);
   setAccessibleName(QString::fromStdString(picture.title));
   setAccessibleDescription(description_);
@@ -46,9 +52,7 @@ void SvgPicture::SetPicture(const plan::Picture& picture) {
 }
 
 QImage SvgPicture::Image() const {
-  QImage image(
-      QSize(2 * static_cast<int>(plan::kPictureWidth), 2 * static_cast<int>(plan::kPictureHeight)),
-      QImage::Format_ARGB32);
+  QImage image(2 * size_, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QSvgRenderer renderer(svg_);
   QPainter painter(&image);
@@ -72,11 +76,11 @@ void SvgPicture::Copy() const {
   QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-int SvgPicture::heightForWidth(int width) const { return static_cast<int>(width * kAspect + 0.5); }
-
-QSize SvgPicture::sizeHint() const {
-  return QSize(static_cast<int>(plan::kPictureWidth), static_cast<int>(plan::kPictureHeight));
+int SvgPicture::heightForWidth(int width) const {
+  return static_cast<int>(static_cast<double>(width) * size_.height() / size_.width() + 0.5);
 }
+
+QSize SvgPicture::sizeHint() const { return size_; }
 
 void SvgPicture::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -87,7 +91,7 @@ void SvgPicture::paintEvent(QPaintEvent*) {
     return;
   }
   QSvgRenderer renderer(svg_);
-  renderer.render(&painter, Fitted(QRectF(rect())));
+  renderer.render(&painter, Fitted(QRectF(rect()), size_));
 }
 
 const plot::Palette& PaletteFor(const QWidget* widget) {

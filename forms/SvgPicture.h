@@ -12,7 +12,7 @@
 namespace forms {
 
 // Shows a picture that the Qt-free libraries drew as SVG, scaled to the
-// widget with its proportions kept, and writes it as SVG or PNG or puts it
+// widget with the proportions of the SVG's own size kept, and writes it as SVG or PNG or puts it
 // on the clipboard. Its figures in words are the widget's accessible
 // description (and tooltip), for screen readers; an empty picture shows
 // why there is nothing to draw.
@@ -27,7 +27,8 @@ class SvgPicture : public QWidget {
   const QByteArray& Svg() const { return svg_; }
   QString Description() const { return description_; }
 
-  // At twice the picture's own size, so that it stays sharp when scaled.
+  // At twice the picture's own size, so that it stays sharp when scaled
+  // and at 200 %.
   QImage Image() const;
 
   // Write the file whole or not at all; a failure raises rtl::EFCreateError
@@ -46,6 +47,7 @@ class SvgPicture : public QWidget {
 
  private:
   QByteArray svg_;
+  QSize size_{640, 400};  // the SVG's own size
   QString description_;
 };
 

@@ -11,22 +11,19 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMimeData>
-#include <QPainter>
 #include <QPalette>
+#include <QPromise>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QSvgRenderer>
-#include <QSvgWidget>
 #include <QTableView>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +31,7 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SvgPicture.h"
 #include "meta/forest.h"
 #include "platform/exceptions.h"
 #include "plot/svg.h"
@@ -42,6 +40,9 @@
 TMetaanalyse* Metaanalyse = nullptr;
 
 namespace {
+
+// The forest plot's name for screen readers.
+constexpr char kForestTitle[] = "Forest plot";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -76,17 +77,6 @@ QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const 
   if (!offered.isEmpty()) dialog.selectFile(offered);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
-}
-
-// The picture at twice its own size, sharp on a page and at 200 % scaling.
-QImage PlotImage(const QByteArray& svg) {
-  QSvgRenderer renderer(svg);
-  QImage image(renderer.defaultSize() * 2, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  painter.end();
-  return image;
 }
 
 }  // namespace
@@ -175,9 +165,9 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   ui->Tabel->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui->Tabel->horizontalHeader()->setStretchLastSection(true);
 
-  plot_ = new QSvgWidget;
+  // Shown at its own size; the area scrolls.
+  plot_ = new forms::SvgPicture;
   plot_->setObjectName(QStringLiteral("Plot"));
-  plot_->setAccessibleName(QStringLiteral("Forest plot"));
   ui->PlotArea->setWidget(plot_);
 
   const auto on = [this](QPushButton* button, void (TMetaanalyse::*handler)()) {
@@ -247,13 +237,14 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
                      analysis_.result.studies.size() <= meta::kMaxForestStudies;
   if (drawn) {
     const meta::ForestInput input = table_.Forest(analysis_, sep);
-    svg_ = QByteArray::fromStdString(meta::ForestSvg(input, WindowPalette(this)));
+    const std::string svg = meta::ForestSvg(input, WindowPalette(this));
+    svg_ = QByteArray::fromStdString(svg);
     const meta::ForestLayout layout = meta::LayOutForest(input);
-    plot_->load(svg_);
+    plot_->SetPicture({kForestTitle, svg, lines.join(QLatin1Char('\n')).toStdString()});
     plot_->setFixedSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else {
     svg_.clear();
-    plot_->load(QByteArray());
+    plot_->SetPicture({kForestTitle, {}, {}});
     plot_->setFixedSize(1, 1);
   }
   if (!drawn && !analysis_.result.studies.empty()) {
@@ -289,10 +280,16 @@ bool TMetaanalyse::OpenFile(const QString& fileName) {
                      static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
     w->setEnabled(false);
   }
-  reading_.setFuture(QtConcurrent::run([data = std::move(*bytes)] {
-    return meta::ReadTable(
-        std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
-  }));
+  // On Qt's thread pool, so that the window answers while a large file is
+  // read; the watcher hands the result back on the window's thread.
+  auto promise = std::make_shared<QPromise<meta::ReadResult>>();
+  reading_.setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, data = std::move(*bytes)] {
+    promise->addResult(
+        meta::ReadTable(std::string_view(data.constData(), static_cast<std::size_t>(data.size()))));
+    promise->finish();
+  });
   return true;
 }
 
@@ -414,22 +411,16 @@ void TMetaanalyse::PngButtonClick() {
   if (svg_.isEmpty()) return;
   const QString chosen = PngDialog ? PngDialog(this, {}) : QString();
   if (chosen.isEmpty()) return;
-  const QImage image = PlotImage(svg_);
-  QSaveFile file(chosen);
-  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(chosen.toStdString());
-  if (!image.save(&file, "PNG") || !file.commit()) throw rtl::EWriteError();
+  plot_->SavePng(chosen);
 }
 
 void TMetaanalyse::SvgButtonClick() {
   if (svg_.isEmpty()) return;
   const QString chosen = SvgDialog ? SvgDialog(this, {}) : QString();
-  if (!chosen.isEmpty()) Write(chosen, svg_);
+  if (!chosen.isEmpty()) plot_->SaveSvg(chosen);
 }
 
 void TMetaanalyse::KopierButtonClick() {
   if (svg_.isEmpty()) return;
-  auto* mime = new QMimeData;
-  mime->setImageData(PlotImage(svg_));
-  mime->setData(QStringLiteral("image/svg+xml"), svg_);
-  QGuiApplication::clipboard()->setMimeData(mime);
+  plot_->Copy();
 }

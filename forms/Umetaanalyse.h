@@ -11,8 +11,11 @@
 #include "meta/csv.h"
 #include "meta/table.h"
 
-class QSvgWidget;
 class MetaTableModel;
+
+namespace forms {
+class SvgPicture;
+}
 
 namespace Ui {
 class TMetaanalyse;
@@ -95,7 +98,7 @@ class TMetaanalyse : public QWidget {
   meta::Table table_;
   meta::Analysis analysis_;
   MetaTableModel* model_ = nullptr;
-  QSvgWidget* plot_ = nullptr;
+  forms::SvgPicture* plot_ = nullptr;
   QByteArray svg_;
   QString fileName_;
   QString loadingName_;
