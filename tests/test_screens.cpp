@@ -14,6 +14,7 @@
 
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
@@ -40,6 +41,7 @@ class TestScreens : public QObject {
   void theScreenIsTheOneConfigured();
   void everyWindowIsWhollyOnTheScreen();
   void explanationWindowFitsAndScrolls();
+  void aboutWindowWhileTheProgramCloses();
   void fittedWithin_data();
   void fittedWithin();
 
@@ -94,6 +96,30 @@ void TestScreens::everyWindowIsWhollyOnTheScreen() {
   ExpectOnScreen(Resultat);
   QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button2"), Qt::LeftButton);
   ExpectOnScreen(Forklar);
+}
+
+// The About window stands in for the main window while the program closes,
+// centred over where it was.
+void TestScreens::aboutWindowWhileTheProgramCloses() {
+  ExpectOnScreen(window_);
+  // Nothing unsaved, so that no question comes first.
+  testsupport::Child<QPlainTextEdit>(Resultat, "RichEdit1")->clear();
+  QRect frame;
+  bool shown = false;
+  QTimer::singleShot(200, About, [&] {
+    shown = About->isVisible();
+    frame = About->frameGeometry();
+  });
+  // A whole period of its timer from now, so that a tick cannot end it first.
+  auto* tick = About->findChild<QTimer*>(QStringLiteral("Timer1"));
+  QVERIFY(tick);
+  tick->start(1000);
+  window_->close();
+  tick->start(3000);
+  QVERIFY(shown);
+  QVERIFY2(frame.size() != About->size(), "the platform gives the window no frame");
+  QVERIFY2(Area().contains(frame),
+           qPrintable("About at " + Describe(frame) + " on " + Describe(Area())));
 }
 
 // Designed with a client area of 783 x 756 at (309, 154): it moves up to
