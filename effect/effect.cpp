@@ -14,20 +14,18 @@
 #include <limits>
 #include <optional>
 
+#include "effect/boost_math.h"
 #include "effect/plan.h"
 
 namespace effect {
 namespace {
 
 namespace bm = boost::math;
-
-// Boost's errors throw (and are caught below, each giving one unavailable
-// figure). Doubles are not promoted to long double inside Boost: that would
-// be a slow software type on some targets and give other digits on each.
-using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
-using Normal = bm::normal_distribution<double, Policy>;
-using StudentT = bm::students_t_distribution<double, Policy>;
-using NoncentralT = bm::non_central_t_distribution<double, Policy>;
+// Boost's errors are caught below, each giving one unavailable figure.
+using boost_math::NoncentralT;
+using boost_math::Normal;
+using boost_math::Policy;
+using boost_math::StudentT;
 
 constexpr double kAlpha = 0.05;
 constexpr double kLowerTail = kAlpha / 2;

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <optional>
 
+#include "effect/boost_math.h"
+
 namespace effect {
 namespace {
 
 namespace bm = boost::math;
-// No error can arise for a finite argument; nothing is promoted.
-using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
-using Normal = bm::normal_distribution<double, Policy>;
+// No error can arise for a finite argument.
+using boost_math::Normal;
 
 }  // namespace
 

@@ -11,14 +11,15 @@
 #include <optional>
 #include <vector>
 
+#include "effect/boost_math.h"
+
 namespace effect {
 namespace {
 
 namespace bm = boost::math;
-
-// As in effect.cpp: errors throw (and are caught here), no long double.
-using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
-using Normal = bm::normal_distribution<double, Policy>;
+// Errors throw, and are caught here.
+using boost_math::Normal;
+using boost_math::Policy;
 
 // The most steps of widening a bracket and of narrowing it; 63 doublings
 // cover every 64-bit size.

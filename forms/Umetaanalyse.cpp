@@ -237,13 +237,11 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
                      analysis_.result.studies.size() <= meta::kMaxForestStudies;
   if (drawn) {
     const meta::ForestInput input = table_.Forest(analysis_, sep);
-    const std::string svg = meta::ForestSvg(input, WindowPalette(this));
-    svg_ = QByteArray::fromStdString(svg);
     const meta::ForestLayout layout = meta::LayOutForest(input);
-    plot_->SetPicture({kForestTitle, svg, lines.join(QLatin1Char('\n')).toStdString()});
+    plot_->SetPicture({kForestTitle, meta::ForestSvg(input, WindowPalette(this)),
+                       lines.join(QLatin1Char('\n')).toStdString()});
     plot_->setFixedSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else {
-    svg_.clear();
     plot_->SetPicture({kForestTitle, {}, {}});
     plot_->setFixedSize(1, 1);
   }
@@ -407,20 +405,22 @@ void TMetaanalyse::MoveCurrent(int by) {
 void TMetaanalyse::OpButtonClick() { MoveCurrent(-1); }
 void TMetaanalyse::NedButtonClick() { MoveCurrent(+1); }
 
+const QByteArray& TMetaanalyse::PlotSvg() const { return plot_->Svg(); }
+
 void TMetaanalyse::PngButtonClick() {
-  if (svg_.isEmpty()) return;
+  if (!plot_->HasPicture()) return;
   const QString chosen = PngDialog ? PngDialog(this, {}) : QString();
   if (chosen.isEmpty()) return;
   plot_->SavePng(chosen);
 }
 
 void TMetaanalyse::SvgButtonClick() {
-  if (svg_.isEmpty()) return;
+  if (!plot_->HasPicture()) return;
   const QString chosen = SvgDialog ? SvgDialog(this, {}) : QString();
   if (!chosen.isEmpty()) plot_->SaveSvg(chosen);
 }
 
 void TMetaanalyse::KopierButtonClick() {
-  if (svg_.isEmpty()) return;
+  if (!plot_->HasPicture()) return;
   plot_->Copy();
 }

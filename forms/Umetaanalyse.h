@@ -52,7 +52,7 @@ class TMetaanalyse : public QWidget {
   void SaveToFile(const QString& fileName);
 
   // The forest plot as SVG text (empty when there is none).
-  const QByteArray& PlotSvg() const { return svg_; }
+  const QByteArray& PlotSvg() const;
 
   const meta::Table& Table() const { return table_; }
 
@@ -99,7 +99,6 @@ class TMetaanalyse : public QWidget {
   meta::Analysis analysis_;
   MetaTableModel* model_ = nullptr;
   forms::SvgPicture* plot_ = nullptr;
-  QByteArray svg_;
   QString fileName_;
   QString loadingName_;
   QFutureWatcher<meta::ReadResult> reading_;

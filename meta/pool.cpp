@@ -10,15 +10,15 @@
 #include <limits>
 #include <string>
 
+#include "effect/boost_math.h"
+
 namespace meta {
 namespace {
 
 namespace bm = boost::math;
-// Doubles stay doubles inside Boost, as in effect/.
-using Policy = bm::policies::policy<bm::policies::promote_double<false>>;
-using Normal = bm::normal_distribution<double, Policy>;
-using StudentT = bm::students_t_distribution<double, Policy>;
-using ChiSquared = bm::chi_squared_distribution<double, Policy>;
+using effect::boost_math::ChiSquared;
+using effect::boost_math::Normal;
+using effect::boost_math::StudentT;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -111,21 +111,26 @@
     $("Resultat").scrollIntoView({block: "nearest"});
   };
 
+  // The answer's bytes, which the core left in its memory, as a downloaded file.
+  const downloadAnswer = (start, type, name) => {
+    const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+
   const saveLog = async () => {
     if (!core || ended) return;
     const text = $("RichEdit1").value;
     const question = core.ccall("vimra_save_question", "string", ["string"], [text]);
     if (question && !(await messageBox(title, question, true))) return;
-    const start = core.ccall("vimra_log_file", "number", ["string"], [text]);
-    const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
-    const url = URL.createObjectURL(new Blob([bytes], {type: "text/plain;charset=windows-1252"}));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = kLogFileName;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    downloadAnswer(core.ccall("vimra_log_file", "number", ["string"], [text]),
+                   "text/plain;charset=windows-1252", kLogFileName);
   };
 
   // ------------------------------------------------------------ details
@@ -228,16 +233,8 @@
     },
 
     GemButton() {
-      const start = core.ccall("vimra_meta_csv", "number", [], []);
-      const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
-      const url = URL.createObjectURL(new Blob([bytes], {type: "text/csv;charset=utf-8"}));
-      const link = document.createElement("a");
-      link.href = url;
-      link.download = kMetaFileName;
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(url), 60000);
+      downloadAnswer(core.ccall("vimra_meta_csv", "number", [], []), "text/csv;charset=utf-8",
+                     kMetaFileName);
     },
 
     MetodeBox: () => {
