@@ -34,10 +34,6 @@ bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::functi
   }
 }
 
-QString ErrorBoxText(const QString& message) {
-  return QString::fromStdString(core::ErrorBoxText(message.toStdString()));
-}
-
 void ShowException(const std::exception& error) {
   const QString text = QString::fromStdString(core::ErrorBoxText(error));
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {

@@ -17,9 +17,6 @@ namespace forms {
 
 inline constexpr const char* kApplicationTitle = core::kApplicationTitle;
 
-// The box's text (core::ErrorBoxText).
-QString ErrorBoxText(const QString& message);
-
 // A modal box with the error icon and an OK button, in plain text: the
 // message may quote what the user typed.
 // Before the program closes with work not saved: asks whether to save it

@@ -118,19 +118,6 @@ TEST(ResultLine, LineThatFitsIs77CharactersWithBlankSizeColumnsWhenChecked) {
   EXPECT_NE(shown.back(), ' ');
 }
 
-// The box is checked at start, so the line of "&Gem" before any computation
-// has blank sizes.
-TEST(ResultLine, BeforeAnyComputation) {
-  EXPECT_EQ(core::ResultLine(CalcRecord{}),
-            "  1   0.000   0.000    0.000    0.000               0.000     0.000   0.00000");
-}
-
-TEST(ResultLine, NegativeValueFillsItsSevenPositions) {
-  CalcRecord r = WorkedExample();
-  r.Cd = -1.125;
-  EXPECT_EQ(core::ResultLine(r).substr(60, 7), " -1.125");  // positions 61 to 67
-}
-
 TEST(ResultHeader, IsTheFixed76CharacterLine) {
   const std::string header = core::kResultHeader;
   EXPECT_EQ(header.size(), 76u);

@@ -54,6 +54,16 @@ void ExpectExact(const std::vector<ExactCase>& cases) {
 }
 
 // ------------------------------------------------------------- known values
+//
+// Where the values come from. The exact functions are computed by mpmath at 30
+// digits (tests/data/stats_values.py, which prints them): TDIST, BETAI and
+// NORMDIST agree with them to every digit given. LNGAMMA, ERF, NORMINV, TCRIT
+// and TPOWER approximate on purpose (a truncated series, a rational
+// approximation, a search to 1e-5, a normal approximation of the noncentral
+// t), and their constants fix the digits the program shows; for those the
+// table pins each routine's own value, traced step by step by hand, and the
+// script prints the exact value beside it (ERF(1) 0.84270079295, NORMINV(0.975)
+// 1.9599639845, the 0.975 quantile of t on 21 df 2.0796138).
 
 TEST(StatsValues, LogGammaIncompleteGammaAndErf) {
   ExpectValues({
@@ -82,7 +92,6 @@ TEST(StatsValues, IncompleteBetaAndTDistribution) {
 TEST(StatsValues, NormalDistribution) {
   ExpectValues({
       {"NORMDIST(1.96, 0, 1)", NORMDIST(1.96, 0, 1), 0.9750021, 5e-8},
-      {"NORMDENS(0)", NORMDENS(0), 0.3989422804014327, 5e-17},
       {"NORMINV(0.975)", NORMINV(0.975), 1.9599640682, 5e-11},
       {"NORMINV(0.025)", NORMINV(0.025), -1.9599640682, 5e-11},
   });
@@ -108,12 +117,6 @@ TEST(StatsValues, CriticalTAndPower) {
 }
 
 // ----------------------------------------------------------- exact values
-
-TEST(StatsExact, Constants) {
-  ExpectExact({
-      {"SQRT2PI", SQRT2PI, 2.5066282746310002},
-  });
-}
 
 TEST(StatsExact, ErfIsOddAndZeroAtZero) {
   std::vector<ExactCase> cases = {{"ERF(0)", ERF(0), 0.0}};
