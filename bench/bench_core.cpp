@@ -27,12 +27,12 @@ using namespace core::Control;
 
 class Window : public core::Controls {
  public:
-  bool firstPage = true;
+  int page = core::kBasisDataPage;
   std::array<std::string, core::kEdits.size()> texts{};
   std::array<bool, core::kCheckBoxes.size()> checked{};
   std::array<int, core::kRadioGroups.size()> itemIndex{};
 
-  bool FirstPageActive() const override { return firstPage; }
+  int ActivePage() const override { return page; }
   std::string Text(Edit edit) const override { return texts[edit.index]; }
   void SetText(Edit edit, const std::string& text) override { texts[edit.index] = text; }
   bool Checked(CheckBox checkBox) const override { return checked[checkBox.index]; }
@@ -82,7 +82,7 @@ Window OneGroupGauss() {
 
 Window FromTValue() {
   Window w;
-  w.firstPage = false;
+  w.page = core::kTValuePage;
   w.Type(Edit11, "2,5");
   w.Type(Edit12, "30");
   w.Check(CheckBox2);

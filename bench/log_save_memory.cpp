@@ -24,6 +24,7 @@
 #include "core/resultlog.h"
 #include "forms/Design.h"
 #include "forms/Uresultat.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -67,16 +68,7 @@ int main(int argc, char** argv) {
   const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("log.txt");
 
   TResultat window;
-  core::CalcRecord record;
-  record.mA = 10.5;
-  record.mB = 8.25;
-  record.sdA = 2;
-  record.sdB = 2;
-  record.nA = 20;
-  record.nB = 20;
-  record.sd = 2;
-  record.Cd = 1.125;
-  record.signif = 0.0012345;
+  core::CalcRecord record = testsupport::WorkedExample();
   for (int i = 0; i < lines; ++i) {
     record.SizeAGiven = record.SizeBGiven = i % 2 != 0;
     for (const std::string& line : core::LinesToAppend(record))

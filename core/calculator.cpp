@@ -424,7 +424,7 @@ effect::Inputs ComputeFromTValue(Controls& window, CalcRecord& record) {
 
 // Gives the inputs of the computation, for the details of it.
 effect::Inputs Compute(Controls& window, CalcRecord& record) {
-  if (!window.FirstPageActive()) return ComputeFromTValue(window, record);
+  if (window.ActivePage() == kTValuePage) return ComputeFromTValue(window, record);
   ReadFirstTab(window, record);
   RequireDispersions(record);
   if (Real(record.sdB) > 0.0) return ComputeTwoGroups(window, record);
@@ -438,7 +438,7 @@ class OutputTracker final : public Controls {
  public:
   explicit OutputTracker(Controls& window) : window_(window) {}
 
-  bool FirstPageActive() const override { return window_.FirstPageActive(); }
+  int ActivePage() const override { return window_.ActivePage(); }
   std::string Text(Edit edit) const override { return window_.Text(edit); }
   void SetText(Edit edit, const std::string& text) override {
     window_.SetText(edit, text);

@@ -30,12 +30,18 @@ namespace core {
 class Controls {
  public:
   virtual ~Controls() = default;
-  virtual bool FirstPageActive() const = 0;       // "Basis data" is the active tab
+  virtual int ActivePage() const = 0;             // PageControl1's active tab (kBasisDataPage …)
   virtual std::string Text(Edit edit) const = 0;  // UTF-8
   virtual void SetText(Edit edit, const std::string& text) = 0;
   virtual bool Checked(CheckBox checkBox) const = 0;
   virtual int ItemIndex(RadioGroup radioGroup) const = 0;
   virtual char DecimalSeparator() const = 0;  // the user's regional one
+};
+
+// PageControl1's tabs, by index: a third tab adds an index, not a new question.
+enum Page : int {
+  kBasisDataPage = 0,  // "Basis data": the summary of one or two groups
+  kTValuePage = 1,     // a published t value
 };
 
 // What Edit3 and Edit4 hold.

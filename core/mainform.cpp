@@ -44,7 +44,7 @@ std::string DispersionAccessibleName(std::int32_t dispersionMode, char group) {
 class MainForm::Reading final : public Controls {
  public:
   explicit Reading(MainForm& form) : form_(form) {}
-  bool FirstPageActive() const override { return form_.tab_ == 0; }
+  int ActivePage() const override { return form_.tab_; }
   std::string Text(Edit edit) const override { return form_.view_.Text(edit); }
   void SetText(Edit edit, const std::string& text) override { form_.view_.SetText(edit, text); }
   bool Checked(CheckBox box) const override { return form_.Checked(box); }

@@ -53,7 +53,7 @@ struct Named {
 // order, so a test sees what was written, in which order, and what was read.
 class FakeWindow : public core::Controls {
  public:
-  bool firstPage = true;
+  int page = core::kBasisDataPage;
   char separator = '.';
   std::map<Edit, std::string> texts;
   std::map<CheckBox, bool> checked;
@@ -61,7 +61,7 @@ class FakeWindow : public core::Controls {
   std::vector<std::pair<Edit, std::string>> writes;
   mutable std::vector<std::string_view> reads;
 
-  bool FirstPageActive() const override { return firstPage; }
+  int ActivePage() const override { return page; }
   std::string Text(Edit edit) const override {
     reads.push_back(core::Name(edit));
     const auto it = texts.find(edit);
@@ -164,7 +164,7 @@ const std::pair<Edit, const char*> kPreviousOutputs[] = {
 FakeWindow MakeWindow(const Inputs& in, char separator) {
   FakeWindow w;
   w.separator = separator;
-  w.firstPage = in.page == Page::BasisData;
+  w.page = in.page == Page::BasisData ? core::kBasisDataPage : core::kTValuePage;
   const std::pair<Edit, const char*> typed[] = {
       {Edit1, in.mA}, {Edit2, in.mB}, {Edit3, in.dispA}, {Edit4, in.dispB}, {Edit5, in.nA},
       {Edit6, in.nB}, {Edit11, in.t}, {Edit12, in.df},   {Edit13, in.n1},   {Edit14, in.n2},
