@@ -28,7 +28,12 @@ for path in TwoGroupsStudent:TwoGroupsPlain TwoGroupsGauss:TwoGroupsPlain \
   OneGroupStudentSearched:OneGroupPlain OneGroupStudentTable:OneGroupPlain \
   OneGroupGauss:OneGroupPlain FromTValue:FromTValuePlain; do
   name=${path%%:*}
-  checked=$(per_call "BM_$name" 'core::Button3Click(core::Controls&, core::CalcRecord&)')
+  checked=$(per_call "BM_$name" 'core::Button3Click(core::Controls&, core::CalcRecord&, std::optional<effect::Inputs>&)')
   floor=$(per_call "Floor/${name}_PlainFloor" "::${path##*:}(")
+  # A renamed function or benchmark finds nothing: say so rather than print 0.
+  if [[ -z $checked || -z $floor || $checked -eq 0 || $floor -eq 0 ]]; then
+    echo "core_instructions.sh: no count for $name (checked '${checked}', floor '${floor}')" >&2
+    exit 1
+  fi
   printf '%-24s %10d %10d %6.3f\n' "$name" "$checked" "$floor" "$(echo "$checked / $floor" | bc -l)"
 done
