@@ -4,6 +4,7 @@
 // Static initialisation, the constant SQRT2PI of the statistical functions
 // among it, has run before main.
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <iostream>
@@ -18,8 +19,9 @@
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
+  std::optional<std::string> metaFile;
   if (const std::optional<int> exitCode =
-          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
+          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr, &metaFile)) {
     return *exitCode;
   }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     windows.emplace();
 
     Vimra->show();
+    if (metaFile) windows->ShowMetaanalyse(QFile::decodeName(metaFile->c_str()));
     windows->PrepareWhenIdle();
     QApplication::exec();
   } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace forms {
 
@@ -18,8 +19,12 @@ const char* UsageText();
 // after an unknown option or an argument, which is named on `err` with the
 // usage text. "plan" as the first argument hands the rest of the line to
 // the planning command (plan/command.h), which answers it with its own exit
-// code. Returns nothing when the program is to open its windows.
+// code; so does "meta" (meta/command.h), except that "meta FILE --window"
+// returns nothing and sets `metaWindowFile` (when given) to FILE, for the
+// meta-analysis window to open it. Returns nothing when the program is to
+// open its windows.
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err);
+                                     std::ostream& err,
+                                     std::optional<std::string>* metaWindowFile = nullptr);
 
 }  // namespace forms

@@ -17,7 +17,6 @@
 #include <QPalette>
 #include <QPromise>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
@@ -31,6 +30,7 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SafeSave.h"
 #include "forms/SvgPicture.h"
 #include "meta/forest.h"
 #include "platform/exceptions.h"
@@ -59,12 +59,6 @@ std::optional<QByteArray> ReadAll(const QString& fileName) {
   QByteArray bytes = file.readAll();
   if (file.error() != QFile::NoError) return std::nullopt;
   return bytes;
-}
-
-void Write(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(fileName.toStdString());
-  if (file.write(bytes) != bytes.size() || !file.commit()) throw rtl::EWriteError();
 }
 
 QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const QString& filter,
@@ -342,7 +336,7 @@ void TMetaanalyse::PasteText(const QString& text) {
 
 void TMetaanalyse::SaveToFile(const QString& fileName) {
   const std::string bytes = meta::WriteTable(table_.studies(), forms::UserDecimalSeparator());
-  Write(fileName, QByteArray::fromStdString(bytes));
+  forms::SaveFile(fileName, QByteArray::fromStdString(bytes));
   table_.MarkSaved();
   fileName_ = fileName;
 }
