@@ -19,9 +19,9 @@
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
-  std::optional<std::string> metaFile;
+  forms::WindowRequest asked;
   if (const std::optional<int> exitCode =
-          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr, &metaFile)) {
+          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
     return *exitCode;
   }
 
@@ -46,7 +46,12 @@ int main(int argc, char** argv) {
     windows.emplace();
 
     Vimra->show();
-    if (metaFile) windows->ShowMetaanalyse(QFile::decodeName(metaFile->c_str()));
+    // "Vimra2 plan --window", "Vimra2 meta [FILE] --window" (the desktop's
+    // actions).
+    if (asked.window == forms::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
+    if (asked.window == forms::WindowRequest::Window::Meta) {
+      windows->ShowMetaanalyse(asked.file ? QFile::decodeName(asked.file->c_str()) : QString());
+    }
     windows->PrepareWhenIdle();
     QApplication::exec();
   } catch (const std::exception& error) {

@@ -39,6 +39,9 @@ class TVimra : public QWidget {
   // The planning window, once it has been opened.
   TPlanlaeg* Planlaeg() const { return planlaeg_.get(); }
 
+  // The planning window, starting from the last computation (Ctrl+Shift+P).
+  void ShowPlanlaeg();
+
   // What Ctrl+Shift+M runs: shows the meta-analysis window, which
   // forms::Windows owns.
   void SetMetaAction(std::function<void()> action) { metaAction_ = std::move(action); }
@@ -60,7 +63,6 @@ class TVimra : public QWidget {
   void ShowDetaljer();
   void FollowInDetaljer();
   void ConnectOutputsToDetaljer();
-  void ShowPlanlaeg();
   void ConnectHandlers();
   void MakeRadioGroups();
   void InstallKeyboardRoutes();

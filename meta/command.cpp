@@ -100,7 +100,7 @@ void PrintStudies(const std::vector<Study>& studies, const Result& r, std::ostre
 
 const char* MetaUsageText() {
   return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies] [--svg UD]\n"
-         "      Vimra2 meta FIL --window\n"
+         "      Vimra2 meta [FIL] --window\n"
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
          "\n"
@@ -114,7 +114,7 @@ const char* MetaUsageText() {
          "  --studies         skriv tabellen over studierne i stedet: study, g, var_g,\n"
          "                    ci_low, ci_high, w_fe, w_re (vægte i procent)\n"
          "  --svg UD          skriv også forest plot som SVG i filen UD\n"
-         "  --window          åbn metaanalysevinduet med filen i stedet\n"
+         "  --window          åbn metaanalysevinduet (med filen) i stedet\n"
          "  -h, --help        vis denne hjælp og afslut\n"
          "  --                slut på tilvalgene: det næste er filen\n"
          "\n"

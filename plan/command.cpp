@@ -285,6 +285,7 @@ const char* PlanUsageText() {
          "                   mellem betingelserne, og d_z = D/sqrt(2(1-R))\n"
          "  --svg FIL        skriv styrkekurven (uden --d: sensitivitetskurven) som SVG,\n"
          "                   med brugerens decimaltegn\n"
+         "  --window         alene: åbn programmet med planlægningsvinduet\n"
          "  -h, --help       vis denne hjælp og afslut\n"
          "  --               slut på tilvalgene\n"
          "\n"

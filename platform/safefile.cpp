@@ -3,7 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+
+#include <random>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +41,35 @@ std::filesystem::path Resolved(const std::filesystem::path& name) {
   return path;
 }
 
+#if defined(_WIN32)
+// Windows keeps no modes to carry over and has no mkstemp; _commit is its
+// fsync.
+int OpenTemporary(std::string& pattern) {
+  std::random_device random;
+  const std::string stem = pattern.substr(0, pattern.size() - 6);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pattern = stem + std::to_string(random() % 1000000);
+    const int fd =
+        ::_open(pattern.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+int Sync(int fd, const std::string&) { return ::_commit(fd); }
+int WriteSome(int fd, const char* data, std::size_t size) {
+  return ::_write(fd, data, static_cast<unsigned>(size < (1U << 30) ? size : (1U << 30)));
+}
+int Close(int fd) { return ::_close(fd); }
+bool Writable(const std::string& file) { return ::_access(file.c_str(), 2) == 0; }
+#else
+int OpenTemporary(std::string& pattern) {
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  pattern = buffer.data();
+  return fd;
+}
+
 // What a new file gets from the system: read and write as the umask allows.
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
@@ -42,12 +77,27 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The earlier file's mode (or a new file's), then the bytes on the disk.
+int Sync(int fd, const std::string& target) {
+  struct stat earlier {};
+  const mode_t mode =
+      ::stat(target.c_str(), &earlier) == 0 ? earlier.st_mode & 07777 : NewFileMode();
+  if (::fchmod(fd, mode) != 0) return -1;
+  return ::fsync(fd);
+}
+ssize_t WriteSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+int Close(int fd) { return ::close(fd); }
+bool Writable(const std::string& file) { return ::access(file.c_str(), W_OK) == 0; }
+#endif
+
 }  // namespace
 
 std::string SystemErrorText(int error) {
   switch (error) {
-    case ENOSPC:
+#if defined(EDQUOT)
     case EDQUOT:
+#endif
+    case ENOSPC:
       return "disken er fuld";
     case EACCES:
     case EPERM:
@@ -68,6 +118,8 @@ std::string SystemErrorText(int error) {
       return "modtageren er lukket";
     case EIO:
       return "inddata/uddata-fejl";
+    case EFBIG:
+      return "filen er for stor";
     default:
       return std::strerror(error);
   }
@@ -86,30 +138,28 @@ EWriteError::EWriteError(const std::string& fileName, int error)
 SafeFile::SafeFile(const std::string& target) : name_(target) {
   const std::filesystem::path resolved = Resolved(target);
   target_ = resolved.string();
-  struct stat info {};
-  if (::stat(target_.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw EFCreateError(name_, EISDIR);
-    if (::access(target_.c_str(), W_OK) != 0) throw EFCreateError(name_, errno);
+  std::error_code ec;
+  if (std::filesystem::is_directory(resolved, ec)) throw EFCreateError(name_, EISDIR);
+  if (std::filesystem::exists(resolved, ec) && !Writable(target_)) {
+    throw EFCreateError(name_, errno);
   }
   // A short name whatever the target's: one derived from it would be too
   // long for names near the file system's limit.
   const std::filesystem::path folder = resolved.parent_path();
-  std::string pattern = (folder.empty() ? std::string(".") : folder.string()) + "/.Vimra2-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  fd_ = ::mkstemp(buffer.data());
+  std::string name = (folder.empty() ? std::string(".") : folder.string()) + "/.Vimra2-XXXXXX";
+  fd_ = OpenTemporary(name);
   if (fd_ < 0) throw EFCreateError(name_, errno);
-  temporary_ = buffer.data();
+  temporary_ = name;
 }
 
 SafeFile::~SafeFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (fd_ >= 0) Close(fd_);
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
 }
 
 void SafeFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    const auto written = WriteSome(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       throw EWriteError(name_, errno);
@@ -119,14 +169,14 @@ void SafeFile::Write(std::string_view bytes) {
 }
 
 void SafeFile::Commit() {
-  struct stat earlier {};
-  const mode_t mode =
-      ::stat(target_.c_str(), &earlier) == 0 ? earlier.st_mode & 07777 : NewFileMode();
-  if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) throw EWriteError(name_, errno);
+  if (Sync(fd_, target_) != 0) throw EWriteError(name_, errno);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) throw EWriteError(name_, errno);
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) throw EWriteError(name_, errno);
+  if (Close(fd) != 0) throw EWriteError(name_, errno);
+  // Replaces the target on every system (std::rename does not on Windows).
+  std::error_code ec;
+  std::filesystem::rename(temporary_, target_, ec);
+  if (ec) throw EWriteError(name_, ec.default_error_condition().value());
   temporary_.clear();
 }
 

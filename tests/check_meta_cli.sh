@@ -120,7 +120,7 @@ check "-- ends the options" 0 normand1999.DL.expected "" --method DL -- normand1
 check "--svg without a file name" 2 "" "usage: Vimra2 meta: --svg mangler et filnavn" normand1999.csv --svg
 check "--window with another option" 2 "" \
   "usage: Vimra2 meta: --window tager kun en fil, ikke --knha" normand1999.csv --window --knha
-check "--window without a file" 2 "" "usage: Vimra2 meta: --window mangler en fil" --window
+check "--window with standard input" 2 "" "usage: Vimra2 meta: --window tager kun en fil, ikke -" - --window
 
 # --svg: the figures as without it, and the forest plot with a row per study.
 check "--svg writes the forest plot" 0 normand1999.REML.expected "" normand1999.csv --svg "$work/forest.svg"

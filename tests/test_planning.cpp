@@ -301,6 +301,27 @@ TEST(PlanningForm, StartsFromTheLastComputation) {
   EXPECT_EQ(input.nA, "");
 }
 
+// Paired measurements are counted in pairs, in the form and the picture
+// (34 pairs: the paired example of check_cli.sh, R pwr).
+TEST(PlanningPictures, PairedCountsPairs) {
+  for (const FormDesign design : {FormDesign::PairedDz, FormDesign::PairedWithR}) {
+    const plan::FormShape shape = plan::ShapeOf(design);
+    EXPECT_EQ(shape.nACaption, "Mindste antal par");
+    EXPECT_EQ(shape.totalCaption, "Antal par");
+  }
+  EXPECT_EQ(plan::ShapeOf(FormDesign::TwoGroups).totalCaption, "Antal i alt");
+  EXPECT_EQ(plan::ShapeOf(FormDesign::OneGroup).totalCaption, "Antal i alt");
+  effect::Plan paired;
+  paired.design = effect::PlanDesign::Paired;
+  paired.r = 0.5;
+  const plan::Picture picture =
+      plan::PowerCurve(paired, 0.5, std::nullopt, ',', plot::LightPalette());
+  EXPECT_HAS(picture.svg, ">Antal par</text>");
+  EXPECT_HAS(picture.svg, ">Styrke mod antal par ved d = 0,50");
+  EXPECT_HAS(picture.description, "nås ved 34 par (34)");
+  EXPECT_EQ(picture.description.find("i alt"), std::string::npos);
+}
+
 // The pictures: their data and their texts.
 TEST(PlanningPictures, PowerCurve) {
   const plan::Picture picture =
