@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/CommandLine.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "forms/Design.h"
 #include "meta/command.h"
 #include "plan/command.h"
+#include "platform/safefile.h"
 
 namespace forms {
 
@@ -37,6 +39,16 @@ const char* UsageText() {
 }
 
 namespace {
+
+// 0, or 1 with a message when the output could not be written (a full
+// disk, a closed standard output).
+int Flushed(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return 0;
+  err << "Vimra2: " << rtl::OutputProblem(errno) << '\n' << std::flush;
+  return 1;
+}
 
 // Whether "--window" is among the options (before "--"), and no help is
 // asked for.
@@ -94,12 +106,12 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
-      out << UsageText() << std::flush;
-      return 0;
+      out << UsageText();
+      return Flushed(out, err);
     }
     if (argument == "--version") {
-      out << VersionText() << '\n' << std::flush;
-      return 0;
+      out << VersionText() << '\n';
+      return Flushed(out, err);
     }
     err << "Vimra2: " << (argument.starts_with('-') ? "ukendt tilvalg: " : "uventet argument: ")
         << argument << "\n\n"

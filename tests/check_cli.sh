@@ -133,6 +133,8 @@ check_unwritable() {
   fi
   rm -f "$err"
 }
+check_unwritable "--version on a full disk" full --version
+check_unwritable "--help with stdout closed" closed --help
 check_unwritable "plan: stdout on a full disk" full plan --d 0.5 --power 0.8
 check_unwritable "plan: stdout closed" closed plan --d 0.5 --power 0.8
 check_unwritable "plan: --help on a full disk" full plan --help
