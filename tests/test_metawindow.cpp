@@ -395,6 +395,13 @@ void TestMetaWindow::savesOnAFullDiskFailAndKeepTheFiles() {
     QCOMPARE(saved.readAll().toStdString(), earlier);
   }
   QVERIFY(meta_->Table().modified());
+
+  // Closing with "Gem" onto the full disk says why and keeps the program.
+  meta_->SaveDialog = [&](QWidget*, const QString&) { return file("studier.csv"); };
+  BoxAnswerer boxes({QMessageBox::Save, QMessageBox::Ok});
+  QVERIFY(!meta_->MayCloseProgram(nullptr));
+  QCOMPARE(boxes.LastText(), "Kan ikke skrive filen " + file("studier.csv") + ": disken er fuld.");
+  QVERIFY(meta_->Table().modified());
 }
 
 // A 250-byte name in the status line once widened the window beyond the
