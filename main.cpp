@@ -4,6 +4,7 @@
 // Static initialisation, the constant SQRT2PI of the statistical functions
 // among it, has run before main.
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <iostream>
@@ -18,8 +19,9 @@
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
+  forms::WindowRequest asked;
   if (const std::optional<int> exitCode =
-          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr)) {
+          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
     return *exitCode;
   }
 
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
     windows.emplace();
 
     Vimra->show();
+    // "Vimra2 plan --window", "Vimra2 meta [FILE] --window" (the desktop's
+    // actions).
+    if (asked.window == forms::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
+    if (asked.window == forms::WindowRequest::Window::Meta) {
+      windows->ShowMetaanalyse(asked.file ? QFile::decodeName(asked.file->c_str()) : QString());
+    }
     windows->PrepareWhenIdle();
     QApplication::exec();
   } catch (const std::exception& error) {

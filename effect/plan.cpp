@@ -101,6 +101,12 @@ std::int64_t LargestFirstSize(const Plan& plan) {
   return n;
 }
 
+// z_(1-alpha/tails), from the upper tail: 1 - alpha/tails rounds to 1 for
+// alpha/tails below 2^-54, whose quantile is infinite.
+double UpperQuantile(const Plan& plan) {
+  return bm::quantile(bm::complement(Normal(), plan.alpha / plan.tails));
+}
+
 }  // namespace
 
 double TestedEffect(const Plan& plan, double d) { return std::fabs(d) / EffectScale(plan); }
@@ -142,8 +148,7 @@ APriori SmallestSizes(const Plan& plan, double d) {
   };
 
   try {
-    const double z =
-        bm::quantile(Normal(), 1 - plan.alpha / plan.tails) + bm::quantile(Normal(), plan.target);
+    const double z = UpperQuantile(plan) + bm::quantile(Normal(), plan.target);
     const double perGroup = TwoGroups(plan) ? 1 + 1 / plan.ratio : 1;
     const double guess = perGroup * (z / effect) * (z / effect);
     const std::int64_t start =
@@ -218,8 +223,7 @@ Figure SmallestEffect(const Plan& plan, const Sizes& sizes) {
   try {
     double a = 0;
     double fa = plan.alpha - plan.target;
-    double b =
-        bm::quantile(Normal(), 1 - plan.alpha / plan.tails) + bm::quantile(Normal(), plan.target);
+    double b = UpperQuantile(plan) + bm::quantile(Normal(), plan.target);
     if (!(b > 0)) b = 1;
     double fb = excess(b);
     for (int i = 0; fb < 0; ++i) {

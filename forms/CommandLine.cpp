@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/CommandLine.h"
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "forms/Design.h"
 #include "meta/command.h"
 #include "plan/command.h"
+#include "platform/safefile.h"
 
 namespace forms {
 
@@ -16,8 +19,11 @@ const char* UsageText() {
   return "Brug: Vimra2 [TILVALG]\n"
          "      Vimra2 plan TILVALG...\n"
          "      Vimra2 meta FIL [TILVALG...]\n"
+         "      Vimra2 plan --window\n"
+         "      Vimra2 meta [FIL] --window\n"
          "Beregner Cohens d, effect-size r, power og signifikans ud fra summariske data.\n"
-         "Uden tilvalg åbnes programmets vindue.\n"
+         "Uden tilvalg åbnes programmets vindue. Dér åbner Ctrl+Shift+P planlægningen\n"
+         "og Ctrl+Shift+M metaanalysen.\n"
          "\n"
          "Tilvalg:\n"
          "  -h, --help     vis denne hjælp og afslut\n"
@@ -25,31 +31,87 @@ const char* UsageText() {
          "\n"
          "Kommandoer:\n"
          "  plan           planlæg en undersøgelse: antal, mindste effekt, power\n"
-         "                 (Vimra2 plan --help)\n"
-         "  meta FIL       metaanalyse af studierne i en CSV-fil (Vimra2 meta --help)\n"
+         "                 (Vimra2 plan --help); plan --window åbner planlægningsvinduet\n"
+         "  meta FIL       metaanalyse af studierne i en CSV-fil (Vimra2 meta --help);\n"
+         "                 meta [FIL] --window åbner metaanalysevinduet (med filen)\n"
          "\n"
          "Se også: man Vimra2\n";
 }
 
+namespace {
+
+// 0, or 1 with a message when the output could not be written (a full
+// disk, a closed standard output).
+int Flushed(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return 0;
+  err << "Vimra2: " << rtl::OutputProblem(errno) << '\n' << std::flush;
+  return 1;
+}
+
+// Whether "--window" is among the options (before "--"), and no help is
+// asked for.
+bool AsksForWindow(const std::vector<std::string_view>& rest) {
+  bool window = false;
+  for (const std::string_view a : rest) {
+    if (a == "--") break;
+    if (a == "-h" || a == "--help") return false;
+    window = window || a == "--window";
+  }
+  return window;
+}
+
+// "Vimra2 meta [FILE] --window": the window and the file, or the exit code
+// of a line that asks for more than the window can do.
+std::optional<int> MetaWindowLine(const std::vector<std::string_view>& rest, std::ostream& err,
+                                  WindowRequest& request) {
+  request.window = WindowRequest::Window::Meta;
+  bool optionsEnded = false;
+  for (const std::string_view a : rest) {
+    if (!optionsEnded && a == "--window") continue;
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+    } else if ((optionsEnded || !a.starts_with('-')) && !request.file && a != "-") {
+      request.file = std::string(a);
+    } else {
+      request = {};
+      err << "Vimra2 meta: --window tager kun en fil, ikke " << a << "\n\n"
+          << meta::MetaUsageText() << std::flush;
+      return 2;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err) {
-  // Subcommands: the rest of the line is theirs.
+                                     std::ostream& err, WindowRequest* window) {
+  // Subcommands: the rest of the line is theirs. Their pictures take the
+  // user's decimal separator, as the windows' do.
   if (argc > 1 && std::string_view(argv[1]) == "plan") {
-    return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err);
+    if (window && argc == 3 && std::string_view(argv[2]) == "--window") {
+      window->window = WindowRequest::Window::Plan;
+      return std::nullopt;
+    }
+    return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err,
+                                UserDecimalSeparator());
   }
   if (argc >= 2 && std::string_view(argv[1]) == "meta") {
     const std::vector<std::string_view> rest(argv + 2, argv + argc);
-    return meta::RunMetaCommand(rest, out, err);
+    if (window && AsksForWindow(rest)) return MetaWindowLine(rest, err, *window);
+    return meta::RunMetaCommand(rest, out, err, UserDecimalSeparator());
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
-      out << UsageText() << std::flush;
-      return 0;
+      out << UsageText();
+      return Flushed(out, err);
     }
     if (argument == "--version") {
-      out << VersionText() << '\n' << std::flush;
-      return 0;
+      out << VersionText() << '\n';
+      return Flushed(out, err);
     }
     err << "Vimra2: " << (argument.starts_with('-') ? "ukendt tilvalg: " : "uventet argument: ")
         << argument << "\n\n"

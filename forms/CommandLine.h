@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace forms {
 
@@ -18,8 +19,15 @@ const char* UsageText();
 // after an unknown option or an argument, which is named on `err` with the
 // usage text. "plan" as the first argument hands the rest of the line to
 // the planning command (plan/command.h), which answers it with its own exit
-// code. Returns nothing when the program is to open its windows.
+// code; so does "meta" (meta/command.h). Returns nothing when the program
+// is to open its windows; "plan --window" and "meta [FILE] --window" then
+// set `window` (when given) to the window to show beside the main one.
+struct WindowRequest {
+  enum class Window { None, Plan, Meta };
+  Window window = Window::None;
+  std::optional<std::string> file;  // for the meta-analysis window to read
+};
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err);
+                                     std::ostream& err, WindowRequest* window = nullptr);
 
 }  // namespace forms

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/SvgPicture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
+#include "forms/SafeSave.h"
 #include "platform/exceptions.h"
 
 namespace forms {
@@ -24,13 +25,6 @@ QRectF Fitted(const QRectF& area, QSize picture) {
 // A planning picture's size, for one that gives none.
 const QSize kPlanningSize(static_cast<int>(plan::kPictureWidth),
                           static_cast<int>(plan::kPictureHeight));
-
-void Save(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw rtl::EFCreateError(fileName.toStdString());
-  }
-}
 
 }  // namespace
 
@@ -60,13 +54,14 @@ QImage SvgPicture::Image() const {
   return image;
 }
 
-void SvgPicture::SaveSvg(const QString& fileName) const { Save(fileName, svg_); }
+void SvgPicture::SaveSvg(const QString& fileName) const { SaveFile(fileName, svg_); }
 
 void SvgPicture::SavePng(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || !Image().save(&file, "PNG") || !file.commit()) {
-    throw rtl::EFCreateError(fileName.toStdString());
-  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!Image().save(&buffer, "PNG")) throw rtl::EWriteError(fileName.toStdString());
+  SaveFile(fileName, bytes);
 }
 
 void SvgPicture::Copy() const {

@@ -31,8 +31,8 @@ class SvgPicture : public QWidget {
   // and at 200 %.
   QImage Image() const;
 
-  // Write the file whole or not at all; a failure raises rtl::EFCreateError
-  // naming the file, for the error box.
+  // Write the file whole or not at all (forms::SaveFile); a failure raises
+  // rtl::EFCreateError or rtl::EWriteError naming the file, for the error box.
   void SaveSvg(const QString& fileName) const;
   void SavePng(const QString& fileName) const;
   // The picture as an image and as SVG text ("image/svg+xml").

@@ -49,7 +49,8 @@ constexpr QPoint kDesignedPlace(874, 123);
 // What the output fields' tooltips and context menus offer.
 const QString kDetaljerTip = QStringLiteral(
     "Dobbeltklik, Ctrl+D eller højreklik: Detaljer med g, intervaller, eksakt "
-    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse.");
+    "styrke og antal. Ctrl+Shift+P: Planlægning af en undersøgelse. "
+    "Ctrl+Shift+M: Metaanalyse.");
 const QString kDetaljerEntry = QStringLiteral("Detaljer…");
 
 // Runs an action when the watched widget is double-clicked; the widget's own
@@ -338,6 +339,13 @@ void TVimra::ConnectOutputsToDetaljer() {
   auto* planKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this);
   connect(planKey, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { ShowPlanlaeg(); }); });
+  // The meta-analysis window, empty or as it was left; the same kind of key.
+  auto* metaKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), this);
+  connect(metaKey, &QShortcut::activated, this, [this] {
+    forms::Guarded([this] {
+      if (metaAction_) metaAction_();
+    });
+  });
 }
 
 // The field's own menu (undo, copy, select all, ...) with "Detaljer…" above.

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/calculator.h"
@@ -38,6 +39,13 @@ class TVimra : public QWidget {
   // The planning window, once it has been opened.
   TPlanlaeg* Planlaeg() const { return planlaeg_.get(); }
 
+  // The planning window, starting from the last computation (Ctrl+Shift+P).
+  void ShowPlanlaeg();
+
+  // What Ctrl+Shift+M runs: shows the meta-analysis window, which
+  // forms::Windows owns.
+  void SetMetaAction(std::function<void()> action) { metaAction_ = std::move(action); }
+
  protected:
   // Every close of the main window goes through FormCloseQuery and then ends
   // the program.
@@ -55,7 +63,6 @@ class TVimra : public QWidget {
   void ShowDetaljer();
   void FollowInDetaljer();
   void ConnectOutputsToDetaljer();
-  void ShowPlanlaeg();
   void ConnectHandlers();
   void MakeRadioGroups();
   void InstallKeyboardRoutes();
@@ -66,6 +73,7 @@ class TVimra : public QWidget {
   std::unique_ptr<core::MainForm> form_;
   std::unique_ptr<TDetaljer> detaljer_;
   std::unique_ptr<TPlanlaeg> planlaeg_;
+  std::function<void()> metaAction_;
 };
 
 extern TVimra* Vimra;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -17,7 +18,6 @@
 #include <QPalette>
 #include <QPromise>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTableView>
@@ -31,8 +31,10 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SafeSave.h"
 #include "forms/SvgPicture.h"
 #include "meta/forest.h"
+#include "meta/results.h"
 #include "platform/exceptions.h"
 #include "plot/svg.h"
 #include "ui_Umetaanalyse.h"
@@ -61,10 +63,13 @@ std::optional<QByteArray> ReadAll(const QString& fileName) {
   return bytes;
 }
 
-void Write(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw rtl::EFCreateError(fileName.toStdString());
-  if (file.write(bytes) != bytes.size() || !file.commit()) throw rtl::EWriteError();
+// The file's own name for the status line, its middle left out beyond 60
+// characters; the whole path is the line's tooltip.
+QString StatusName(const QString& fileName) {
+  constexpr qsizetype kLongest = 60;
+  const QString name = QFileInfo(fileName).fileName();
+  if (name.size() <= kLongest) return name;
+  return name.left(kLongest / 2 - 1) + QChar(0x2026) + name.right(kLongest / 2);
 }
 
 QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const QString& filter,
@@ -161,6 +166,9 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
         Analyse();
       },
       this);
+  // A long file name wraps or is cut in the status line; it never widens the
+  // window.
+  ui->StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ui->Tabel->setModel(model_);
   ui->Tabel->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui->Tabel->horizontalHeader()->setStretchLastSection(true);
@@ -180,6 +188,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   on(ui->FjernButton, &TMetaanalyse::FjernButtonClick);
   on(ui->OpButton, &TMetaanalyse::OpButtonClick);
   on(ui->NedButton, &TMetaanalyse::NedButtonClick);
+  on(ui->ResultaterButton, &TMetaanalyse::ResultaterButtonClick);
   on(ui->PngButton, &TMetaanalyse::PngButtonClick);
   on(ui->SvgButton, &TMetaanalyse::SvgButtonClick);
   on(ui->KopierButton, &TMetaanalyse::KopierButtonClick);
@@ -208,6 +217,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   SaveDialog = [](QWidget* p, const QString& offered) {
     return RunFileDialog(p, offered, true, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
   };
+  ResultsDialog = SaveDialog;
   PngDialog = [](QWidget* p, const QString& offered) {
     return RunFileDialog(p, offered, true, QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
   };
@@ -248,6 +258,7 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
   if (!drawn && !analysis_.result.studies.empty()) {
     ui->StatusLabel->setText(QString::fromUtf8(meta::kForestTooLarge));
   }
+  ui->ResultaterButton->setEnabled(!analysis_.result.studies.empty());
   ui->PngButton->setEnabled(drawn);
   ui->SvgButton->setEnabled(drawn);
   ui->KopierButton->setEnabled(drawn);
@@ -273,7 +284,8 @@ bool TMetaanalyse::OpenFile(const QString& fileName) {
     return false;
   }
   loadingName_ = fileName;
-  ui->StatusLabel->setText(QStringLiteral("Indlæser %1 …").arg(fileName));
+  ui->StatusLabel->setText(QStringLiteral("Indlæser %1 …").arg(StatusName(fileName)));
+  ui->StatusLabel->setToolTip(fileName);
   for (QWidget* w : {static_cast<QWidget*>(ui->AabnButton),
                      static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
     w->setEnabled(false);
@@ -297,8 +309,9 @@ void TMetaanalyse::FileRead() {
     w->setEnabled(true);
   }
   meta::ReadResult read = reading_.result();
-  ui->StatusLabel->setText(
-      QStringLiteral("%1 studier indlæst fra %2.").arg(read.studies.size()).arg(loadingName_));
+  ui->StatusLabel->setText(QStringLiteral("%1 studier indlæst fra %2.")
+                               .arg(read.studies.size())
+                               .arg(StatusName(loadingName_)));
   table_.Clear();
   table_.Append(std::move(read.studies));
   // Opened as it is on disk; a row left out makes it differ.
@@ -342,7 +355,7 @@ void TMetaanalyse::PasteText(const QString& text) {
 
 void TMetaanalyse::SaveToFile(const QString& fileName) {
   const std::string bytes = meta::WriteTable(table_.studies(), forms::UserDecimalSeparator());
-  Write(fileName, QByteArray::fromStdString(bytes));
+  forms::SaveFile(fileName, QByteArray::fromStdString(bytes));
   table_.MarkSaved();
   fileName_ = fileName;
 }
@@ -406,6 +419,14 @@ void TMetaanalyse::OpButtonClick() { MoveCurrent(-1); }
 void TMetaanalyse::NedButtonClick() { MoveCurrent(+1); }
 
 const QByteArray& TMetaanalyse::PlotSvg() const { return plot_->Svg(); }
+
+void TMetaanalyse::ResultaterButtonClick() {
+  if (analysis_.result.studies.empty()) return;
+  const QString chosen = ResultsDialog ? ResultsDialog(this, {}) : QString();
+  if (chosen.isEmpty()) return;
+  forms::SaveFile(chosen, QByteArray::fromStdString(meta::WriteResults(
+                              analysis_.labels, analysis_.result, forms::UserDecimalSeparator())));
+}
 
 void TMetaanalyse::PngButtonClick() {
   if (!plot_->HasPicture()) return;

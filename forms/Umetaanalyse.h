@@ -65,6 +65,7 @@ class TMetaanalyse : public QWidget {
   using FileDialogRunner = std::function<QString(QWidget* parent, const QString& offeredName)>;
   FileDialogRunner OpenDialog;
   FileDialogRunner SaveDialog;
+  FileDialogRunner ResultsDialog;
   FileDialogRunner PngDialog;
   FileDialogRunner SvgDialog;
 
@@ -74,6 +75,8 @@ class TMetaanalyse : public QWidget {
   void FjernButtonClick();
   void OpButtonClick();
   void NedButtonClick();
+  // Saves the per-study results (meta::WriteResults).
+  void ResultaterButtonClick();
   void PngButtonClick();
   void SvgButtonClick();
   void KopierButtonClick();

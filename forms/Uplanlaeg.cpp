@@ -101,6 +101,8 @@ void TPlanlaeg::DesignChanged() {
   ui->DLabel->setText(Q(shape.effectLabel));
   ui->NALabel->setText(Q(shape.sizeALabel));
   ui->CaptionNA->setText(Q(shape.nACaption));
+  ui->CaptionTotal->setText(Q(shape.totalCaption));
+  ui->ValueTotal->setAccessibleName(Q(shape.totalCaption));
   ui->CaptionDMin->setText(Q(shape.dMinCaption));
   ui->CaptionPower->setText(Q(shape.powerCaption));
   Recompute();

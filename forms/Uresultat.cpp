@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Uresultat.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHashFunctions>
 #include <QMessageBox>
-#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +19,9 @@
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/Printing.h"
+#include "forms/SafeSave.h"
 #include "platform/exceptions.h"
+#include "platform/safefile.h"
 #include "ui_Uresultat.h"
 
 TResultat* Resultat = nullptr;
@@ -73,21 +69,6 @@ class TextHash {
   std::size_t hash_ = 0x9E3779B97F4A7C15u;  // not 0: Qt hashes a seed of 0 the slow way
   qint64 length_ = 0;
 };
-
-// The file a save replaces: a link is followed, so that the file it points
-// to gets the new text and the link stays.
-QString SaveTarget(const QString& fileName) {
-  QFileInfo info(fileName);
-  for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
-  return info.absoluteFilePath();
-}
-
-// What a new file gets from the system: read and write as the umask allows.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
 
 // Qt's Unicode categories for the question's glyphs.
 bool HasGlyph(char32_t c) {
@@ -157,16 +138,9 @@ QString TResultat::LogText() const {
 void TResultat::SaveToFile(const QString& fileName) { Save(fileName, false); }
 
 bool TResultat::Save(const QString& fileName, bool ask) {
-  const QFileInfo target(SaveTarget(fileName));
-  if (target.isDir() || (target.exists() && !target.isWritable())) {
-    throw rtl::EFCreateError(fileName.toStdString());
-  }
   // The new text goes to a file beside the target and replaces it only once
-  // complete, so a failure leaves the earlier file as it was. Its name is
-  // short whatever the target's (a name derived from the target's, as
-  // QSaveFile takes, is too long for names near the file system's limit).
-  QTemporaryFile file(target.absolutePath() + QStringLiteral("/.Vimra2-XXXXXX"));
-  if (!file.open()) throw rtl::EFCreateError(fileName.toStdString());
+  // complete, so a failure leaves the earlier file as it was.
+  rtl::SafeFile file(forms::SystemName(fileName));
 
   // One pass, piece by piece, so that a long log is never held a second
   // time: each piece's bytes go to the file, and the piece to the
@@ -177,8 +151,7 @@ bool TResultat::Save(const QString& fileName, bool ask) {
   std::string chunk;
   chunk.reserve(2 * kChunk);
   const auto write = [&file, &chunk] {
-    const auto size = static_cast<qint64>(chunk.size());
-    if (file.write(chunk.data(), size) != size) throw rtl::EWriteError();
+    file.Write(chunk);
     chunk.clear();
   };
   ForEachPiece(*ui->RichEdit1->document(), [&](QStringView piece) {
@@ -195,16 +168,7 @@ bool TResultat::Save(const QString& fileName, bool ask) {
     return false;  // the new file is removed with `file`
   }
 
-  struct stat earlier {};
-  const mode_t mode = ::stat(QFile::encodeName(target.filePath()).constData(), &earlier) == 0
-                          ? earlier.st_mode & 07777
-                          : NewFileMode();
-  if (!file.flush() || ::fchmod(file.handle(), mode) != 0 || ::fsync(file.handle()) != 0 ||
-      std::rename(QFile::encodeName(file.fileName()).constData(),
-                  QFile::encodeName(target.filePath()).constData()) != 0) {
-    throw rtl::EWriteError();  // the unfinished file is removed with `file`
-  }
-  file.setAutoRemove(false);
+  file.Commit();  // on failure the unfinished file is removed with `file`
   savedFingerprint = hash.Result();
   return true;
 }

@@ -35,6 +35,7 @@ Windows::Windows() {
     Forklar = forklar_.get();
     about_ = std::make_unique<TAbout>();
     About = about_.get();
+    vimra_->SetMetaAction([this] { ShowMetaanalyse(); });
   } catch (...) {
     // The windows made so far go with this object's members: no reference
     // may be left to them.
@@ -58,8 +59,10 @@ bool Windows::PrepareStep() {
       about_->Prepare();
       return true;
     case 3:
-      metaanalyse_ = std::make_unique<TMetaanalyse>();
-      Metaanalyse = metaanalyse_.get();
+      if (!metaanalyse_) {
+        metaanalyse_ = std::make_unique<TMetaanalyse>();
+        Metaanalyse = metaanalyse_.get();
+      }
       return true;
     default:
       preparedSteps_ = 4;
@@ -73,6 +76,18 @@ void Windows::PrepareWhenIdle() {
   QTimer::singleShot(0, vimra_.get(), [this] {
     if (PrepareStep()) PrepareWhenIdle();
   });
+}
+
+void Windows::ShowMetaanalyse(const QString& fileName) {
+  if (!metaanalyse_) {
+    metaanalyse_ = std::make_unique<TMetaanalyse>();
+    Metaanalyse = metaanalyse_.get();
+  }
+  if (!metaanalyse_->isVisible()) forms::PlaceBeside(metaanalyse_.get(), vimra_.get());
+  metaanalyse_->show();
+  metaanalyse_->raise();
+  metaanalyse_->activateWindow();
+  if (!fileName.isEmpty()) metaanalyse_->OpenFile(fileName);
 }
 
 void Windows::PrepareNow() {

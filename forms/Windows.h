@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class TAbout;
@@ -33,6 +34,11 @@ class Windows {
   void PrepareWhenIdle();
   // The same at once.
   void PrepareNow();
+
+  // The meta-analysis window, made now if it is not yet, shown beside the
+  // main window (Ctrl+Shift+M); with a file name, it reads that file
+  // ("Vimra2 meta FILE --window").
+  void ShowMetaanalyse(const QString& fileName = {});
 
  private:
   // The next step; false when all is prepared.

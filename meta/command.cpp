@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "meta/command.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "meta/csv.h"
+#include "meta/forest.h"
 #include "meta/pool.h"
+#include "platform/exceptions.h"
 #include "platform/format.h"
+#include "platform/safefile.h"
+#include "plot/svg.h"
 
 namespace meta {
 namespace {
@@ -37,6 +42,16 @@ bool ReadFile(const std::string& name, std::string& bytes) {
   const bool failed = std::ferror(file) != 0;
   if (file != stdin) std::fclose(file);
   return !failed;
+}
+
+// A script must not take an empty file for an answer: output that could not
+// be written ends in status 1.
+int Finish(std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return 0;
+  err << kPrefix << rtl::OutputProblem(errno) << '\n' << std::flush;
+  return 1;
 }
 
 int Usage(std::ostream& err, const std::string& problem) {
@@ -84,7 +99,8 @@ void PrintStudies(const std::vector<Study>& studies, const Result& r, std::ostre
 }  // namespace
 
 const char* MetaUsageText() {
-  return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies]\n"
+  return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies] [--svg UD]\n"
+         "      Vimra2 meta [FIL] --window\n"
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
          "\n"
@@ -97,30 +113,45 @@ const char* MetaUsageText() {
          "  --knha            Knapp–Hartungs justering af den tilfældige effekt\n"
          "  --studies         skriv tabellen over studierne i stedet: study, g, var_g,\n"
          "                    ci_low, ci_high, w_fe, w_re (vægte i procent)\n"
+         "  --svg UD          skriv også forest plot som SVG i filen UD\n"
+         "  --window          åbn metaanalysevinduet (med filen) i stedet\n"
          "  -h, --help        vis denne hjælp og afslut\n"
+         "  --                slut på tilvalgene: det næste er filen\n"
          "\n"
          "Nøgler: k, fe_est, fe_se, fe_ci_low, fe_ci_high, fe_z, fe_p, re_est, re_se,\n"
          "re_ci_low, re_ci_high, re_z, re_p, pi_low, pi_high, tau2, tau, I2 (procent),\n"
          "H2, Q, Q_df, Q_p.\n"
          "\n"
-         "Afslutningskode: 0 ved succes, 1 når filen ikke kan læses, 2 ved forkert brug\n"
-         "eller forkerte data.\n";
+         "Afslutningskode: 0 ved succes, 1 når filen ikke kan læses eller resultatet\n"
+         "eller billedet ikke kan skrives, 2 ved forkert brug eller forkerte data.\n";
 }
 
 int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                   std::ostream& err) {
+                   std::ostream& err, char separator) {
   for (const std::string_view a : arguments) {
+    if (a == "--") break;
     if (a == "-h" || a == "--help") {
-      out << MetaUsageText() << std::flush;
-      return 0;
+      out << MetaUsageText();
+      return Finish(out, err);
     }
   }
   Options options;
   bool studiesTable = false;
   std::optional<std::string> file;
+  std::optional<std::string> svg;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i];
-    if (a == "--method" || a.starts_with("--method=")) {
+    if (optionsEnded || a == "-" || !a.starts_with("-")) {
+      if (file) return Usage(err, "uventet argument: " + std::string(a));
+      file = std::string(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--svg" || a.starts_with("--svg=")) {
+      if (a == "--svg" && (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")))
+        return Usage(err, "--svg mangler et filnavn");
+      svg = std::string(a == "--svg" ? arguments[++i] : a.substr(6));
+    } else if (a == "--method" || a.starts_with("--method=")) {
       std::string_view value;
       if (a == "--method") {
         if (i + 1 >= arguments.size())
@@ -140,12 +171,8 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
       options.knappHartung = true;
     } else if (a == "--studies") {
       studiesTable = true;
-    } else if (a.starts_with("-") && a != "-") {
-      return Usage(err, "ukendt tilvalg: " + std::string(a));
-    } else if (file) {
-      return Usage(err, "uventet argument: " + std::string(a));
     } else {
-      file = std::string(a);
+      return Usage(err, "ukendt tilvalg: " + std::string(a));
     }
   }
   if (!file) return Usage(err, "der mangler en fil");
@@ -177,11 +204,21 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   }
   if (studiesTable) {
     PrintStudies(read.studies, r, out);
-    out << std::flush;
-    return 0;
+  } else {
+    PrintPooled(r, out);
   }
-  PrintPooled(r, out);
-  out << std::flush;
+  if (const int code = Finish(out, err)) return code;
+  if (svg) {
+    ForestInput forest{{}, &r, options.method, options.knappHartung, separator};
+    for (std::size_t i = 0; i < read.studies.size(); ++i)
+      forest.labels.push_back(LabelOf(read.studies[i], i));
+    try {
+      rtl::WriteFileSafely(*svg, ForestSvg(forest, plot::LightPalette()));
+    } catch (const rtl::Exception& error) {
+      err << kPrefix << error.Message() << '\n' << std::flush;
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The command line `Vimra2 meta FILE [--method REML|DL] [--knha]
-// [--studies]`: the pooled figures of a table of studies as key<TAB>value
+// [--studies] [--svg OUT]`: the pooled figures of a table of studies as key<TAB>value
 // lines, or the per-study table, with a point and 10 significant digits.
 // Needs no display.
 
@@ -18,7 +18,9 @@ const char* MetaUsageText();
 // `arguments` are those after "meta". Returns the exit code: 0 after the
 // figures or --help, 1 when the file cannot be read, 2 for bad usage or bad
 // input (each problem one line on `err`, naming the line and column).
+// `separator` is the user's decimal separator, for the forest plot's texts
+// (--svg); the lines keep a point. Output that cannot be written: exit code 1.
 int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                   std::ostream& err);
+                   std::ostream& err, char separator = '.');
 
 }  // namespace meta

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -20,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
+#include "platform/safefile.h"
 #include "plot/svg.h"
 
 namespace plan {
@@ -27,6 +26,7 @@ namespace {
 
 constexpr int kDigits = 10;
 constexpr char kPoint = '.';
+constexpr char kComma = ',';
 constexpr int kBadInput = 2;
 constexpr int kBadFile = 1;
 
@@ -39,12 +39,31 @@ struct Failure {
   int code = kBadInput;
 };
 
+// One number: a point or a comma as the decimal separator, since a shell
+// under a Danish locale is typed with commas.
 double NumberOption(const std::string& option, const std::string& text) {
-  try {
-    return rtl::StrToFloat(text, kPoint);
-  } catch (const rtl::EConvertError&) {
-    throw Failure{option + ": " + NotANumber(text)};
+  for (const char separator : {kPoint, kComma}) {
+    try {
+      return rtl::StrToFloat(text, separator);
+    } catch (const rtl::EConvertError&) {
+    }
   }
+  throw Failure{option + ": " + NotANumber(text)};
+}
+
+// The items of a list: separated by ";" when the text holds one (the items
+// may then have a decimal comma), else by ",".
+std::vector<std::string> ListItems(const std::string& text) {
+  const char between = text.find(';') != std::string::npos ? ';' : kComma;
+  std::vector<std::string> items;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(between); at != std::string::npos;
+       at = text.find(between, from)) {
+    items.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+  items.push_back(text.substr(from));
+  return items;
 }
 
 std::int64_t SizeOption(const std::string& text) {
@@ -54,6 +73,14 @@ std::int64_t SizeOption(const std::string& text) {
   } catch (const rtl::EConvertError&) {
   }
   throw Failure{"--n: " + NotASize(text)};
+}
+
+// A script must not take an empty file for an answer: output that could
+// not be written ends in status 1.
+void FlushOrThrow(std::ostream& out) {
+  errno = 0;
+  out.flush();
+  if (!out) throw Failure{rtl::OutputProblem(errno), kBadFile};
 }
 
 void Check(const std::string& option, const std::optional<std::string>& problem) {
@@ -80,8 +107,14 @@ void Line(std::ostream& out, std::string_view key, const effect::Figure& figure,
 // The options as given: each once, "--x VALUE" or "--x=VALUE".
 std::map<std::string, std::string> Options(const std::vector<std::string>& args) {
   std::map<std::string, std::string> given;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
+    if (optionsEnded) throw Failure{"uventet argument: " + name};
+    if (name == "--") {
+      optionsEnded = true;
+      continue;
+    }
     std::optional<std::string> value;
     if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
       value = name.substr(equals + 1);
@@ -94,7 +127,11 @@ std::map<std::string, std::string> Options(const std::vector<std::string>& args)
                                           : "uventet argument: " + name};
     }
     if (!value) {
-      if (i + 1 == args.size()) throw Failure{name + " mangler en værdi"};
+      // "--d --power 0.8": the next option is no value (a negative number
+      // has one dash).
+      if (i + 1 == args.size() || args[i + 1].starts_with("--")) {
+        throw Failure{name + " mangler en værdi"};
+      }
       value = args[++i];
     }
     if (given.contains(name)) throw Failure{name + " er givet mere end én gang"};
@@ -103,7 +140,7 @@ std::map<std::string, std::string> Options(const std::vector<std::string>& args)
   return given;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out) {
+int Run(const std::vector<std::string>& args, std::ostream& out, char separator) {
   const auto given = Options(args);
   const auto has = [&](const char* name) { return given.contains(name); };
   const auto text = [&](const char* name) { return given.at(name); };
@@ -160,17 +197,26 @@ int Run(const std::vector<std::string>& args, std::ostream& out) {
   std::optional<effect::Sizes> sizes;
   if (has("--n")) {
     const std::string n = text("--n");
-    const auto comma = n.find(',');
-    if (comma != std::string::npos && !twoGroups) {
-      throw Failure{"--n: én gruppe har ét antal, ikke '" + n + "'"};
+    const std::vector<std::string> items = ListItems(n);
+    if (items.size() > (twoGroups ? 2U : 1U)) {
+      throw Failure{twoGroups ? "--n: to grupper har højst to antal, ikke '" + n + "'"
+                              : "--n: én gruppe har ét antal, ikke '" + n + "'"};
     }
-    const std::int64_t nA = SizeOption(n.substr(0, comma));
-    const std::int64_t nB = comma != std::string::npos
-                                ? SizeOption(n.substr(comma + 1))
+    const std::int64_t nA = SizeOption(items[0]);
+    if (items.size() == 2 && has("--ratio")) {
+      throw Failure{"--ratio gælder ikke, når --n giver begge grupper"};
+    }
+    const std::int64_t nB = items.size() == 2
+                                ? SizeOption(items[1])
                                 : (twoGroups ? effect::SecondSize(plan.ratio, nA) : 0);
     if (twoGroups && nB > effect::kLargestSize) {
       throw Failure{"--n: gruppe B får mere end " + std::to_string(effect::kLargestSize) +
                     " observationer"};
+    }
+    if (twoGroups && nB < effect::kSmallestPlanSize) {
+      throw Failure{"--n: gruppe B får " + std::to_string(nB) + " observation (" +
+                    std::to_string(nA) + " · forholdet, rundet op); der skal mindst " +
+                    std::to_string(effect::kSmallestPlanSize) + " til"};
     }
     sizes = effect::Sizes{nA, nB};
   }
@@ -181,30 +227,29 @@ int Run(const std::vector<std::string>& args, std::ostream& out) {
     if (answer.nA.missing == effect::Missing::BeyondLargestSize) {
       throw Failure{"--d: " + APrioriNote(answer)};
     }
-    Line(out, "n_A", answer.nA, true);
+    Line(out, plan.design == effect::PlanDesign::Paired ? "n_pairs" : "n_A", answer.nA, true);
     if (twoGroups) Line(out, "n_B", answer.nB, true);
     Line(out, "n_total", answer.total, true);
     Line(out, "power", answer.power, false);
-    if (has("--svg")) picture = PowerCurve(plan, *d, std::nullopt, kPoint, plot::LightPalette());
+    if (has("--svg")) picture = PowerCurve(plan, *d, std::nullopt, separator, plot::LightPalette());
   } else if (sizes && has("--power")) {
     Line(out, "d_min", effect::SmallestEffect(plan, *sizes), false);
     if (has("--svg")) {
-      picture = SensitivityCurve(plan, *sizes, std::nullopt, kPoint, plot::LightPalette());
+      picture = SensitivityCurve(plan, *sizes, std::nullopt, separator, plot::LightPalette());
     }
   } else {
     Line(out, "power", effect::PowerAt(plan, *d, *sizes), false);
-    if (has("--svg")) picture = PowerCurve(plan, *d, sizes, kPoint, plot::LightPalette());
+    if (has("--svg")) picture = PowerCurve(plan, *d, sizes, separator, plot::LightPalette());
   }
-  out << std::flush;
+  FlushOrThrow(out);
 
   if (picture) {
     const std::string file = text("--svg");
     if (picture->svg.empty()) throw Failure{"--svg: " + picture->description};
-    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    stream << picture->svg;
-    stream.close();
-    if (!stream) {
-      throw Failure{"kan ikke skrive " + file + ": " + std::strerror(errno), kBadFile};
+    try {
+      rtl::WriteFileSafely(file, picture->svg);
+    } catch (const rtl::Exception& error) {
+      throw Failure{error.Message(), kBadFile};
     }
   }
   return 0;
@@ -217,15 +262,18 @@ const char* PlanUsageText() {
          "Planlægning af en undersøgelse med den eksakte t-test. Angiv to af --d, --n og\n"
          "--power:\n"
          "  --d og --power   mindste antal: n_A, n_B, n_total og den opnåede power\n"
+         "                   (parrede målinger: n_pairs, antallet af par, og n_total)\n"
          "  --n og --power   mindste effekt, der kan påvises: d_min\n"
          "  --d og --n       power\n"
          "Hver figur skrives som en linje nøgle<TAB>værdi, tal med punktum og 10\n"
          "betydende cifre, antal som hele tal; \"–\" hvor en figur ikke kan beregnes.\n"
+         "Tal kan skrives med decimalpunktum eller -komma (--d 0,4). Lister adskilles\n"
+         "med komma eller semikolon (--n 20,22 eller --n \"20;22\").\n"
          "\n"
          "Tilvalg:\n"
          "  --d D            effektstørrelsen (parret uden --r: d_z)\n"
-         "  --n NA,NB        antal i gruppe A og B; --n N: én gruppe, eller to grupper\n"
-         "                   med NB = N·forholdet rundet op\n"
+         "  --n NA,NB        antal i gruppe A og B; --n N: én gruppe (parret: antal par),\n"
+         "                   eller to grupper med NB = N·forholdet rundet op\n"
          "  --power P        ønsket power, over alpha og under 1\n"
          "  --alpha A        signifikansniveau i (0; 0.5] (standard 0.05)\n"
          "  --tails 1|2      ensidet (øvre hale) eller tosidet test (standard 2)\n"
@@ -235,22 +283,28 @@ const char* PlanUsageText() {
          "                   målinger (standard two)\n"
          "  --r R            parrede målinger: korrelationen i (-1; 1); D er så d\n"
          "                   mellem betingelserne, og d_z = D/sqrt(2(1-R))\n"
-         "  --svg FIL        skriv styrkekurven (uden --d: sensitivitetskurven) som SVG\n"
+         "  --svg FIL        skriv styrkekurven (uden --d: sensitivitetskurven) som SVG,\n"
+         "                   med brugerens decimaltegn\n"
+         "  --window         alene: åbn programmet med planlægningsvinduet\n"
          "  -h, --help       vis denne hjælp og afslut\n"
+         "  --               slut på tilvalgene\n"
          "\n"
          "Afslutningsstatus: 0 ved succes, 2 ved en forkert eller manglende værdi,\n"
-         "1 når billedfilen ikke kan skrives.\n";
+         "1 når resultatet eller billedfilen ikke kan skrives.\n";
 }
 
-int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help") {
-      out << PlanUsageText() << std::flush;
-      return 0;
-    }
-  }
+int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   char separator) {
   try {
-    return Run(args, out);
+    for (const std::string& arg : args) {
+      if (arg == "--") break;
+      if (arg == "-h" || arg == "--help") {
+        out << PlanUsageText();
+        FlushOrThrow(out);
+        return 0;
+      }
+    }
+    return Run(args, out, separator);
   } catch (const Failure& failure) {
     err << "Vimra2 plan: " << failure.message << '\n' << std::flush;
     return failure.code;

@@ -14,7 +14,11 @@
 namespace plan {
 
 // The options after "plan".
-int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `separator` is the user's decimal separator, for the picture's texts; the
+// lines keep a point, for scripts. Output that cannot be written: one line
+// on `err`, exit code 1.
+int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   char separator = '.');
 
 // The text of "Vimra2 plan --help", ending with a line break.
 const char* PlanUsageText();

@@ -170,8 +170,12 @@ FormShape ShapeOf(FormDesign design) {
   shape.sizeB = two;
   shape.correlation = design == FormDesign::PairedWithR;
   shape.effectLabel = "&Effektstørrelse " + effect;
-  shape.sizeALabel = two ? "Antal i gruppe &A" : "&Antal";
-  shape.nACaption = two ? "Mindste antal i gruppe A" : "Mindste antal";
+  // Paired measurements are counted in pairs.
+  const bool paired = design == FormDesign::PairedDz || design == FormDesign::PairedWithR;
+  shape.sizeALabel = two ? "Antal i gruppe &A" : (paired ? "&Antal par" : "&Antal");
+  shape.nACaption =
+      two ? "Mindste antal i gruppe A" : (paired ? "Mindste antal par" : "Mindste antal");
+  shape.totalCaption = paired ? "Antal par" : "Antal i alt";
   shape.dMinCaption = "Mindste påviselige " + effect;
   shape.powerCaption = "Styrke ved " + effect + " og antal";
   return shape;

@@ -61,7 +61,8 @@ struct FormShape {
   bool correlation = false;  // r, for paired with d between the conditions
   std::string effectLabel;   // "&Effektstørrelse d"
   std::string sizeALabel;    // "Antal i gruppe &A" or "&Antal"
-  std::string nACaption;     // "Mindste antal i gruppe A" or "Mindste antal"
+  std::string nACaption;     // "Mindste antal i gruppe A", "Mindste antal" or "... par"
+  std::string totalCaption;  // "Antal i alt", or "Antal par" for paired measurements
   std::string dMinCaption;   // "Mindste påviselige d"
   std::string powerCaption;  // "Styrke ved d og antal"
 };

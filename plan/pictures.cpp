@@ -113,15 +113,19 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
     return picture;
   }
 
+  // Paired measurements are counted in pairs.
+  const bool paired = plan.design == effect::PlanDesign::Paired;
+  const std::string counted = paired ? " par" : " i alt";
   const std::string target = Fixed(plan.target, 2, separator);
-  std::string words = "Styrken mod det samlede antal observationer ved " +
+  std::string words = std::string(paired ? "Styrken mod antallet af par ved "
+                                         : "Styrken mod det samlede antal observationer ved ") +
                       EffectText(plan, d, separator) + ", " + TestText(plan, separator) + ": " +
-                      Ends(curve, "", " i alt", 0, separator);
+                      Ends(curve, "", counted, 0, separator);
   if (planned.total.value && planned.power.value) {
     const effect::Sizes sizes{static_cast<std::int64_t>(*planned.nA.value),
                               planned.nB.value ? static_cast<std::int64_t>(*planned.nB.value) : 0};
-    words += " Den ønskede styrke " + target + " nås ved " + Whole(*planned.total.value) +
-             " i alt (" + SizesText(plan, sizes) + "), med styrken " +
+    words += " Den ønskede styrke " + target + " nås ved " + Whole(*planned.total.value) + counted +
+             " (" + SizesText(plan, sizes) + "), med styrken " +
              Fixed(*planned.power.value, kPowerDecimals, separator) + ".";
   }
   if (given) {
@@ -133,10 +137,12 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
   }
   picture.description = words;
 
-  const std::string title = "Styrke mod samlet antal ved " + EffectText(plan, d, separator);
+  const std::string title =
+      std::string(paired ? "Styrke mod antal par ved " : "Styrke mod samlet antal ved ") +
+      EffectText(plan, d, separator);
   plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, words);
   plot::Frame frame = TitledFrame(canvas, title, TestText(plan, separator), x, {0, 1});
-  frame.XAxis("Samlet antal observationer", separator);
+  frame.XAxis(paired ? "Antal par" : "Samlet antal observationer", separator);
   frame.YAxis("Styrke", separator);
   frame.Curve(Points(curve), {palette.seriesA, 2.5});
   frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);

@@ -46,15 +46,17 @@ class EOverflow : public EMathError {
 };
 
 // File and printer errors of the result log.
+// A file that cannot be made, or written whole: the message names the file
+// and, when the system said why, the reason in Danish
+// (rtl::SystemErrorText).
 class EFCreateError : public Exception {
  public:
-  explicit EFCreateError(const std::string& fileName)
-      : Exception("Cannot create file " + fileName) {}
+  explicit EFCreateError(const std::string& fileName, int error = 0);
 };
 
 class EWriteError : public Exception {
  public:
-  EWriteError() : Exception("Failed to Save Stream") {}
+  explicit EWriteError(const std::string& fileName, int error = 0);
 };
 
 class EPrinter : public Exception {

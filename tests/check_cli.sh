@@ -73,7 +73,7 @@ check "plan: sizes for d and power" 0 $'n_A\t64\nn_B\t64\nn_total\t128\npower\t0
   plan --d 0.5 --power 0.8
 check "plan: ratio 2" 0 $'n_A\t48\nn_B\t96\nn_total\t144\npower\t0.8021395497' "" \
   plan --d 0.5 --power 0.8 --ratio 2
-check "plan: paired with r" 0 $'n_A\t34\nn_total\t34\npower\t0.8077775013' "" \
+check "plan: paired with r" 0 $'n_pairs\t34\nn_total\t34\npower\t0.8077775013' "" \
   plan --design paired --r 0.5 --d 0.5 --power 0.8
 check "plan: smallest d" 0 $'d_min\t0.9091290327' "" plan --n 20,20 --power 0.8
 check "plan: power" 0 $'power\t0.2115472049' "" plan --d 0.5 --n 20,20 --alpha 0.01 --tails 1
@@ -93,6 +93,51 @@ check "plan: r outside" 2 "" "Vimra2 plan: --r: skal ligge mellem -1 og 1 (begge
 check "plan: a missing value" 2 "" "Vimra2 plan: --d mangler en værdi" plan --power 0.8 --d
 check "plan: one question too few" 2 "" "Vimra2 plan: angiv to af --d, --n og --power" plan --d 0.5
 check "plan: unknown option" 2 "" "Vimra2 plan: ukendt tilvalg: --bogus" plan --bogus 1
+# A decimal comma in one number (a Danish shell); lists take "," or ";" between items.
+check "plan: decimal commas" 0 $'n_A\t133\nn_B\t133\nn_total\t266\npower\t0.9014831694' "" \
+  plan --d 0,4 --power 0,9
+check "plan: a list with ;" 0 $'d_min\t0.9091290327' "" plan --n "20;20" --power 0,8
+check "plan: a negative d with a comma" 0 $'power\t0.2115472049' "" \
+  plan --d=-0,5 --n 20,20 --alpha 0,01 --tails 1
+check "plan: three sizes" 2 "" "Vimra2 plan: --n: to grupper har højst to antal, ikke '20;20;20'" \
+  plan --n "20;20;20" --power 0.8
+check "plan: not a number" 2 "" "Vimra2 plan: --d: '0,4,1' er ikke et tal" plan --d 0,4,1 --power 0.8
+# Below 2^-54 per tail: mpmath gives 11,837 per group (tests/data/plan_tiny_alpha.py).
+check "plan: a tiny alpha" 0 $'n_A\t11837\nn_B\t11837\nn_total\t23674\npower\t0.8004497276' "" \
+  plan --d 0.5 --power 0.8 --alpha 1e-300
+check "plan: ratio leaves group B below 2" 2 "" \
+  "Vimra2 plan: --n: gruppe B får 1 observation (20 · forholdet, rundet op); der skal mindst 2 til" \
+  plan --ratio 0.01 --n 20 --d 0.5
+check "plan: a ratio with both sizes" 2 "" "Vimra2 plan: --ratio gælder ikke, når --n giver begge grupper" \
+  plan --n 20,30 --ratio 3 --d 0.5
+check "plan: an option for a value" 2 "" "Vimra2 plan: --d mangler en værdi" plan --d --power 0.8
+check "plan: -- ends the options" 0 $'power\t0.3379390289' "" plan --d 0.5 --n 20,20 --
+check "plan: nothing is taken after --" 2 "" "Vimra2 plan: uventet argument: --n" plan --d 0.5 -- --n 20
+check "plan: --help after -- is no help" 2 "" "Vimra2 plan: uventet argument: --help" plan -- --help
+
+# Output that cannot be written is a failure: a script must not take an empty file for an answer.
+check_unwritable() {
+  local name=$1 redirect=$2
+  shift 2
+  local rc err
+  cases=$((cases + 1))
+  err=$(mktemp)
+  case "$redirect" in
+    full) "$program" "$@" >/dev/full 2>"$err"; rc=$? ;;
+    closed) "$program" "$@" >&- 2>"$err"; rc=$? ;;
+  esac
+  if [[ $rc -eq 1 && "$(cat "$err")" == *"kan ikke skrive resultatet på standard-output: "* ]]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: exit code $rc, standard error: $(cat "$err")"; failures=$((failures + 1))
+  fi
+  rm -f "$err"
+}
+check_unwritable "--version on a full disk" full --version
+check_unwritable "--help with stdout closed" closed --help
+check_unwritable "plan: stdout on a full disk" full plan --d 0.5 --power 0.8
+check_unwritable "plan: stdout closed" closed plan --d 0.5 --power 0.8
+check_unwritable "plan: --help on a full disk" full plan --help
 check "plan: --help" 0 "$("$program" plan --help)" "" plan --d 0.5 --help
 help=$("$program" plan --help)
 cases=$((cases + 1))
@@ -107,7 +152,7 @@ svgdir=$(mktemp -d)
 check "plan: --svg power curve" 0 $'power\t0.3379390289' "" plan --d 0.5 --n 20,20 --svg "$svgdir/power.svg"
 check "plan: --svg sensitivity curve" 0 $'d_min\t0.9091290327' "" plan --n 20,20 --power 0.8 --svg "$svgdir/sens.svg"
 check "plan: --svg to a missing directory" 1 $'d_min\t0.9091290327' \
-  "Vimra2 plan: kan ikke skrive $svgdir/no/sens.svg: No such file or directory" \
+  "Vimra2 plan: Kan ikke oprette filen $svgdir/no/sens.svg: mappen findes ikke" \
   plan --n 20,20 --power 0.8 --svg "$svgdir/no/sens.svg"
 for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse d"; do
   cases=$((cases + 1))
@@ -119,6 +164,18 @@ for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse
     echo "FAIL plan: $file has its axis titles"; failures=$((failures + 1))
   fi
 done
+# The picture's numbers in the user's separator, as the window's; the lines keep the point.
+check "plan: --svg under a Danish locale" 0 $'power\t0.3379390289' "" \
+  plan --d 0,5 --n 20,20 --svg "$svgdir/da.svg"
+LC_ALL=da_DK.UTF-8 LANG=da_DK.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/da.svg" >/dev/null
+LC_ALL=C.UTF-8 LANG=C.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/c.svg" >/dev/null
+cases=$((cases + 1))
+if grep -q '>0,2</text>' "$svgdir/da.svg" && ! grep -q '>0\.2</text>' "$svgdir/da.svg" &&
+   grep -q '>0\.2</text>' "$svgdir/c.svg"; then
+  echo "ok   plan: the picture takes the locale's separator"
+else
+  echo "FAIL plan: the picture takes the locale's separator"; failures=$((failures + 1))
+fi
 rm -rf "$svgdir"
 
 echo "$((cases - failures)) passed, $failures failed"

@@ -116,5 +116,39 @@ check "method without a value" 2 "" "usage: Vimra2 meta: --method mangler en væ
   normand1999.csv --method
 check "unknown option" 2 "" "usage: Vimra2 meta: ukendt tilvalg: --fixed" normand1999.csv --fixed
 
+check "-- ends the options" 0 normand1999.DL.expected "" --method DL -- normand1999.csv
+check "--svg without a file name" 2 "" "usage: Vimra2 meta: --svg mangler et filnavn" normand1999.csv --svg
+check "--window with another option" 2 "" \
+  "usage: Vimra2 meta: --window tager kun en fil, ikke --knha" normand1999.csv --window --knha
+check "--window with standard input" 2 "" "usage: Vimra2 meta: --window tager kun en fil, ikke -" - --window
+
+# --svg: the figures as without it, and the forest plot with a row per study.
+check "--svg writes the forest plot" 0 normand1999.REML.expected "" normand1999.csv --svg "$work/forest.svg"
+cases=$((cases + 1))
+if [[ "$(head -c 4 "$work/forest.svg")" == "<svg" ]] && grep -q '>Edinburgh</text>' "$work/forest.svg" &&
+   grep -q "Hedges' g" "$work/forest.svg" && grep -q '</svg>' "$work/forest.svg"; then
+  echo "ok   the forest plot's SVG"
+else
+  echo "FAIL the forest plot's SVG"; failures=$((failures + 1))
+fi
+check "--svg into a missing folder" 1 normand1999.REML.expected \
+  "Vimra2 meta: Kan ikke oprette filen $work/no/forest.svg: mappen findes ikke" \
+  normand1999.csv --svg "$work/no/forest.svg"
+
+# Output that cannot be written is a failure, not an empty answer.
+for redirect in full closed; do
+  cases=$((cases + 1))
+  if [[ $redirect == full ]]; then
+    (cd "$data" && "$program" meta normand1999.csv >/dev/full 2>"$work/err"); rc=$?
+  else
+    (cd "$data" && "$program" meta normand1999.csv >&- 2>"$work/err"); rc=$?
+  fi
+  if [[ $rc -eq 1 && "$(cat "$work/err")" == "Vimra2 meta: kan ikke skrive resultatet på standard-output: "* ]]; then
+    echo "ok   standard output $redirect"
+  else
+    echo "FAIL standard output $redirect: exit code $rc, $(cat "$work/err")"; failures=$((failures + 1))
+  fi
+done
+
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -1261,7 +1261,8 @@ void TestMainWindow::closeAsksAboutAnUnsavedLog() {
   QCOMPARE(boxes.size(),
            dialog.startsWith(QLatin1String("findes-ikke")) ? 2 : qMin(1, int(boxes.size())));
   if (boxes.size() == 2)
-    QCOMPARE(boxes[1].text, "Cannot create file " + dir.filePath(dialog) + ".");
+    QCOMPARE(boxes[1].text,
+             "Kan ikke oprette filen " + dir.filePath(dialog) + ": mappen findes ikke.");
   QCOMPARE(offered.size(), answer == QMessageBox::Save ? 1 : 0);
 
   QCOMPARE(exitCode, closes ? 0 : -1);

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,8 +33,11 @@
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
+#include "forms/Windows.h"
 #include "meta/study.h"
+#include "platform/exceptions.h"
 #include "plot/svg.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/windows.h"
 
@@ -68,6 +72,10 @@ class TestMetaWindow : public QObject {
   void closeQuestion();
   void closingTheProgramAsks();
   void responsiveWhileALargeFileLoads();
+  void savesOnAFullDiskFailAndKeepTheFiles();
+  void aLongFileNameDoesNotWidenTheWindow();
+  void theProgramOpensItWithAFile();
+  void accessKeysAreUnique();
 
  private:
   template <class T = QWidget>
@@ -280,6 +288,19 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   QCOMPARE(image.width(), 2 * plot->width());
   QSvgRenderer renderer(svgFile);
   QVERIFY(renderer.isValid());
+  // The per-study results for a supplement, with metafor's figures
+  // (data/meta/normand1999.studies.expected) in the user's form.
+  const QString results = dir.filePath(QStringLiteral("resultater.csv"));
+  meta_->ResultsDialog = [&](QWidget*, const QString&) { return results; };
+  QTest::mouseClick(Get<QPushButton>("ResultaterButton"), Qt::LeftButton);
+  QFile saved(results);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QList<QByteArray> rows = saved.readAll().split('\n');
+  QCOMPARE(rows.size(), 11);  // the header, 9 studies, the empty end
+  QCOMPARE(rows[0], QByteArray("\xEF\xBB\xBFstudy;g;var_g;ci_low;ci_high;w_fe;w_re\r"));
+  QVERIFY2(rows[1].startsWith("Edinburgh;-0,35516964"), rows[1].constData());
+  QVERIFY2(rows[1].contains(";-0,57919511") && rows[1].contains(";29,047020"), rows[1].constData());
+
   QTest::mouseClick(Get<QPushButton>("KopierButton"), Qt::LeftButton);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   QVERIFY(copied->hasImage());
@@ -325,6 +346,119 @@ void TestMetaWindow::closeQuestion() {
   BoxAnswerer none;
   QVERIFY(meta_->MayCloseProgram(nullptr));
   QVERIFY(!none.Seen().shown);
+}
+
+// Each save of the window on a full disk: an error naming the file, the
+// earlier file whole, and the table still unsaved.
+void TestMetaWindow::savesOnAFullDiskFailAndKeepTheFiles() {
+  testsupport::FullDisk disk;
+  if (!disk.SkipReason().empty()) QSKIP(disk.SkipReason().c_str());
+  const std::string earlier = "tidligere\r\n";
+  for (const char* name : {"studier.csv", "resultater.csv", "forest.png", "forest.svg"}) {
+    QVERIFY(testsupport::FullDisk::Put(disk.File(name), earlier));
+  }
+  QVERIFY(disk.Fill());
+  Open(Data("normand1999.csv"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("yi;vi\n0,3;0,05\n"));
+  meta_->IndsaetButtonClick();
+  QVERIFY(meta_->Table().modified());
+
+  const auto file = [&](const char* name) { return QString::fromStdString(disk.File(name)); };
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"studier.csv", [&] { meta_->SaveToFile(file("studier.csv")); }},
+      {"resultater.csv",
+       [&] {
+         meta_->ResultsDialog = [&](QWidget*, const QString&) { return file("resultater.csv"); };
+         meta_->ResultaterButtonClick();
+       }},
+      {"forest.png",
+       [&] {
+         meta_->PngDialog = [&](QWidget*, const QString&) { return file("forest.png"); };
+         meta_->PngButtonClick();
+       }},
+      {"forest.svg",
+       [&] {
+         meta_->SvgDialog = [&](QWidget*, const QString&) { return file("forest.svg"); };
+         meta_->SvgButtonClick();
+       }},
+  };
+  for (const auto& [name, save] : saves) {
+    QString message;
+    try {
+      save();
+    } catch (const rtl::Exception& error) {
+      message = QString::fromStdString(error.Message());
+    }
+    QCOMPARE(message, "Kan ikke skrive filen " + file(name) + ": disken er fuld");
+    QFile saved(file(name));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().toStdString(), earlier);
+  }
+  QVERIFY(meta_->Table().modified());
+
+  // Closing with "Gem" onto the full disk says why and keeps the program.
+  meta_->SaveDialog = [&](QWidget*, const QString&) { return file("studier.csv"); };
+  BoxAnswerer boxes({QMessageBox::Save, QMessageBox::Ok});
+  QVERIFY(!meta_->MayCloseProgram(nullptr));
+  QCOMPARE(boxes.LastText(), "Kan ikke skrive filen " + file("studier.csv") + ": disken er fuld.");
+  QVERIFY(meta_->Table().modified());
+}
+
+// A 250-byte name in the status line once widened the window beyond the
+// screen: it is shortened there, and whole in the tooltip.
+void TestMetaWindow::aLongFileNameDoesNotWidenTheWindow() {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QString(246, QLatin1Char('s')) + QStringLiteral(".csv"));
+  QVERIFY(QFile::copy(Data("normand1999.csv"), name));
+  meta_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(meta_.get()));
+  const int width = meta_->width();
+  Open(name);
+  QCoreApplication::processEvents();
+  QCOMPARE(meta_->width(), width);
+  QVERIFY(meta_->minimumSizeHint().width() <= width);
+  auto* status = Get<QLabel>("StatusLabel");
+  QVERIFY(status->text().startsWith(QStringLiteral("9 studier indlæst fra sss")));
+  QVERIFY(status->text().contains(QChar(0x2026)));
+  QCOMPARE(status->toolTip(), name);
+}
+
+// Ctrl+Shift+M and "Vimra2 meta FILE --window" go through
+// forms::Windows::ShowMetaanalyse: the window is made if need be, shown and
+// given the file.
+void TestMetaWindow::theProgramOpensItWithAFile() {
+  meta_.reset();
+  Metaanalyse = nullptr;
+  {
+    forms::Windows windows;
+    QVERIFY(!Metaanalyse);
+    windows.ShowMetaanalyse(Data("normand1999.csv"));
+    QVERIFY(Metaanalyse && Metaanalyse->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!Metaanalyse->Loading(), 20000);
+    QCoreApplication::processEvents();
+    QCOMPARE(Metaanalyse->Table().size(), 9u);
+    windows.ShowMetaanalyse();  // again, as the key does: the same window and table
+    QCOMPARE(Metaanalyse->Table().size(), 9u);
+  }
+  QVERIFY(!Metaanalyse);
+  meta_ = std::make_unique<TMetaanalyse>();
+  Metaanalyse = meta_.get();
+}
+
+// Each "&" letter of the window belongs to one control.
+void TestMetaWindow::accessKeysAreUnique() {
+  QMap<QChar, QString> owners;
+  for (QWidget* w : meta_->findChildren<QWidget*>()) {
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    const qsizetype at = text.indexOf(QLatin1Char('&'));
+    if (at < 0 || at + 1 >= text.size()) continue;
+    const QChar key = text.at(at + 1).toLower();
+    QVERIFY2(!owners.contains(key),
+             qPrintable(QStringLiteral("Alt+%1: %2 and %3").arg(key, owners.value(key), text)));
+    owners.insert(key, text);
+  }
 }
 
 // The main window's close asks about the table as it asks about the log;

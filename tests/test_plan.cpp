@@ -119,6 +119,26 @@ TEST(PlanAPriori, Edges) {
   }
 }
 
+// Below 2^-54 per tail, 1 - alpha/tails rounds to 1: the start of the
+// searches must come from the upper tail. mpmath at 60 digits
+// (tests/data/plan_tiny_alpha.py): d 0.5, power 0.8, alpha 1e-300, two-sided
+// needs 11,837 per group, whose power is 0.800449727555601 (11,836: 0.79999).
+TEST(PlanAPriori, TinyAlpha) {
+  const Plan plan = MakePlan(kTwo, 1e-300);
+  const effect::APriori answer = effect::SmallestSizes(plan, 0.5);
+  ExpectSize(answer.nA, 11837);
+  ExpectSize(answer.nB, 11837);
+  ExpectNear(answer.power, 0.800449727555601);
+  // The smallest d of those sizes lies just below 0.5 and gives the target.
+  const Figure d = effect::SmallestEffect(plan, {11837, 11837});
+  ASSERT_TRUE(d.available());
+  EXPECT_LT(*d.value, 0.5);
+  EXPECT_GT(*d.value, 0.499);
+  ExpectNear(effect::PowerAt(plan, *d.value, {11837, 11837}), 0.8);
+  // Just below the rounding edge, one-sided.
+  EXPECT_TRUE(effect::SmallestSizes(MakePlan(kOne, 1e-17, 1), 0.5).nA.available());
+}
+
 // nB = ceil(ratio nA) as the user reads the ratio.
 TEST(PlanAPriori, SecondSize) {
   EXPECT_EQ(effect::SecondSize(0.1, 30), 3);  // 0.1 * 30 is 3.0000000000000004

@@ -301,6 +301,27 @@ TEST(PlanningForm, StartsFromTheLastComputation) {
   EXPECT_EQ(input.nA, "");
 }
 
+// Paired measurements are counted in pairs, in the form and the picture
+// (34 pairs: the paired example of check_cli.sh, R pwr).
+TEST(PlanningPictures, PairedCountsPairs) {
+  for (const FormDesign design : {FormDesign::PairedDz, FormDesign::PairedWithR}) {
+    const plan::FormShape shape = plan::ShapeOf(design);
+    EXPECT_EQ(shape.nACaption, "Mindste antal par");
+    EXPECT_EQ(shape.totalCaption, "Antal par");
+  }
+  EXPECT_EQ(plan::ShapeOf(FormDesign::TwoGroups).totalCaption, "Antal i alt");
+  EXPECT_EQ(plan::ShapeOf(FormDesign::OneGroup).totalCaption, "Antal i alt");
+  effect::Plan paired;
+  paired.design = effect::PlanDesign::Paired;
+  paired.r = 0.5;
+  const plan::Picture picture =
+      plan::PowerCurve(paired, 0.5, std::nullopt, ',', plot::LightPalette());
+  EXPECT_HAS(picture.svg, ">Antal par</text>");
+  EXPECT_HAS(picture.svg, ">Styrke mod antal par ved d = 0,50");
+  EXPECT_HAS(picture.description, "nås ved 34 par (34)");
+  EXPECT_EQ(picture.description.find("i alt"), std::string::npos);
+}
+
 // The pictures: their data and their texts.
 TEST(PlanningPictures, PowerCurve) {
   const plan::Picture picture =
@@ -396,7 +417,10 @@ TEST(PlanCommand, AnswersAndMessages) {
   EXPECT_EQ(run({"--d", "0.5", "--n", "20,20", "--alpha", "0.01", "--tails", "1"}, out, err), 0);
   EXPECT_EQ(out, "power\t0.2115472049\n");
   EXPECT_EQ(run({"--d", "0.5", "--power", "0.8", "--design", "paired", "--r", "0.5"}, out, err), 0);
-  EXPECT_EQ(out, "n_A\t34\nn_total\t34\npower\t0.8077775013\n");
+  EXPECT_EQ(out, "n_pairs\t34\nn_total\t34\npower\t0.8077775013\n");
+  // A decimal comma in one number, ";" between the items of a list.
+  EXPECT_EQ(run({"--d", "0,5", "--n", "20;20", "--alpha", "0,01", "--tails", "1"}, out, err), 0);
+  EXPECT_EQ(out, "power\t0.2115472049\n");
 
   const struct {
     std::vector<std::string> args;
@@ -412,8 +436,14 @@ TEST(PlanCommand, AnswersAndMessages) {
       {{"--n", "1,20", "--power", "0.8"}, "--n: '1' er ikke et helt tal fra 2 til 2147483647"},
       {{"--d", "0.5", "--power", "0.8", "--design", "paired", "--r", "-1"},
        "--r: skal ligge mellem -1 og 1 (begge udelukket)"},
-      {{"--d", "0,5", "--power", "0.8"}, "--d: '0,5' er ikke et tal"},
+      {{"--d", "0,5,1", "--power", "0.8"}, "--d: '0,5,1' er ikke et tal"},
       {{"--d"}, "--d mangler en værdi"},
+      {{"--d", "--power", "0.8"}, "--d mangler en værdi"},
+      {{"--d", "0.5", "--n", "20", "--ratio", "0.01"},
+       "--n: gruppe B får 1 observation (20 · forholdet, rundet op); der skal mindst 2 til"},
+      {{"--d", "0.5", "--n", "20,30", "--ratio", "3"},
+       "--ratio gælder ikke, når --n giver begge grupper"},
+      {{"--d", "0.5", "--", "--n", "20"}, "uventet argument: --n"},
       {{"--d", "1", "--d", "2"}, "--d er givet mere end én gang"},
       {{"--bogus", "1"}, "ukendt tilvalg: --bogus"},
       {{"--r", "0.5", "--d", "1", "--power", "0.8"},
@@ -432,7 +462,14 @@ TEST(PlanCommand, AnswersAndMessages) {
     EXPECT_EQ(err, "Vimra2 plan: " + row.message + "\n");
   }
   EXPECT_EQ(run({"--svg", "/nonexistent-dir/x.svg", "--d", "0.5", "--power", "0.8"}, out, err), 1);
-  EXPECT_HAS(err, "Vimra2 plan: kan ikke skrive /nonexistent-dir/x.svg: ");
+  EXPECT_EQ(err,
+            "Vimra2 plan: Kan ikke oprette filen /nonexistent-dir/x.svg: mappen findes ikke\n");
+
+  // Output that cannot be written is a failure, not an empty answer.
+  std::ostringstream unwritable, e;
+  unwritable.setstate(std::ios::badbit);
+  EXPECT_EQ(plan::RunPlanCommand({"--d", "0.5", "--power", "0.8"}, unwritable, e), 1);
+  EXPECT_HAS(e.str(), "Vimra2 plan: kan ikke skrive resultatet på standard-output");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "forms/Umain.h"
 #include "forms/Uplanlaeg.h"
 #include "platform/exceptions.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/windows.h"
 
 class TestPlanWindow : public QObject {
@@ -124,18 +125,30 @@ void TestPlanWindow::keyOpensWithTheDefaults() {
   QCOMPARE(Plan<QComboBox>("TailsCombo")->currentText(), QStringLiteral("Tosidet"));
   QCOMPARE(Plan<QLineEdit>("DEdit")->text(), QString());
   QCOMPARE(Shown("APrioriNote"), QStringLiteral("Angiv d."));
-  // The key is named where the user looks for it.
+  // The keys are named where the user looks for them.
   QVERIFY(Get<QLineEdit>("Edit8")->toolTip().contains(QStringLiteral("Ctrl+Shift+P")));
+  QVERIFY(Get<QLineEdit>("Edit8")->toolTip().contains(QStringLiteral("Ctrl+Shift+M")));
+
+  // Ctrl+Shift+M asks for the meta-analysis window (forms::Windows shows it).
+  int metaShown = 0;
+  window_->SetMetaAction([&metaShown] { ++metaShown; });
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_));
+  QTest::keyClick(Get<QLineEdit>("Edit1"), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(metaShown, 1);
 }
 
-// Ctrl+Shift+P is none of the keys Qt gives a standard meaning on this
-// platform.
+// Ctrl+Shift+P and Ctrl+Shift+M are none of the keys Qt gives a standard
+// meaning on this platform.
 void TestPlanWindow::keyIsNoPlatformsStandardKey() {
-  const QKeySequence key(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
-  for (int standard = QKeySequence::UnknownKey + 1; standard <= QKeySequence::Cancel; ++standard) {
-    const auto bindings =
-        QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standard));
-    QVERIFY2(!bindings.contains(key), qPrintable(QString::number(standard)));
+  for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}) {
+    for (int standard = QKeySequence::UnknownKey + 1; standard <= QKeySequence::Cancel;
+         ++standard) {
+      const auto bindings =
+          QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(standard));
+      QVERIFY2(!bindings.contains(key), qPrintable(key.toString() + QString::number(standard)));
+    }
   }
 }
 
@@ -297,6 +310,27 @@ void TestPlanWindow::exportsWriteFilesThatOpen() {
     raised = QString::fromUtf8(error.what()).contains(QStringLiteral("no/such/dir.png"));
   }
   QVERIFY(raised);
+
+  // A full disk: an error naming the file, and the earlier file whole.
+  testsupport::FullDisk disk;
+  if (!disk.SkipReason().empty()) QSKIP(disk.SkipReason().c_str());
+  for (const char* name : {"styrke.png", "styrke.svg"}) {
+    QVERIFY(testsupport::FullDisk::Put(disk.File(name), "tidligere"));
+  }
+  QVERIFY(disk.Fill());
+  for (const char* name : {"styrke.png", "styrke.svg"}) {
+    const QString file = QString::fromStdString(disk.File(name));
+    QString message;
+    try {
+      window_->Planlaeg()->SavePicture(file, file.endsWith(QLatin1String(".png")));
+    } catch (const rtl::Exception& error) {
+      message = QString::fromStdString(error.Message());
+    }
+    QCOMPARE(message, "Kan ikke skrive filen " + file + ": disken er fuld");
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("tidligere"));
+  }
 }
 
 void TestPlanWindow::copyPutsImageAndSvg() {

@@ -41,6 +41,7 @@
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/worked_example.h"
 
@@ -636,13 +637,15 @@ class TestResultWindow : public QObject {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
     QTest::newRow("folder does not exist") << "missing folder"
-                                           << "Cannot create file %1";
+                                           << "Kan ikke oprette filen %1: mappen findes ikke";
     QTest::newRow("name is a folder") << "folder"
-                                      << "Cannot create file %1";
+                                      << "Kan ikke oprette filen %1: det er en mappe";
     QTest::newRow("folder not writable") << "read-only folder"
-                                         << "Cannot create file %1";
-    QTest::newRow("disk full while writing") << "file size limit"
-                                             << "Failed to Save Stream";
+                                         << "Kan ikke oprette filen %1: adgang nægtet";
+    QTest::newRow("file size limit while writing") << "file size limit"
+                                                   << "Kan ikke skrive filen %1: filen er for stor";
+    QTest::newRow("full disk") << "full disk"
+                               << "Kan ikke skrive filen %1: disken er fuld";
   }
 
   void failedSaveKeepsTheEarlierFileAndTheLog() {
@@ -651,7 +654,12 @@ class TestResultWindow : public QObject {
     QTemporaryDir dir;
     const QByteArray earlier = "tidligere gemt log\r\n";
     QString target = dir.filePath("log.txt");
-    if (situation == "missing folder") {
+    testsupport::FullDisk disk;
+    if (situation == "full disk") {
+      if (!disk.SkipReason().empty()) QSKIP(disk.SkipReason().c_str());
+      QVERIFY(disk.PutThenFill("log.txt", earlier.toStdString()));
+      target = QString::fromStdString(disk.File("log.txt"));
+    } else if (situation == "missing folder") {
       target = dir.filePath("findes-ikke/log.txt");
     } else if (situation == "folder") {
       QVERIFY(QDir(dir.path()).mkdir("log.txt"));
@@ -694,8 +702,12 @@ class TestResultWindow : public QObject {
       QCOMPARE(ReadFile(target), earlier);
     }
     // No half-written file is left beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-             situation == "missing folder" ? QStringList{} : QStringList{"log.txt"});
+    QStringList left{"log.txt"};
+    if (situation == "missing folder") left.clear();
+    if (situation == "full disk") left.prepend(QString::fromStdString(std::string(disk.kFiller)));
+    QCOMPARE(QDir(QFileInfo(target).absolutePath())
+                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             situation == "missing folder" ? QStringList{} : left);
   }
 
   void menuErrorsReachTheErrorBox() {
@@ -708,7 +720,7 @@ class TestResultWindow : public QObject {
     {
       testsupport::BoxAnswerer answerer;
       save->trigger();
-      QCOMPARE(answerer.Seen().text, "Cannot create file " + target + ".");
+      QCOMPARE(answerer.Seen().text, "Kan ikke oprette filen " + target + ": mappen findes ikke.");
     }
     QCOMPARE(window.LogText(), QStringLiteral("linje\r\n"));
 
@@ -837,7 +849,7 @@ class TestResultWindow : public QObject {
   void explanationText() {
     TForklar window;
     const QTextDocument* document = View(window)->document();
-    QCOMPARE(document->blockCount(), 64);
+    QCOMPARE(document->blockCount(), 66);
     QStringList lines;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) lines << b.text();
 
@@ -858,12 +870,15 @@ class TestResultWindow : public QObject {
          "I denne situation vil man beregne den Gauss-fordelt teststørrelse  z = "
          "(mean1-mean2)/se."},
         {55, "Her er min mening om Cohen's d:"},
+        {65,
+         "Genveje i hovedvinduet: Ctrl+D åbner detaljerne, Ctrl+Shift+P planlægningen og "
+         "Ctrl+Shift+M metaanalysen."},
     };
     for (const auto& [number, text] : quoted) QCOMPARE(lines[number - 1], text);
 
-    const QList<int> empty = {5,  7,  9,  12, 14, 17, 22, 26, 29, 30, 32,
-                              34, 37, 42, 43, 47, 52, 54, 56, 61, 62, 64};
-    for (int number = 1; number <= 64; ++number) {
+    const QList<int> empty = {5,  7,  9,  12, 14, 17, 22, 26, 29, 30, 32, 34,
+                              37, 42, 43, 47, 52, 54, 56, 61, 62, 64, 66};
+    for (int number = 1; number <= 66; ++number) {
       const QString& line = lines[number - 1];
       QCOMPARE(line.isEmpty(), empty.contains(number));
       // Prose lines hold no leading blank and at most one trailing blank.

@@ -156,6 +156,40 @@
   // The table, its figures and the forest plot, all from the core; the page
   // only puts them in place.
   const kMetaFileName = "Metaanalyse.csv";
+  const kForestFileName = "Forest plot";
+
+  // The forest plot for a file: white, as the desktop saves it, whatever the
+  // page's colours; empty when there is none.
+  const forestSvg = () => {
+    const svg = core.ccall("vimra_meta_view", "string", ["number"], [0]).split("\f")[1];
+    return svg.startsWith("<svg") ? svg : "";
+  };
+
+  const downloadBlob = (blob, name) => {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+
+  // The SVG drawn at twice its size on a canvas, as the desktop's PNG; a data
+  // address, since the page's security policy allows no other image source.
+  const forestPng = (svg) => new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 2 * image.naturalWidth;
+      canvas.height = 2 * image.naturalHeight;
+      canvas.getContext("2d").drawImage(image, 0, 0, canvas.width, canvas.height);
+      canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("toBlob"))), "image/png");
+    };
+    image.onerror = reject;
+    image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
+  });
 
   const showMeta = () => {
     if (!core || ended) return;
@@ -168,6 +202,7 @@
     } else {
       $("Plot").textContent = svg;
     }
+    $("PngButton").disabled = $("SvgButton").disabled = !svg.startsWith("<svg");
     const body = $("Tabel").tBodies[0];
     body.replaceChildren();
     rows.split("\n").slice(0, -1).forEach((line, row) => {
@@ -237,6 +272,21 @@
                      kMetaFileName);
     },
 
+    SvgButton() {
+      const svg = forestSvg();
+      if (svg) downloadBlob(new Blob([svg], {type: "image/svg+xml"}), `${kForestFileName}.svg`);
+    },
+
+    async PngButton() {
+      const svg = forestSvg();
+      if (!svg) return;
+      try {
+        downloadBlob(await forestPng(svg), `${kForestFileName}.png`);
+      } catch {
+        await messageBox(title, "Browseren kunne ikke tegne forest plot som PNG.");
+      }
+    },
+
     MetodeBox: () => {
       core._vimra_meta_options($("MetodeBox").selectedIndex, $("KnhaBox").checked ? 1 : 0);
       showMeta();
@@ -245,7 +295,7 @@
   metaHandlers.KnhaBox = metaHandlers.MetodeBox;
 
   const connectMeta = () => {
-    for (const id of ["FoejButton", "IndsaetButton", "GemButton"]) {
+    for (const id of ["FoejButton", "IndsaetButton", "GemButton", "SvgButton", "PngButton"]) {
       $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
     }
     for (const id of ["AabnButton", "MetodeBox", "KnhaBox"]) {

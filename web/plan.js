@@ -36,7 +36,7 @@
     for (const id of ["RatioLabel", "RatioEdit"]) $(id).hidden = !shape.ratio;
     for (const id of ["NBLabel", "NBEdit", "CaptionNB", "ValueNB"]) $(id).hidden = !shape.sizeB;
     for (const id of ["RLabel", "REdit"]) $(id).hidden = !shape.correlation;
-    for (const id of ["DLabel", "NALabel", "CaptionNA", "CaptionDMin", "CaptionPower"]) {
+    for (const id of ["DLabel", "NALabel", "CaptionNA", "CaptionTotal", "CaptionDMin", "CaptionPower"]) {
       $(id).textContent = shape[id].replace("&", "");
     }
     pictures = {};

@@ -115,6 +115,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* a
                               Field("DLabel", Json(shape.effectLabel)) + ',' +
                               Field("NALabel", Json(shape.sizeALabel)) + ',' +
                               Field("CaptionNA", Json(shape.nACaption)) + ',' +
+                              Field("CaptionTotal", Json(shape.totalCaption)) + ',' +
                               Field("CaptionDMin", Json(shape.dMinCaption)) + ',' +
                               Field("CaptionPower", Json(shape.powerCaption)) + '}') +
            '}';

@@ -797,6 +797,22 @@ class MetaAnalysis(BrowserTest):
                                  "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
         self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Umeå"])
 
+    def test_forest_plot_downloads(self):
+        self.assertTrue(self.page.element("SvgButton").get_attribute("disabled"))
+        self.paste(self.ROWS)
+        self.page.messages()
+        self.page.click("SvgButton")
+        svg = self.downloads / "Forest plot.svg"
+        self.page.wait(lambda: svg.exists() and svg.read_text(encoding="utf-8").endswith("</svg>\n"),
+                       "the SVG download")
+        text = svg.read_text(encoding="utf-8")
+        self.assertTrue(text.startswith("<svg"))
+        self.assertIn(">Edinburgh</text>", text)
+        self.page.click("PngButton")
+        png = self.downloads / "Forest plot.png"
+        self.page.wait(lambda: png.exists() and png.stat().st_size > 1000, "the PNG download")
+        self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+
     def test_added_from_the_details(self):
         self.page.click("CheckBox1")
         self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")

@@ -114,6 +114,9 @@ class PlanningPage(unittest.TestCase):
         self.type(AlphaEdit="0,05", REdit="0,5", NAEdit="")
         Select(self.driver.find_element(By.ID, "TailsCombo")).select_by_index(0)
         self.assertEqual(self.text("ValueNA"), "34")
+        # Paired measurements are counted in pairs.
+        self.assertEqual([self.text(i) for i in ("CaptionNA", "CaptionTotal")],
+                         ["Mindste antal par", "Antal par"])
 
     def test_wrong_input_is_named(self):
         self.type(DEdit="0,5", AlphaEdit="0,6")
