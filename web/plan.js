@@ -111,7 +111,16 @@
     for (const id of kFields) $(id).addEventListener("input", update);
     for (const id of ["DesignCombo", "TailsCombo"]) $(id).addEventListener("change", update);
     dark.addEventListener("change", update);
-    new ResizeObserver(() => update()).observe($("PowerCurvePicture").parentElement);
+    // Drawn again when the width changes (not the height, which the picture
+    // itself sets).
+    let width = 0;
+    new ResizeObserver(() => {
+      const now = $("PowerCurvePicture").parentElement.clientWidth;
+      if (now !== width) {
+        width = now;
+        update();
+      }
+    }).observe($("PowerCurvePicture").parentElement);
     for (const tab of document.querySelectorAll("#Planlaeg [role=tab]")) {
       tab.addEventListener("click", () => {
         for (const other of document.querySelectorAll("#Planlaeg [role=tab]")) {
