@@ -154,21 +154,32 @@ double TextWidth(std::string_view text, double size, bool bold) {
 }
 
 std::vector<std::string> Wrapped(std::string_view text, double size, bool bold, double width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t start = 0;
-  while (start <= text.size()) {
+  // The words, with "=" kept together with its neighbours: "d = 0,10" is
+  // never broken.
+  std::vector<std::string> words;
+  bool glue = false;
+  for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find(' ', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view word = text.substr(start, end - start);
-    const std::string longer = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+    const std::string word(text.substr(start, end - start));
+    if (!words.empty() && (glue || word == "=")) {
+      words.back() += ' ' + word;
+    } else {
+      words.push_back(word);
+    }
+    glue = word == "=";
+    start = end + 1;
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& word : words) {
+    const std::string longer = line.empty() ? word : line + ' ' + word;
     if (!line.empty() && TextWidth(longer, size, bold) > width) {
       lines.push_back(line);
-      line = std::string(word);
+      line = word;
     } else {
       line = longer;
     }
-    start = end + 1;
   }
   if (!line.empty() || lines.empty()) lines.push_back(line);
   return lines;

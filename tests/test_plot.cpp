@@ -99,6 +99,18 @@ TEST(PlotCanvas, EscapesWhatXmlCannotHold) {
   }
 }
 
+// Titles break at spaces to fit, never around "=".
+TEST(PlotText, WrappedAtSpacesKeepingEquations) {
+  using Lines = std::vector<std::string>;
+  const double perGlyph = plot::TextWidth("x", 10);
+  EXPECT_EQ(plot::Wrapped("Styrke mod d = 0,10", 10, false, 100 * perGlyph),
+            Lines{"Styrke mod d = 0,10"});
+  EXPECT_EQ(plot::Wrapped("Styrke mod d = 0,10", 10, false, 12 * perGlyph),
+            (Lines{"Styrke mod", "d = 0,10"}));
+  EXPECT_EQ(plot::Wrapped("Overlapningsgrad", 10, false, 3 * perGlyph), Lines{"Overlapningsgrad"});
+  EXPECT_EQ(plot::Wrapped("", 10, false, 3 * perGlyph), Lines{""});
+}
+
 // Boxes and lines: what the label placer and its tests decide with.
 TEST(PlotLabels, BoxesAndCrossings) {
   const plot::Box box{10, 10, 20, 10};
