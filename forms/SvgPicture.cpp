@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <utility>
 
 #include "forms/Application.h"
@@ -69,6 +70,9 @@ void SvgPicture::SetPicture(const plan::Picture& picture) {
 
 void SvgPicture::SetDrawing(Drawing drawing) {
   drawing_ = std::move(drawing);
+  // Never scaled below its size at 100 %, where its text is the size it says.
+  setMinimumSize(static_cast<int>(plan::kSmallestSize.width),
+                 static_cast<int>(plan::kSmallestSize.height));
   Draw();
 }
 
@@ -140,7 +144,9 @@ void SvgPicture::SaveAs(bool png) {
 }
 
 int SvgPicture::heightForWidth(int width) const {
-  return static_cast<int>(static_cast<double>(width) * size_.height() / size_.width() + 0.5);
+  const int height =
+      static_cast<int>(static_cast<double>(width) * size_.height() / size_.width() + 0.5);
+  return std::max(height, minimumHeight());
 }
 
 QSize SvgPicture::sizeHint() const { return size_; }

@@ -378,8 +378,10 @@ void TestPlanWindow::detailsShowTheOverlap() {
 
   // Drawn for its place, its text at its size at 100 %; saved and copied at
   // the saved size, on white.
+  // (A smaller place is refused: the picture keeps its smallest size.)
   picture->resize(360, 250);
   picture->grab();
+  QCOMPARE(picture->size(), QSize(360, 280));
   QVERIFY(picture->Svg().contains("viewBox=\"0 0 360 280\""));
   const QRegularExpression size(QStringLiteral("font-size=\"([0-9.]+)\""));
   for (const auto& match : size.globalMatch(QString::fromUtf8(picture->Svg()))) {
