@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <string>
 
 #include "forms/Application.h"
@@ -41,6 +42,25 @@ TDetaljer::TDetaljer(QWidget* parent)
   });
   connect(ui->FoejButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { FoejButtonClick(); }); });
+  // The overlap saved and copied like the planning's pictures; the buttons
+  // stand under its words.
+  auto* column = new QVBoxLayout;
+  ui->OverlapLayout->removeWidget(ui->OverlapText);
+  column->addWidget(ui->OverlapText, 1);
+  const auto button = [&](const char* name, const QString& text, auto action) {
+    auto* b = new QPushButton(text, ui->OverlapPanel);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this,
+            [this, action] { forms::Guarded([this, action] { action(*ui->OverlapPicture); }); });
+    column->addWidget(b, 0, Qt::AlignLeft);
+  };
+  button("OverlapPngButton", QStringLiteral("Gem overlap som PNG…"),
+         [](forms::SvgPicture& p) { p.SaveAs(true); });
+  button("OverlapSvgButton", QStringLiteral("Gem overlap som SVG…"),
+         [](forms::SvgPicture& p) { p.SaveAs(false); });
+  button("OverlapCopyButton", QStringLiteral("Kopiér overlap"),
+         [](forms::SvgPicture& p) { p.Copy(); });
+  ui->OverlapLayout->addLayout(column, 2);
   ShowFigures(std::nullopt);
 }
 
@@ -104,7 +124,9 @@ void TDetaljer::Copy(const std::string& text) {
 // The two groups' curves at d, and the same in words beside them.
 void TDetaljer::ShowOverlap(double d) {
   const char separator = forms::UserDecimalSeparator();
-  ui->OverlapPicture->SetPicture(plan::OverlapPicture(d, separator, forms::PaletteFor(this)));
+  ui->OverlapPicture->SetDrawing([d, separator](plot::Size size, const plot::Palette& palette) {
+    return plan::OverlapPicture(d, separator, palette, size);
+  });
   const auto words = plan::OverlapSentences(d, separator);
   ui->OverlapText->setText(words ? QString::fromStdString(words->u3 + "\n\n" + words->overlap +
                                                           "\n\n" + words->superiority)

@@ -48,12 +48,6 @@ constexpr char kForestTitle[] = "Forest plot";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The pictures are drawn in the window's own palette: light or dark.
-const plot::Palette& WindowPalette(const QWidget* window) {
-  return window->palette().color(QPalette::Window).lightness() < 128 ? plot::DarkPalette()
-                                                                     : plot::LightPalette();
-}
-
 // The file's bytes, or nothing when it cannot be read.
 std::optional<QByteArray> ReadAll(const QString& fileName) {
   QFile file(fileName);
@@ -248,11 +242,18 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
   if (drawn) {
     const meta::ForestInput input = table_.Forest(analysis_, sep);
     const meta::ForestLayout layout = meta::LayOutForest(input);
-    plot_->SetPicture({kForestTitle, meta::ForestSvg(input, WindowPalette(this)),
-                       lines.join(QLatin1Char('\n')).toStdString()});
+    // Drawn in the window's colours; saved and copied on white unless the
+    // user chose otherwise (forms::SvgPicture).
+    plot_->SetDrawing(
+        [input, result = analysis_.result, words = lines.join(QLatin1Char('\n')).toStdString()](
+            plot::Size, const plot::Palette& palette) {
+          meta::ForestInput own = input;
+          own.result = &result;
+          return plan::Picture{kForestTitle, meta::ForestSvg(own, palette), words, {}};
+        });
     plot_->setFixedSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else {
-    plot_->SetPicture({kForestTitle, {}, {}});
+    plot_->SetPicture({kForestTitle, {}, {}, {}});
     plot_->setFixedSize(1, 1);
   }
   if (!drawn && !analysis_.result.studies.empty()) {

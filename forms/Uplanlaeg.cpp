@@ -54,6 +54,14 @@ TPlanlaeg::TPlanlaeg(QWidget* parent)
   connect(ui->CopyPictureButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { ShownPicture()->Copy(); }); });
   connect(ui->PictureTabs, &QTabWidget::currentChanged, this, recompute);
+  // Without d, the power curve's tab says why and leads to the curve that
+  // needs none.
+  showSensitivity_ =
+      new QPushButton(QStringLiteral("Vis &sensitivitetskurven"), ui->PowerCurvePage);
+  showSensitivity_->setObjectName(QStringLiteral("ShowSensitivityButton"));
+  ui->PowerCurvePageLayout->addWidget(showSensitivity_, 0, Qt::AlignHCenter);
+  connect(showSensitivity_, &QPushButton::clicked, this,
+          [this] { ui->PictureTabs->setCurrentIndex(1); });
   StartFrom(std::nullopt, 0);
 }
 
@@ -142,8 +150,15 @@ void TPlanlaeg::Recompute() {
     problems += problem;
   }
   note(ui->ProblemsLabel, problems);
-  ui->PowerCurvePicture->SetPicture(answer.powerCurve);
-  ui->SensitivityPicture->SetPicture(answer.sensitivityCurve);
+  // Each picture drawn for its place, from the same texts.
+  const char separator = forms::UserDecimalSeparator();
+  ui->PowerCurvePicture->SetDrawing([input, separator](plot::Size size, const plot::Palette& p) {
+    return plan::Answer(input, separator, p, size).powerCurve;
+  });
+  ui->SensitivityPicture->SetDrawing([input, separator](plot::Size size, const plot::Palette& p) {
+    return plan::Answer(input, separator, p, size).sensitivityCurve;
+  });
+  showSensitivity_->setVisible(answer.offerSensitivity);
   const bool drawn = ShownPicture()->HasPicture();
   ui->SavePngButton->setEnabled(drawn);
   ui->SaveSvgButton->setEnabled(drawn);
@@ -168,10 +183,4 @@ void TPlanlaeg::SavePictureAs(bool png) {
       ShownPicture()->accessibleName() + (png ? QStringLiteral(".png") : QStringLiteral(".svg")),
       png ? QStringLiteral("PNG-billede (*.png)") : QStringLiteral("SVG-billede (*.svg)"));
   if (!file.isEmpty()) SavePicture(file, png);
-}
-
-// A switch to a dark or light palette redraws the pictures in its colours.
-void TPlanlaeg::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) forms::Guarded([this] { Recompute(); });
 }

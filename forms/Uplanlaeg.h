@@ -13,6 +13,7 @@ class TPlanlaeg;
 namespace forms {
 class SvgPicture;
 }
+class QPushButton;
 
 // The planning window: sample size, sensitivity and power for a study, with
 // the power curve and the sensitivity curve, answered as the user types. The
@@ -35,15 +36,13 @@ class TPlanlaeg : public QWidget {
   // Without the file dialog, for the buttons and the tests.
   void SavePicture(const QString& fileName, bool png) const;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
   void Recompute();
   void DesignChanged();
   void SavePictureAs(bool png);
 
   std::unique_ptr<Ui::TPlanlaeg> ui;
+  QPushButton* showSensitivity_ = nullptr;
   bool filling_ = false;
   bool started_ = false;
   std::optional<effect::Inputs> startedFrom_;

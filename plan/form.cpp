@@ -190,7 +190,8 @@ std::string SizeCaption(FormDesign design, bool groupB) {
   return groupB ? "Antal i gruppe B" : "Antal i gruppe A";
 }
 
-FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette) {
+FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette,
+                  plot::Size size) {
   FormAnswer answer;
   const std::string none = Unavailable();
   answer.nA = answer.nB = answer.total = answer.powerReached = answer.dMin = answer.power = none;
@@ -290,9 +291,18 @@ FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& p
     answer.total = ShownSize(apriori.total);
     answer.powerReached = ShownPower(apriori.power, separator);
     answer.aprioriNote = APrioriNote(apriori);
-    answer.powerCurve = PowerCurve(plan, *d, sizes, separator, palette);
+    answer.powerCurve = PowerCurve(plan, *d, sizes, separator, palette, size);
   } else if (!dWrong) {
-    answer.aprioriNote = "Angiv " + EffectCaption(input.design) + ".";
+    const std::string name = EffectCaption(input.design);
+    answer.aprioriNote = "Angiv " + name + ".";
+    answer.powerCurve = {"Styrkekurve",
+                         {},
+                         "Angiv " + name +
+                             " for at se styrkekurven. Sensitivitetskurven viser "
+                             "styrken mod " +
+                             name + " ved de givne antal uden " + name + ".",
+                         {}};
+    answer.offerSensitivity = true;
   }
   if (!twoGroups) answer.nB.clear();
 
@@ -300,7 +310,7 @@ FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& p
   if (sizes) {
     const effect::Figure smallest = effect::SmallestEffect(plan, *sizes);
     answer.dMin = smallest.value ? Fixed(*smallest.value, kEffectDecimals, separator) : none;
-    answer.sensitivityCurve = SensitivityCurve(plan, *sizes, d, separator, palette);
+    answer.sensitivityCurve = SensitivityCurve(plan, *sizes, d, separator, palette, size);
     if (d) {
       answer.power = ShownPower(effect::PowerAt(plan, *d, *sizes), separator);
     } else if (!dWrong) {
@@ -309,6 +319,8 @@ FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& p
   } else if (!sizesWrong) {
     answer.sensitivityNote = "Angiv antal.";
     answer.powerNote = "Angiv antal.";
+    answer.sensitivityCurve = {
+        "Sensitivitetskurve", {}, "Angiv antal for at se sensitivitetskurven.", {}};
   }
   return answer;
 }

@@ -84,11 +84,16 @@ struct FormAnswer {
   // The power of the given d and sizes.
   std::string power;
   std::string powerNote;
+  // Without d the power curve says why and the view offers the sensitivity
+  // curve, which needs no d.
   Picture powerCurve;
+  bool offerSensitivity = false;
   Picture sensitivityCurve;
 };
 
-FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette);
+// The pictures drawn at `size` (the place the view shows them in).
+FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette,
+                  plot::Size size = kSavedSize);
 
 // --- the checks the form and the command line share: each gives the
 // problem with a value, without the field's name, or nothing.

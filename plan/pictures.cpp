@@ -21,9 +21,10 @@ using effect::Fixed;
 constexpr int kCurvePoints = 121;
 
 constexpr double kMarginLeft = 80;
-constexpr double kMarginTop = 62;
-constexpr double kMarginRight = 40;
-constexpr double kMarginBottom = 62;
+constexpr double kMarginRight = 24;
+constexpr double kTitleText = 16;
+constexpr double kSubtitleText = 13;
+constexpr double kGroupText = 14;
 
 constexpr int kPowerDecimals = 4;
 constexpr int kEffectDecimals = 3;
@@ -56,14 +57,33 @@ std::string SizesText(const effect::Plan& plan, const effect::Sizes& sizes) {
   return Whole(static_cast<double>(sizes.nA)) + " + " + Whole(static_cast<double>(sizes.nB));
 }
 
-// The title lines on the canvas and the frame inside the margins.
+// About one tick per 90 units of the axis, so that the tick texts keep apart
+// on a narrow picture.
+int TickAim(double width) {
+  return std::clamp(static_cast<int>((width - kMarginLeft - kMarginRight) / 90), 3, 6);
+}
+
+// The title lines on the canvas, broken where the canvas is narrow, and the
+// frame inside the margins under them.
 plot::Frame TitledFrame(plot::Canvas& canvas, const std::string& title, const std::string& subtitle,
-                        plot::Range x, plot::Range y) {
+                        const std::string& axisTitle, plot::Range x, plot::Range y) {
   const plot::Palette& palette = canvas.palette();
-  canvas.Text({kPictureWidth / 2, 24}, title, {palette.text, 16, plot::Anchor::Middle, true});
-  canvas.Text({kPictureWidth / 2, 44}, subtitle, {palette.text, 13, plot::Anchor::Middle});
-  return plot::Frame(canvas, {kMarginLeft, kMarginTop}, kPictureWidth - kMarginLeft - kMarginRight,
-                     kPictureHeight - kMarginTop - kMarginBottom, x, y);
+  const double middle = canvas.width() / 2;
+  const double room = canvas.width() - 16;
+  double baseline = 8;
+  for (const std::string& line : plot::Wrapped(title, kTitleText, true, room)) {
+    baseline += kTitleText * 1.2;
+    canvas.Text({middle, baseline}, line, {palette.text, kTitleText, plot::Anchor::Middle, true});
+  }
+  baseline += 2;
+  for (const std::string& line : plot::Wrapped(subtitle, kSubtitleText, false, room)) {
+    baseline += kSubtitleText * 1.3;
+    canvas.Text({middle, baseline}, line, {palette.text, kSubtitleText, plot::Anchor::Middle});
+  }
+  const double top = baseline + 4 + plot::kMarkRoom;
+  const double bottom = plot::XAxisHeight(axisTitle, canvas.width());
+  return plot::Frame(canvas, {kMarginLeft, top}, canvas.width() - kMarginLeft - kMarginRight,
+                     canvas.height() - top - bottom, x, y);
 }
 
 std::vector<plot::Point> Points(const std::vector<effect::CurvePoint>& curve) {
@@ -89,9 +109,13 @@ std::string Ends(const std::vector<effect::CurvePoint>& curve, const std::string
 
 }  // namespace
 
+plot::Size DrawingSize(plot::Size place) {
+  return {std::max(place.width, kSmallestSize.width), std::max(place.height, kSmallestSize.height)};
+}
+
 Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effect::Sizes>& given,
-                   char separator, const plot::Palette& palette) {
-  Picture picture{"Styrkekurve", {}, {}};
+                   char separator, const plot::Palette& palette, plot::Size size) {
+  Picture picture{"Styrkekurve", {}, {}, {}};
   if (!std::isfinite(d)) {
     picture.description = "Ingen styrkekurve: angiv d.";
     return picture;
@@ -106,7 +130,9 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
     return picture;
   }
   end = std::max(end, static_cast<double>(effect::SmallestTotal(plan)) + 10);
-  const plot::Range x = plot::Rounded({0, end}, 6);
+  size = DrawingSize(size);
+  const int aim = TickAim(size.width);
+  const plot::Range x = plot::Rounded({0, end}, aim);
   const auto curve = effect::PowerBySize(plan, d, x.from, x.to, kCurvePoints);
   if (curve.empty()) {
     picture.description = "Ingen styrkekurve.";
@@ -140,9 +166,10 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
   const std::string title =
       std::string(paired ? "Styrke mod antal par ved " : "Styrke mod samlet antal ved ") +
       EffectText(plan, d, separator);
-  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, words);
-  plot::Frame frame = TitledFrame(canvas, title, TestText(plan, separator), x, {0, 1});
-  frame.XAxis(paired ? "Antal par" : "Samlet antal observationer", separator);
+  plot::Canvas canvas(size.width, size.height, palette, title, words);
+  const std::string axis = paired ? "Antal par" : "Samlet antal observationer";
+  plot::Frame frame = TitledFrame(canvas, title, TestText(plan, separator), axis, x, {0, 1});
+  frame.XAxis(axis, separator, true, aim);
   frame.YAxis("Styrke", separator);
   frame.Curve(Points(curve), {palette.seriesA, 2.5});
   frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
@@ -154,13 +181,14 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
     frame.VerticalMark(givenTotal, {palette.seriesB, 1.2, true}, "Givet: " + Whole(givenTotal));
   }
   picture.svg = canvas.Svg();
+  picture.geometry = canvas.Placed();
   return picture;
 }
 
 Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                          const std::optional<double>& d, char separator,
-                         const plot::Palette& palette) {
-  Picture picture{"Sensitivitetskurve", {}, {}};
+                         const plot::Palette& palette, plot::Size size) {
+  Picture picture{"Sensitivitetskurve", {}, {}, {}};
   const effect::Figure smallest = effect::SmallestEffect(plan, sizes);
   double end = 0;
   if (smallest.value) end = 2 * *smallest.value;
@@ -169,7 +197,9 @@ Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
     picture.description = "Ingen sensitivitetskurve.";
     return picture;
   }
-  const plot::Range x = plot::Rounded({0, end}, 6);
+  size = DrawingSize(size);
+  const int aim = TickAim(size.width);
+  const plot::Range x = plot::Rounded({0, end}, aim);
   const auto curve = effect::PowerByEffect(plan, sizes, x.from, x.to, kCurvePoints);
   if (curve.empty()) {
     picture.description = "Ingen sensitivitetskurve.";
@@ -200,9 +230,10 @@ Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
 
   const std::string title =
       "Styrke mod " + name + " ved " + SizesText(plan, sizes) + " observationer";
-  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, words);
-  plot::Frame frame = TitledFrame(canvas, title, subtitle, x, {0, 1});
-  frame.XAxis("Effektstørrelse " + name, separator);
+  plot::Canvas canvas(size.width, size.height, palette, title, words);
+  const std::string axis = "Effektstørrelse " + name;
+  plot::Frame frame = TitledFrame(canvas, title, subtitle, axis, x, {0, 1});
+  frame.XAxis(axis, separator, true, aim);
   frame.YAxis("Styrke", separator);
   frame.Curve(Points(curve), {palette.seriesA, 2.5});
   frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
@@ -215,6 +246,7 @@ Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                        "Givet: " + Fixed(std::fabs(*d), 3, separator));
   }
   picture.svg = canvas.Svg();
+  picture.geometry = canvas.Placed();
   return picture;
 }
 
@@ -230,8 +262,8 @@ std::optional<OverlapWords> OverlapSentences(double d, char separator) {
           percent(overlap->superiority) + "."};
 }
 
-Picture OverlapPicture(double d, char separator, const plot::Palette& palette) {
-  Picture picture{"Overlap", {}, {}};
+Picture OverlapPicture(double d, char separator, const plot::Palette& palette, plot::Size size) {
+  Picture picture{"Overlap", {}, {}, {}};
   const auto words = OverlapSentences(d, separator);
   if (!words) {
     picture.description = "Intet overlap at vise: d mangler.";
@@ -244,7 +276,10 @@ Picture OverlapPicture(double d, char separator, const plot::Palette& palette) {
                         " " + words->superiority;
 
   // Group B at 0, group A at d, each with 3.5 standard deviations beside.
-  const plot::Range x = plot::Rounded({std::min(0.0, d) - 3.5, std::max(0.0, d) + 3.5}, 8);
+  size = DrawingSize(size);
+  const int aim =
+      std::clamp(static_cast<int>((size.width - kMarginLeft - kMarginRight) / 60), 4, 8);
+  const plot::Range x = plot::Rounded({std::min(0.0, d) - 3.5, std::max(0.0, d) + 3.5}, aim);
   constexpr int kPoints = 241;
   std::vector<plot::Point> a, b, shared;
   shared.reserve(kPoints + 2);
@@ -258,8 +293,9 @@ Picture OverlapPicture(double d, char separator, const plot::Palette& palette) {
   }
 
   const std::string title = "Overlap ved " + effectText;
-  plot::Canvas canvas(kPictureWidth, kPictureHeight, palette, title, picture.description);
-  plot::Frame frame = TitledFrame(canvas, title, words->overlap, x, {0, 0.45});
+  plot::Canvas canvas(size.width, size.height, palette, title, picture.description);
+  const std::string axis = "Standardafvigelser fra gruppe B's middelværdi";
+  plot::Frame frame = TitledFrame(canvas, title, words->overlap, axis, x, {0, 0.45});
   // The shaded overlap first, under the curves: the frame's points closed
   // along the baseline.
   std::vector<plot::Point> area;
@@ -268,19 +304,30 @@ Picture OverlapPicture(double d, char separator, const plot::Palette& palette) {
   for (const plot::Point& p : shared) area.push_back(frame.At(p.x, p.y));
   area.push_back(frame.At(x.to, 0));
   canvas.Polygon(area, palette.shade, 0.45);
-  frame.XAxis("Standardafvigelser fra gruppe B's middelværdi", separator, false, 8);
+  frame.XAxis(axis, separator, false, aim);
   frame.Curve(b, {palette.seriesB, 2.5});
   frame.Curve(a, {palette.seriesA, 2.5});
-  // Each label beside its peak, on the outer side, so that they do not meet.
-  const double peak = effect::NormalDensity(0);
+  // Each label beside its peak on the outer side, or higher up its flank
+  // where the other curve or label is in the way.
   const bool aRight = d >= 0;
-  const plot::Point topA = frame.At(d, peak);
-  const plot::Point topB = frame.At(0, peak);
-  canvas.Text({topA.x + (aRight ? 8 : -8), topA.y - 6}, "Gruppe A",
-              {palette.seriesA, 14, aRight ? plot::Anchor::Start : plot::Anchor::End, true});
-  canvas.Text({topB.x + (aRight ? -8 : 8), topB.y - 6}, "Gruppe B",
-              {palette.seriesB, 14, aRight ? plot::Anchor::End : plot::Anchor::Start, true});
+  const auto flank = [&](double mean, bool right) {
+    std::vector<plot::Spot> spots;
+    for (const double sd : {0.0, 0.5, 0.8, 1.1, 1.4, 1.7, 2.0}) {
+      const double at = mean + (right ? sd : -sd);
+      const plot::Point p = frame.At(at, effect::NormalDensity(sd));
+      spots.push_back(
+          {{p.x + (right ? 8 : -8), p.y - 6}, right ? plot::Anchor::Start : plot::Anchor::End});
+    }
+    return spots;
+  };
+  const plot::Box within{0, frame.Area().top - kGroupText * 1.5, canvas.width(),
+                         frame.Area().height + kGroupText * 1.5};
+  canvas.Label("Gruppe A", {palette.seriesA, kGroupText, plot::Anchor::Start, true},
+               flank(d, aRight), within);
+  canvas.Label("Gruppe B", {palette.seriesB, kGroupText, plot::Anchor::Start, true},
+               flank(0, !aRight), within);
   picture.svg = canvas.Svg();
+  picture.geometry = canvas.Placed();
   return picture;
 }
 

@@ -21,6 +21,7 @@
 #include <QSvgRenderer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -68,6 +69,7 @@ class TestMetaWindow : public QObject {
   void fileInEachFormAndEncoding();
   void editRemoveAndMove();
   void plotOneSquarePerStudyAndExports();
+  void controlCharactersInLabelsGiveWellFormedPictures();
   void methodAndKnappHartungFollow();
   void closeQuestion();
   void closingTheProgramAsks();
@@ -305,6 +307,45 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   QVERIFY(copied->hasImage());
   QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
+}
+
+// A NUL, U+0001, a tab, a form feed, DEL and a malformed UTF-8 byte in the
+// labels: the plot, its export and its copy are well-formed XML that shows
+// each as a sign, and the table keeps each label as typed.
+void TestMetaWindow::controlCharactersInLabelsGiveWellFormedPictures() {
+  const std::string labels[] = {
+      std::string("Nul\0her", 7), "En\x01to",         "Tab\tstop", "Side\fskift", "Slet\x7f",
+      "Brudt \xC3 tegn",          "Hel <&> \"tekst\""};
+  double g = 0.1;
+  for (const std::string& label : labels) {
+    meta::Study study;
+    study.label = label;
+    study[meta::Column::Yi] = g += 0.1;
+    study[meta::Column::Vi] = 0.04;
+    meta_->AddStudy(study);
+  }
+  QCOMPARE(Cell(1, 0), QStringLiteral("En\x01to"));
+  QCOMPARE(Cell(3, 0), QStringLiteral("Side\fskift"));
+  const QByteArray svg = meta_->PlotSvg();
+  QXmlStreamReader reader(svg);
+  while (!reader.atEnd()) reader.readNext();
+  QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+  QVERIFY(QSvgRenderer(svg).isValid());
+  for (const char* shown :
+       {">Nul\u2400her</text>", ">En\u2401to</text>", ">Tab\u2409stop</text>",
+        ">Side\u240cskift</text>", ">Slet\u2421</text>", ">Brudt \ufffd tegn</text>",
+        ">Hel &lt;&amp;&gt; &quot;tekst&quot;</text>"}) {
+    QVERIFY2(svg.contains(shown), shown);
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("forest.svg"));
+  meta_->SvgDialog = [&](QWidget*, const QString&) { return file; };
+  QTest::mouseClick(Get<QPushButton>("SvgButton"), Qt::LeftButton);
+  QFile saved(file);
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  QXmlStreamReader savedReader(&saved);
+  while (!savedReader.atEnd()) savedReader.readNext();
+  QVERIFY2(!savedReader.hasError(), qPrintable(savedReader.errorString()));
 }
 
 void TestMetaWindow::methodAndKnappHartungFollow() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -470,6 +471,84 @@ TEST(PlanCommand, AnswersAndMessages) {
   unwritable.setstate(std::ios::badbit);
   EXPECT_EQ(plan::RunPlanCommand({"--d", "0.5", "--power", "0.8"}, unwritable, e), 1);
   EXPECT_HAS(e.str(), "Vimra2 plan: kan ikke skrive resultatet på standard-output");
+}
+
+// No two labels meet, none crosses a curve, each lies inside its picture.
+void ExpectLabelsClear(const plan::Picture& picture, double width, double height) {
+  ASSERT_FALSE(picture.svg.empty()) << picture.description;
+  const plot::Geometry& g = picture.geometry;
+  const plot::Box canvas{0, 0, width, height};
+  for (std::size_t i = 0; i < g.labels.size(); ++i) {
+    SCOPED_TRACE(g.labelTexts[i]);
+    EXPECT_TRUE(plot::Inside(g.labels[i], canvas));
+    for (std::size_t j = i + 1; j < g.labels.size(); ++j) {
+      EXPECT_FALSE(plot::Intersect(g.labels[i], g.labels[j])) << "meets " << g.labelTexts[j];
+    }
+    for (const auto& curve : g.curves) EXPECT_FALSE(plot::Crosses(g.labels[i], curve));
+  }
+}
+
+// The cases the new-user trial met, and a grid of designs, effects, target
+// powers, sizes and correlations, at the saved size and at a phone's width.
+TEST(PlanningPictures, LabelsNeverHideEachOtherOrTheCurve) {
+  effect::Plan paired;
+  paired.design = effect::PlanDesign::Paired;
+  paired.r = 0.6;
+  paired.target = 0.9;
+  const plan::Picture planned =
+      plan::PowerCurve(paired, 0.4, effect::Sizes{50, 0}, ',', plot::LightPalette());
+  EXPECT_HAS(planned.svg, ">Planlagt: 55</text>");
+  EXPECT_HAS(planned.svg, ">Givet: 50</text>");
+  ExpectLabelsClear(planned, plan::kPictureWidth, plan::kPictureHeight);
+  const plan::Picture smallest =
+      plan::SensitivityCurve(effect::Plan{}, {100, 100}, 0.3, ',', plot::LightPalette());
+  EXPECT_HAS(smallest.svg, ">Mindste d: 0,398</text>");
+  ExpectLabelsClear(smallest, plan::kPictureWidth, plan::kPictureHeight);
+
+  const struct {
+    effect::PlanDesign design;
+    std::optional<double> r;
+  } designs[] = {{effect::PlanDesign::TwoGroups, std::nullopt},
+                 {effect::PlanDesign::OneGroup, std::nullopt},
+                 {effect::PlanDesign::Paired, std::nullopt},
+                 {effect::PlanDesign::Paired, 0.3},
+                 {effect::PlanDesign::Paired, 0.6},
+                 {effect::PlanDesign::Paired, 0.9}};
+  for (const plot::Size size : {plan::kSavedSize, plot::Size{340, 280}}) {
+    for (const auto& design : designs) {
+      for (const double target : {0.8, 0.9, 0.95}) {
+        for (const int tails : {1, 2}) {
+          effect::Plan plan;
+          plan.design = design.design;
+          plan.r = design.r;
+          plan.target = target;
+          plan.tails = tails;
+          for (const double d : {0.1, 0.2, 0.3, 0.4, 0.5, 0.8, 1.2, 2.0}) {
+            for (const std::int64_t n : {5, 10, 20, 50, 55, 100, 300}) {
+              SCOPED_TRACE(::testing::Message()
+                           << "width " << size.width << ", design " << static_cast<int>(plan.design)
+                           << ", r " << design.r.value_or(-1) << ", power " << target << ", tails "
+                           << tails << ", d " << d << ", n " << n);
+              const effect::Sizes sizes{n, plan.design == effect::PlanDesign::TwoGroups ? n : 0};
+              ExpectLabelsClear(plan::PowerCurve(plan, d, sizes, ',', plot::LightPalette(), size),
+                                size.width, size.height);
+              ExpectLabelsClear(
+                  plan::SensitivityCurve(plan, sizes, d, ',', plot::LightPalette(), size),
+                  size.width, size.height);
+              if (::testing::Test::HasFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+  for (const double d : {-3.0, -1.0, -0.2, 0.0, 0.1, 0.3, 0.5, 1.0, 2.0, 4.0}) {
+    for (const plot::Size size : {plan::kSavedSize, plot::Size{300, 280}}) {
+      SCOPED_TRACE(::testing::Message() << "overlap at d " << d << ", width " << size.width);
+      ExpectLabelsClear(plan::OverlapPicture(d, ',', plot::LightPalette(), size), size.width,
+                        size.height);
+    }
+  }
 }
 
 }  // namespace

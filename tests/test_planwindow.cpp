@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ class TestPlanWindow : public QObject {
   void exportsWriteFilesThatOpen();
   void copyPutsImageAndSvg();
   void darkPaletteDrawsDark();
+  void noEffectOffersTheSensitivityCurve();
   void detailsShowTheOverlap();
 
  private:
@@ -354,6 +356,39 @@ void TestPlanWindow::darkPaletteDrawsDark() {
   dark.setColor(QPalette::WindowText, Qt::white);
   window_->Planlaeg()->setPalette(dark);
   QVERIFY(power->Svg().contains(QByteArray("fill=\"") + plot::DarkPalette().background.c_str()));
+  // Saved and copied for a paper: white, unless the user chose the screen's
+  // colours.
+  const QByteArray light = QByteArray("fill=\"") + plot::LightPalette().background.c_str();
+  QVERIFY(power->SavedSvg().contains(light));
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(Plan<QPushButton>("CopyPictureButton"), Qt::LeftButton);
+  QVERIFY(QGuiApplication::clipboard()
+              ->mimeData()
+              ->data(QStringLiteral("image/svg+xml"))
+              .contains(light));
+  forms::SvgPicture::SetSavesInScreenColours(true);
+  const QByteArray screen = power->SavedSvg();
+  forms::SvgPicture::SetSavesInScreenColours(false);
+  QVERIFY(screen.contains(QByteArray("fill=\"") + plot::DarkPalette().background.c_str()));
+}
+
+// Without d the power curve's tab says why and leads to the sensitivity
+// curve.
+void TestPlanWindow::noEffectOffersTheSensitivityCurve() {
+  OpenWithKey();
+  TypeInto("DEdit", QString());
+  TypeInto("NAEdit", QStringLiteral("20"));
+  auto* power = Plan<forms::SvgPicture>("PowerCurvePicture");
+  QVERIFY(!power->HasPicture());
+  QVERIFY(power->Description().startsWith(QStringLiteral("Angiv d for at se styrkekurven.")));
+  auto* offer = Plan<QPushButton>("ShowSensitivityButton");
+  QVERIFY(offer->isVisibleTo(window_->Planlaeg()));
+  QTest::mouseClick(offer, Qt::LeftButton);
+  QCOMPARE(Plan<QTabWidget>("PictureTabs")->currentIndex(), 1);
+  QVERIFY(Plan<forms::SvgPicture>("SensitivityPicture")->HasPicture());
+  TypeInto("DEdit", QStringLiteral("0,5"));
+  QVERIFY(!offer->isVisibleTo(window_->Planlaeg()));
+  QVERIFY(power->HasPicture());
 }
 
 // The details window's overlap of the two groups at the observed d (1.125);
@@ -374,6 +409,29 @@ void TestPlanWindow::detailsShowTheOverlap() {
   QVERIFY(words.contains(QStringLiteral("57,4 % af deres areal")));
   QVERIFY(words.contains(QStringLiteral("gruppe B: 78,7 %")));
   QVERIFY(picture->accessibleDescription().contains(QStringLiteral("87,0 %")));
+
+  // Drawn for its place, its text at its size at 100 %; saved and copied at
+  // the saved size, on white.
+  // (A smaller place is refused: the picture keeps its smallest size.)
+  picture->resize(360, 250);
+  picture->grab();
+  QCOMPARE(picture->size(), QSize(360, 280));
+  QVERIFY(picture->Svg().contains("viewBox=\"0 0 360 280\""));
+  const QRegularExpression size(QStringLiteral("font-size=\"([0-9.]+)\""));
+  for (const auto& match : size.globalMatch(QString::fromUtf8(picture->Svg()))) {
+    QVERIFY(match.captured(1).toDouble() >= plot::kSmallestText);
+  }
+  QGuiApplication::clipboard()->clear();
+  QTest::mouseClick(testsupport::Child<QPushButton>(window_->Detaljer(), "OverlapCopyButton"),
+                    Qt::LeftButton);
+  const QByteArray copied =
+      QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml"));
+  QVERIFY(copied.contains("viewBox=\"0 0 640 400\""));
+  QVERIFY(copied.contains(QByteArray("fill=\"") + plot::LightPalette().background.c_str()));
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("overlap.png"));
+  picture->SavePng(png);
+  QCOMPARE(QImage(png).size(), QSize(1280, 800));
 }
 
 QTEST_MAIN(TestPlanWindow)

@@ -75,6 +75,69 @@ TEST(PlotCanvas, WritesElementsWithPointsAndEscapedText) {
   EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
 }
 
+// What XML 1.0 cannot hold becomes a visible sign; the rest stays as typed.
+TEST(PlotCanvas, EscapesWhatXmlCannotHold) {
+  const struct {
+    std::string text;
+    std::string escaped;
+  } rows[] = {
+      {std::string("a\0b", 3), "a\u2400b"},
+      {"a\x01\t\n\r\f\x1f", "a\u2401\u2409\u240a\u240d\u240c\u241f"},
+      {"del\x7f", "del\u2421"},
+      {"<&>\"'", "&lt;&amp;&gt;&quot;'"},
+      {"Ønsket æøå – τ² 😀", "Ønsket æøå – τ² 😀"},
+      {"cut \xC3", "cut \ufffd"},                    // a lead byte alone
+      {"\x80x", "\ufffdx"},                          // a continuation byte alone
+      {"\xC0\xAF", "\ufffd\ufffd"},                  // an overlong '/'
+      {"\xED\xA0\x80", "\ufffd\ufffd\ufffd"},        // a surrogate
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", "\ufffd\ufffd"},  // U+FFFE, U+FFFF
+      {"\xC2\x85", "\xC2\x85"},                      // NEL is XML 1.0
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(plot::Escaped(row.text), row.escaped);
+  }
+}
+
+// Titles break at spaces to fit, never around "=".
+TEST(PlotText, WrappedAtSpacesKeepingEquations) {
+  using Lines = std::vector<std::string>;
+  const double perGlyph = plot::TextWidth("x", 10);
+  EXPECT_EQ(plot::Wrapped("Styrke mod d = 0,10", 10, false, 100 * perGlyph),
+            Lines{"Styrke mod d = 0,10"});
+  EXPECT_EQ(plot::Wrapped("Styrke mod d = 0,10", 10, false, 12 * perGlyph),
+            (Lines{"Styrke mod", "d = 0,10"}));
+  EXPECT_EQ(plot::Wrapped("Overlapningsgrad", 10, false, 3 * perGlyph), Lines{"Overlapningsgrad"});
+  EXPECT_EQ(plot::Wrapped("", 10, false, 3 * perGlyph), Lines{""});
+}
+
+// Boxes and lines: what the label placer and its tests decide with.
+TEST(PlotLabels, BoxesAndCrossings) {
+  const plot::Box box{10, 10, 20, 10};
+  EXPECT_TRUE(plot::Intersect(box, {25, 15, 10, 10}));
+  EXPECT_FALSE(plot::Intersect(box, {30, 10, 10, 10}));  // sharing an edge
+  EXPECT_TRUE(plot::Crosses(box, {{0, 0}, {40, 30}}));
+  EXPECT_TRUE(plot::Crosses(box, {{15, 12}, {16, 13}}));  // wholly inside
+  EXPECT_FALSE(plot::Crosses(box, {{0, 0}, {40, 0}, {40, 40}}));
+  EXPECT_FALSE(plot::Crosses(box, {{0, 25}, {8, 0}}));
+  EXPECT_FALSE(plot::Crosses(box, {{5, 5}}));
+  EXPECT_TRUE(plot::Inside(box, {0, 0, 100, 100}));
+  EXPECT_FALSE(plot::Inside(box, {12, 0, 100, 100}));
+
+  // The first free spot; a label in the way of the first moves the second.
+  plot::Canvas canvas(200, 100, plot::LightPalette(), "t", "d");
+  canvas.Curve({{0, 50}, {200, 50}}, {"#000000"});
+  const plot::Box within{0, 0, 200, 100};
+  const plot::TextStyle style{"#000000", 13};
+  canvas.Label("Over", style, {{{10, 55}}, {{10, 30}}}, within);
+  canvas.Label("Også", style, {{{10, 30}}, {{10, 90}}}, within);
+  const plot::Geometry placed = canvas.Placed();
+  ASSERT_EQ(placed.labels.size(), 2u);
+  EXPECT_EQ(placed.labels[0].top, 30 - 13);
+  EXPECT_EQ(placed.labels[1].top, 90 - 13);
+  EXPECT_EQ(Count(canvas.Svg(), ">Også</text>"), 1u);
+}
+
 TEST(PlotFrame, MapsDataAndDrawsAxes) {
   plot::Canvas canvas(400, 300, plot::DarkPalette(), "t", "d");
   plot::Frame frame(canvas, {50, 20}, 300, 200, {0, 10}, {0, 1});

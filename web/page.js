@@ -161,8 +161,8 @@
   // The forest plot for a file: white, as the desktop saves it, whatever the
   // page's colours; empty when there is none.
   const forestSvg = () => {
-    const svg = core.ccall("vimra_meta_view", "string", ["number"], [0]).split("\f")[1];
-    return svg.startsWith("<svg") ? svg : "";
+    const svg = JSON.parse(core.ccall("vimra_meta_view", "string", ["number"], [0])).svg;
+    return svg && svg.startsWith("<svg") ? svg : "";
   };
 
   const downloadBlob = (blob, name) => {
@@ -194,20 +194,20 @@
   const showMeta = () => {
     if (!core || ended) return;
     const dark = matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
-    const [summary, svg, rows] = core.ccall("vimra_meta_view", "string", ["number"], [dark])
-                                     .split("\f");
-    $("ResultatLabel").textContent = summary;
-    if (svg.startsWith("<svg")) {
-      $("Plot").innerHTML = svg;  // the core's own SVG text, labels escaped there
+    // Structured, so that a label keeps any character it was typed with.
+    const view = JSON.parse(core.ccall("vimra_meta_view", "string", ["number"], [dark]));
+    $("ResultatLabel").textContent = view.summary;
+    if (view.svg) {
+      $("Plot").innerHTML = view.svg;  // the core's own SVG text, labels escaped there
     } else {
-      $("Plot").textContent = svg;
+      $("Plot").textContent = view.message;
     }
-    $("PngButton").disabled = $("SvgButton").disabled = !svg.startsWith("<svg");
+    $("PngButton").disabled = $("SvgButton").disabled = !view.svg;
     const body = $("Tabel").tBodies[0];
     body.replaceChildren();
-    rows.split("\n").slice(0, -1).forEach((line, row) => {
+    view.rows.forEach((cells, row) => {
       const tr = body.insertRow();
-      for (const cell of line.split("\t")) tr.insertCell().textContent = cell;
+      for (const cell of cells) tr.insertCell().textContent = cell;
       const actions = tr.insertCell();
       for (const [face, name, call] of [["↑", "Flyt op", () => core._vimra_meta_move(row, -1)],
                                         ["↓", "Flyt ned", () => core._vimra_meta_move(row, 1)],

@@ -14,17 +14,34 @@
   const dark = matchMedia("(prefers-color-scheme: dark)");
   let core = null;
   let pictures = {};
+  // The choice of colours for saving, beside the buttons.
+  const screenColours = document.createElement("input");
 
   const shownPicture = () => kPictures.find((id) => !$(id).hidden);
 
+  // The answer with its pictures drawn for a place of that size, in the
+  // screen's colours or white.
+  const ask = (width, height, darkColours) => JSON.parse(core.ccall(
+      "vimra_plan", "string",
+      ["number", "number", "string", "string", "string", "string", "string", "string", "string",
+       "number", "number", "number"],
+      [$("DesignCombo").selectedIndex, $("TailsCombo").selectedIndex === 1 ? 1 : 2,
+       ...kFields.map((id) => $(id).value), darkColours ? 1 : 0, width, height]));
+
+  // The pictures are drawn for the width they are shown at, so that their
+  // text keeps its size on a narrow screen.
+  const place = () => {
+    const width = Math.round($(shownPicture()).clientWidth) || 640;
+    return [width, Math.max(280, Math.round(width * 0.625))];
+  };
+
+  // What is saved and copied is drawn for a paper: at its own size, white
+  // unless the user chose the screen's colours.
+  const saved = () => ask(640, 400, screenColours.checked && dark.matches)[shownPicture()];
+
   const update = () => {
     if (!core) return;
-    const answer = JSON.parse(core.ccall(
-        "vimra_plan", "string",
-        ["number", "number", "string", "string", "string", "string", "string", "string", "string",
-         "number"],
-        [$("DesignCombo").selectedIndex, $("TailsCombo").selectedIndex === 1 ? 1 : 2,
-         ...kFields.map((id) => $(id).value), dark.matches ? 1 : 0]));
+    const answer = ask(...place(), dark.matches);
     for (const id of kValues) $(id).textContent = answer[id];
     for (const id of kNotes) {
       $(id).textContent = answer[id];
@@ -47,6 +64,19 @@
       $(id).innerHTML = picture.svg || `<p class="note"></p>`;
       if (!picture.svg) $(id).firstChild.textContent = picture.description;
       $(id).setAttribute("aria-label", `${picture.title}. ${picture.description}`);
+    }
+    // Without d, the power curve's place says why and leads to the curve
+    // that needs none.
+    if (answer.offerSensitivity) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.id = "ShowSensitivityButton";
+      button.textContent = "Vis sensitivitetskurven";
+      button.addEventListener("click", () => $("SensitivityPage").click());
+      $("PowerCurvePicture").setAttribute("role", "group");
+      $("PowerCurvePicture").append(button);
+    } else {
+      $("PowerCurvePicture").setAttribute("role", "img");
     }
     const drawn = pictures[shownPicture()].svg !== "";
     for (const id of kButtons) $(id).disabled = !drawn;
@@ -81,6 +111,16 @@
     for (const id of kFields) $(id).addEventListener("input", update);
     for (const id of ["DesignCombo", "TailsCombo"]) $(id).addEventListener("change", update);
     dark.addEventListener("change", update);
+    // Drawn again when the width changes (not the height, which the picture
+    // itself sets).
+    let width = 0;
+    new ResizeObserver(() => {
+      const now = $("PowerCurvePicture").parentElement.clientWidth;
+      if (now !== width) {
+        width = now;
+        update();
+      }
+    }).observe($("PowerCurvePicture").parentElement);
     for (const tab of document.querySelectorAll("#Planlaeg [role=tab]")) {
       tab.addEventListener("click", () => {
         for (const other of document.querySelectorAll("#Planlaeg [role=tab]")) {
@@ -92,15 +132,15 @@
       });
     }
     $("SaveSvgButton").addEventListener("click", () => {
-      const picture = pictures[shownPicture()];
+      const picture = saved();
       save(new Blob([picture.svg], {type: "image/svg+xml"}), `${picture.title}.svg`);
     });
     $("SavePngButton").addEventListener("click", async () => {
-      const picture = pictures[shownPicture()];
+      const picture = saved();
       save(await png(picture.svg), `${picture.title}.png`);
     });
     $("CopyPictureButton").addEventListener("click", async () => {
-      const picture = pictures[shownPicture()];
+      const picture = saved();
       await navigator.clipboard.write([new ClipboardItem({
         "image/png": png(picture.svg),
         "text/plain": new Blob([picture.svg], {type: "text/plain"}),
@@ -120,6 +160,11 @@
     $("PowerEdit").value = start.power;
     $("RatioEdit").value = start.ratio;
     $("REdit").value = start.r;
+    screenColours.type = "checkbox";
+    screenColours.id = "ScreenColoursBox";
+    const label = document.createElement("label");
+    label.append(screenColours, " Gem og kopiér i skærmens farver");
+    $("CopyPictureButton").after(label);
     connect();
     update();
     $("Planlaeg").dataset.ready = "true";

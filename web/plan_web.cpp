@@ -5,43 +5,19 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "plan/form.h"
 #include "plot/svg.h"
+#include "web/json.h"
 
 // The decimal separator of the browser's language (web/vimra_web.cpp).
 extern "C" int js_decimal_separator();
 
 namespace {
 
-std::string Json(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + '"';
-}
+using web::Json;
 
 std::string Field(std::string_view name, const std::string& value) {
   return Json(name) + ':' + value;
@@ -78,11 +54,12 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_plan_start() {
 }
 
 // design: the index of plan::kDesignNames; tails: 1 or 2; dark: the page's
-// colour scheme.
+// colour scheme; width and height: the place the pictures are shown in, in
+// CSS pixels (the saved size for a picture to save).
 EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* alpha,
                                             const char* power, const char* ratio, const char* r,
-                                            const char* d, const char* nA, const char* nB,
-                                            int dark) {
+                                            const char* d, const char* nA, const char* nB, int dark,
+                                            int width, int height) {
   plan::FormInput input;
   input.design = static_cast<plan::FormDesign>(design);
   input.tails = tails;
@@ -94,7 +71,8 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* a
   input.nA = nA;
   input.nB = nB;
   const plan::FormAnswer a =
-      plan::Answer(input, Separator(), dark ? plot::DarkPalette() : plot::LightPalette());
+      plan::Answer(input, Separator(), dark ? plot::DarkPalette() : plot::LightPalette(),
+                   plan::DrawingSize({static_cast<double>(width), static_cast<double>(height)}));
   const plan::FormShape shape = plan::ShapeOf(input.design);
   std::string problems;
   for (const std::string& problem : a.problems) {
@@ -108,6 +86,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* a
            ',' + Field("SensitivityNote", Json(a.sensitivityNote)) + ',' +
            Field("ValuePower", Json(a.power)) + ',' + Field("PowerNote", Json(a.powerNote)) + ',' +
            Field("PowerCurvePicture", Picture(a.powerCurve)) + ',' +
+           Field("offerSensitivity", flag(a.offerSensitivity)) + ',' +
            Field("SensitivityPicture", Picture(a.sensitivityCurve)) + ',' +
            Field("shape", '{' + Field("ratio", flag(shape.ratio)) + ',' +
                               Field("sizeB", flag(shape.sizeB)) + ',' +

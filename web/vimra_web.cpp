@@ -29,6 +29,7 @@
 #include "meta/table.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "web/json.h"
 
 // The page's side, run in the browser. An element id arrives as a pointer and
 // a length into the module's memory.
@@ -399,28 +400,32 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_view(int dark) {
   const meta::Table& table = calculator.meta;
   const char separator = calculator.page.DecimalSeparator();
   const meta::Analysis analysis = table.Analyse();
-  std::string text;
+  // JSON, so that a label with any character (a NUL, a tab, a form feed)
+  // reaches the page whole: {"summary", "svg", "message", "rows": [[label,
+  // figures...]]}.
+  std::string summary;
   for (const std::string& line : meta::SummaryLines(analysis.result, table.options.method,
                                                     table.options.knappHartung, separator)) {
-    text += line + '\n';
+    summary += line + '\n';
   }
-  text += '\f';
+  std::string svg, message;
   if (!analysis.result.studies.empty() &&
       analysis.result.studies.size() <= meta::kMaxForestStudies) {
-    text += meta::ForestSvg(table.Forest(analysis, separator),
-                            dark != 0 ? plot::DarkPalette() : plot::LightPalette());
+    svg = meta::ForestSvg(table.Forest(analysis, separator),
+                          dark != 0 ? plot::DarkPalette() : plot::LightPalette());
   } else if (!analysis.result.studies.empty()) {
-    text += meta::kForestTooLarge;
+    message = meta::kForestTooLarge;
   }
-  text += '\f';
+  std::string rows;
   for (std::size_t row = 0; row < table.size(); ++row) {
-    text += meta::LabelOf(table.studies()[row], row);
+    std::string cells = web::Json(meta::LabelOf(table.studies()[row], row));
     for (const std::string& cell : meta::ComputedTexts(analysis, row, separator)) {
-      text += '\t' + cell;
+      cells += ',' + web::Json(cell);
     }
-    text += '\n';
+    rows += (row == 0 ? "[" : ",[") + cells + ']';
   }
-  return Answer(std::move(text));
+  return Answer("{\"summary\":" + web::Json(summary) + ",\"svg\":" + web::Json(svg) +
+                ",\"message\":" + web::Json(message) + ",\"rows\":[" + rows + "]}");
 }
 
 // The table's file in the user's form; its length is that of the answer.

@@ -813,6 +813,31 @@ class MetaAnalysis(BrowserTest):
         self.page.wait(lambda: png.exists() and png.stat().st_size > 1000, "the PNG download")
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
 
+    def test_control_characters_in_labels(self):
+        # A NUL, and a tab and a form feed in quoted labels: each row keeps
+        # its label as typed and its figures under their headings, the plot
+        # is drawn, and a row can still be removed.
+        self.driver.execute_script("window.vimraErrors = []; window.addEventListener("
+                                   "'error', (e) => window.vimraErrors.push(String(e.message)));")
+        self.paste("study;n1;m1;sd1;n2;m2;sd2\n"
+                   "Nul\0her;155;55;47;156;75;64\n"
+                   "\"Tab\there\";31;27;7;32;29;4\n"
+                   "\"Side\fskift\";110;21;16;183;31;27\n")
+        labels = self.driver.execute_script(
+            "return [...document.querySelectorAll('#Tabel tbody tr td:first-child')]"
+            ".map((cell) => cell.textContent);")
+        self.assertEqual(labels, ["Nul\0her", "Tab\there", "Side\fskift"])
+        # metafor's escalc: g -0.35517 for Edinburgh (the first row's figures).
+        self.assertEqual(self.rows()[0][1], "-0,355")
+        plot = self.driver.find_element(By.CSS_SELECTOR, "#Plot svg")
+        self.assertIn("Nul\u2400her", plot.get_attribute("innerHTML"))
+        self.assertIn("Side\u240cskift", plot.get_attribute("innerHTML"))
+        self.driver.find_element(By.CSS_SELECTOR,
+                                 "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
+        self.assertEqual([row[0] for row in self.rows()], ["Tab here", "Side skift"])
+        self.assertTrue(self.page.text("ResultatLabel").startswith("2 studier."))
+        self.assertEqual(self.driver.execute_script("return window.vimraErrors;"), [])
+
     def test_added_from_the_details(self):
         self.page.click("CheckBox1")
         self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")

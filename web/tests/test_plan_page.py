@@ -142,6 +142,53 @@ class PlanningPage(unittest.TestCase):
         # Drawn: the picture takes room on the page.
         self.assertGreater(sensitivity.size["height"], 100)
 
+    def test_pictures_keep_their_text_size_on_a_phone(self):
+        # Drawn for the width shown at, not scaled down: on a 390-pixel
+        # screen each text is as large as its font size says (12 px or more).
+        self.driver.set_window_size(390, 844)
+        try:
+            self.type(DEdit="0,5", NAEdit="20")
+            self.wait(lambda: self.script(
+                "const svg = document.querySelector('#PowerCurvePicture svg');"
+                "return svg && Math.abs(svg.getBoundingClientRect().width"
+                " - svg.viewBox.baseVal.width) < 1;"), "the picture drawn for its width")
+            sizes = self.script(
+                "const svg = document.querySelector('#PowerCurvePicture svg');"
+                "const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;"
+                "return [...svg.querySelectorAll('text')].map("
+                "(t) => scale * Number(t.getAttribute('font-size')));")
+            self.assertTrue(sizes)
+            self.assertGreaterEqual(min(sizes), 12)
+            width = self.script("return document.querySelector('#PowerCurvePicture svg')"
+                                ".viewBox.baseVal.width")
+            self.assertLess(width, 390)
+        finally:
+            self.driver.set_window_size(1280, 900)
+
+    def test_without_d_the_power_curve_leads_to_the_sensitivity_curve(self):
+        self.type(DEdit="", NAEdit="20")
+        self.assertIn("Angiv d for at se styrkekurven.", self.text("PowerCurvePicture"))
+        self.driver.find_element(By.ID, "ShowSensitivityButton").click()
+        self.assertTrue(self.shown("SensitivityPicture"))
+        self.assertFalse(self.shown("PowerCurvePicture"))
+
+    def test_downloads_are_white_under_a_dark_scheme(self):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        try:
+            self.type(DEdit="0,5")
+            shown = self.script("return document.querySelector('#PowerCurvePicture svg').outerHTML")
+            self.assertIn('fill="#1e1e1e"', shown)
+            self.driver.find_element(By.ID, "SaveSvgButton").click()
+            svg = self.downloads / "Styrkekurve.svg"
+            self.wait(lambda: svg.exists() and svg.read_text(encoding="utf-8").endswith("</svg>\n"),
+                      "the SVG download")
+            self.assertIn('fill="#ffffff"', svg.read_text(encoding="utf-8"))
+            self.assertNotIn('fill="#1e1e1e"', svg.read_text(encoding="utf-8"))
+            self.assertIn('viewBox="0 0 640 400"', svg.read_text(encoding="utf-8"))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
     def test_downloads_are_files_that_open(self):
         self.type(DEdit="0,5")
         self.driver.find_element(By.ID, "SaveSvgButton").click()
