@@ -101,9 +101,8 @@ Outcome EffectOf(const Study& s) {
   const bool hasVi = s[Column::Vi].has_value();
   if (hasVi && (s[Column::Yi] || s[Column::G])) {
     const double var = *s[Column::Vi];
-    if (!(var > 0) || !std::isfinite(1 / var)) {
-      return Fails(Column::Vi, "vi skal være større end 0");
-    }
+    if (!(var > 0)) return Fails(Column::Vi, "vi skal være større end 0");
+    if (!std::isfinite(1 / var)) return Fails(Column::Vi, "vi er for lille til at regne med");
     const double y = s[Column::Yi] ? *s[Column::Yi] : *s[Column::G];
     return {Effect{y, var, Given::Direct}, {}};
   }

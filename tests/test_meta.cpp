@@ -186,6 +186,8 @@ TEST(MetaStudy, ProblemsNameTheirColumn) {
        std::nullopt, nullptr},
       {"vi zero", YiVi(0.3, 0), Column::Vi, "vi skal være større end 0"},
       {"vi negative", YiVi(0.3, -1), Column::Vi, "vi skal være større end 0"},
+      {"vi whose inverse overflows", YiVi(0.3, 1e-310), Column::Vi,
+       "vi er for lille til at regne med"},
       {"vi without an effect", noG, Column::Vi, "vi kræver yi eller g"},
       {"fractional size", WithSizes(Column::D, 0.5, 10.5, 10), Column::N1,
        "n1 skal være et helt tal"},
