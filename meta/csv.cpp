@@ -161,11 +161,14 @@ std::string_view Unguarded(std::string_view label) {
 // One line of the text, decoded to UTF-8.
 struct Line {
   int number = 0;
-  std::string text;
+  std::string_view text;       // in Decoded::text
   bool otherEncoding = false;  // not UTF-8 in a UTF-8 file; read as Windows-1252
 };
 
+// The text in UTF-8 and its lines; filled in place, since the lines view the
+// text.
 struct Decoded {
+  std::string text;
   std::vector<Line> lines;
   std::optional<ReadProblem> problem;  // the text cannot be read at all
 };
@@ -205,8 +208,7 @@ bool HasHighByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
 }
 
-Decoded Decode(std::string_view bytes) {
-  Decoded out;
+void Decode(std::string_view bytes, Decoded& out) {
   std::string wide;
   struct Mark {
     std::string_view bom;
@@ -228,7 +230,7 @@ Decoded Decode(std::string_view bytes) {
                                 {},
                                 std::string("filen er ") + m.name +
                                     ", men er beskadiget (en afkortet eller ugyldig tegnkode)"};
-      return out;
+      return;
     }
     wide = std::move(*text);
     bytes = wide;
@@ -248,26 +250,42 @@ Decoded Decode(std::string_view bytes) {
                                 "filen indeholder nul-tegn, så den er ikke en tekstfil i UTF-8 "
                                 "eller Windows-1252 (måske UTF-16 eller UTF-32 uden "
                                 "byte order mark); gem den som CSV i UTF-8"};
-      return out;
+      return;
     }
   }
-  const bool utf8 = core::IsUtf8(bytes);
-  ForEachLine(bytes, [&](int number, std::string_view line) {
-    out.lines.push_back({number, std::string(line), false});
-    return true;
-  });
-  if (utf8) return out;
   // A file with UTF-8 letters is UTF-8: a line that is not is marked, read
   // as Windows-1252. A file without any is Windows-1252 throughout.
-  const bool someUtf8 = std::any_of(out.lines.begin(), out.lines.end(), [](const Line& l) {
-    return HasHighByte(l.text) && core::IsUtf8(l.text);
-  });
-  for (Line& l : out.lines) {
-    if (core::IsUtf8(l.text) && (someUtf8 || !HasHighByte(l.text))) continue;
-    l.otherEncoding = someUtf8;
-    l.text = core::Windows1252ToUtf8(l.text);
+  std::vector<int> otherLines;
+  if (core::IsUtf8(bytes)) {
+    out.text.assign(bytes);
+  } else {
+    bool someUtf8 = false;
+    ForEachLine(bytes, [&](int, std::string_view line) {
+      someUtf8 = HasHighByte(line) && core::IsUtf8(line);
+      return !someUtf8;
+    });
+    if (!someUtf8) {
+      out.text = core::Windows1252ToUtf8(bytes);
+    } else {
+      ForEachLine(bytes, [&](int number, std::string_view line) {
+        if (core::IsUtf8(line)) {
+          out.text += line;
+        } else {
+          otherLines.push_back(number);
+          out.text += core::Windows1252ToUtf8(line);
+        }
+        out.text += '\n';
+        return true;
+      });
+    }
   }
-  return out;
+  ForEachLine(out.text, [&](int number, std::string_view line) {
+    out.lines.push_back({number, line, false});
+    return true;
+  });
+  for (const int number : otherLines) {
+    out.lines[static_cast<std::size_t>(number) - 1].otherEncoding = true;
+  }
 }
 
 // Whether a number column of the row has a decimal comma.
@@ -338,7 +356,7 @@ class Reader {
       } catch (const rtl::EConvertError&) {
         // A text that is no number comes back as it was saved, like a label.
         const std::string_view kept = Unguarded(field);
-        study.unread[c] = Unread{std::string(kept), NotANumber(kept, decimal_)};
+        study.unread.push_back({*target.column, std::string(kept), NotANumber(kept, decimal_)});
       }
     }
     const Outcome outcome = EffectOf(study);
@@ -377,7 +395,8 @@ class Reader {
 template <typename Headerless>
 ReadResult Read(std::string_view bytes, Headerless&& headerless) {
   ReadResult out;
-  Decoded decoded = Decode(bytes);
+  Decoded decoded;
+  Decode(bytes, decoded);
   if (decoded.problem) {
     out.problems.push_back(std::move(*decoded.problem));
     return out;
@@ -426,6 +445,7 @@ ReadResult Read(std::string_view bytes, Headerless&& headerless) {
     }
   }
   reader->SetDecimalSeparator(decimal);
+  out.studies.reserve(decoded.lines.size() - rowsFrom);
   for (std::size_t i = rowsFrom; i < decoded.lines.size(); ++i) reader->Row(decoded.lines[i], out);
   return out;
 }
@@ -521,8 +541,9 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   std::array<bool, kColumnCount> used{};
   for (const Study& s : studies) {
     for (std::size_t i = 0; i < kColumnCount; ++i) {
-      used[i] = used[i] || s.values[i].has_value() || s.unread[i].has_value();
+      used[i] = used[i] || s.values[i].has_value();
     }
+    for (const Unread& u : s.unread) used[static_cast<std::size_t>(u.column)] = true;
   }
   std::string out(kBom);
   out += kLabelName;
@@ -536,7 +557,9 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
       if (!used[i]) continue;
       out += delimiter;
       if (s.values[i]) out += NumberText(*s.values[i], decimalSeparator);
-      if (s.unread[i]) out += Quoted(Guarded(s.unread[i]->text), delimiter);
+      if (const Unread* u = s.UnreadIn(static_cast<Column>(i))) {
+        out += Quoted(Guarded(u->text), delimiter);
+      }
     }
     out += "\r\n";
   }

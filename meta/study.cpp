@@ -89,9 +89,7 @@ Outcome FromD(const Study& s, double d, Given given, bool alreadyG) {
 
 Outcome EffectOf(const Study& s) {
   if (!s.readProblem.empty()) return Fails(std::nullopt, s.readProblem);
-  for (std::size_t i = 0; i < kColumnCount; ++i) {
-    if (s.unread[i]) return Fails(static_cast<Column>(i), s.unread[i]->message);
-  }
+  if (!s.unread.empty()) return Fails(s.unread.front().column, s.unread.front().message);
   for (std::size_t i = 0; i < kColumnCount; ++i) {
     if (s.values[i] && !std::isfinite(*s.values[i])) {
       return Fails(static_cast<Column>(i),

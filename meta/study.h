@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One study of a meta-analysis as the user gives it, and its effect: Hedges'
 // g with the exact J and its sampling variance, as metafor's
@@ -25,6 +26,7 @@ inline constexpr std::string_view kLabelName = "study";
 // A cell's text that is no number, kept from a file or a paste so that the
 // user can mend it in the table, with why it could not be read.
 struct Unread {
+  Column column;
   std::string text;
   std::string message;
   bool operator==(const Unread&) const = default;
@@ -33,9 +35,10 @@ struct Unread {
 struct Study {
   std::string label;
   std::array<std::optional<double>, kColumnCount> values;
-  // The cells that could not be read as numbers; the row gives no effect
-  // until they are mended.
-  std::array<std::optional<Unread>, kColumnCount> unread;
+  // The cells that could not be read as numbers, in the order of the file;
+  // the row gives no effect until they are mended. (A list, not a slot per
+  // column: most rows have none, and a study stays small to copy.)
+  std::vector<Unread> unread;
   // Why the row as read cannot be trusted as a whole (a broken quote, more
   // fields than the header, a line in another encoding than the file);
   // cleared when the user edits the row.
@@ -44,6 +47,13 @@ struct Study {
   std::optional<double>& operator[](Column c) { return values[static_cast<std::size_t>(c)]; }
   const std::optional<double>& operator[](Column c) const {
     return values[static_cast<std::size_t>(c)];
+  }
+  // The column's unread text, or nothing.
+  const Unread* UnreadIn(Column c) const {
+    for (const Unread& u : unread) {
+      if (u.column == c) return &u;
+    }
+    return nullptr;
   }
 };
 

@@ -44,7 +44,7 @@ void Table::Clear() {
 std::string Table::CellText(std::size_t row, std::size_t cell, char separator) const {
   const Study& s = studies_.at(row);
   if (cell == kLabelCell) return s.label;
-  if (const auto& unread = s.unread.at(cell - 1)) return unread->text;
+  if (const Unread* unread = s.UnreadIn(static_cast<Column>(cell - 1))) return unread->text;
   const auto& value = s.values.at(cell - 1);
   return value ? NumberText(*value, separator) : std::string();
 }
@@ -68,10 +68,11 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
       return CellHeading(cell) + ": " + NotANumber(text, separator);
     }
   }
-  auto& unread = s.unread.at(cell - 1);
-  if (parsed != value || unread || !s.readProblem.empty()) modified_ = true;
+  const auto column = static_cast<Column>(cell - 1);
+  const bool wasUnread = s.UnreadIn(column) != nullptr;
+  if (parsed != value || wasUnread || !s.readProblem.empty()) modified_ = true;
   value = parsed;
-  unread.reset();
+  std::erase_if(s.unread, [column](const Unread& u) { return u.column == column; });
   s.readProblem.clear();
   return std::nullopt;
 }

@@ -916,7 +916,7 @@ TEST(MetaCsv, LabelsThatSpreadsheetsRunAsFormulas) {
     studies.back().label = row.label;
   }
   // A cell that is no number is guarded as well.
-  studies[0].unread[static_cast<std::size_t>(Column::M1)] = meta::Unread{"=1+1", "x"};
+  studies[0].unread.push_back({Column::M1, "=1+1", "x"});
   const std::string bytes = meta::WriteTable(studies, ',');
   for (const Row& row : rows) {
     EXPECT_NE(bytes.find("\r\n" + row.written + ";"), std::string::npos) << row.label;
@@ -927,7 +927,8 @@ TEST(MetaCsv, LabelsThatSpreadsheetsRunAsFormulas) {
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     EXPECT_EQ(back.studies[i].label, rows[i].label);
   }
-  EXPECT_EQ(back.studies[0].unread[static_cast<std::size_t>(Column::M1)]->text, "=1+1");
+  ASSERT_TRUE(back.studies[0].UnreadIn(Column::M1));
+  EXPECT_EQ(back.studies[0].UnreadIn(Column::M1)->text, "=1+1");
 }
 
 // The same table in another encoding.
