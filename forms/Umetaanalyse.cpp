@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QThreadPool>
 #include <algorithm>
@@ -48,12 +50,19 @@ constexpr char kForestTitle[] = "Forest plot";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<QByteArray> ReadAll(const QString& fileName) {
+// The file's bytes; nothing and why when it cannot be read.
+std::optional<QByteArray> ReadAll(const QString& fileName, QString& problem) {
   QFile file(fileName);
+  problem = QStringLiteral("Filen %1 kan ikke læses.").arg(fileName);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.readAll();
+  // One byte beyond the limit tells a file that is too large, also one
+  // without a size such as /dev/zero.
+  QByteArray bytes = file.read(static_cast<qint64>(meta::kMaxFileBytes) + 1);
   if (file.error() != QFile::NoError) return std::nullopt;
+  if (static_cast<std::size_t>(bytes.size()) > meta::kMaxFileBytes) {
+    problem = Q(meta::TooLargeText(fileName.toStdString()));
+    return std::nullopt;
+  }
   return bytes;
 }
 
@@ -111,14 +120,26 @@ class MetaTableModel : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const auto cell = static_cast<std::size_t>(index.column());
-    const char sep = forms::UserDecimalSeparator();
-    if (cell < meta::kCellCount) {
-      if (role == Qt::ToolTipRole) return {};
-      return Q(table_.CellText(row, cell, sep));
+    // A row that gives no effect is marked, its message on every cell, until
+    // an edit mends it.
+    const meta::RowAnalysis* bad =
+        row < analysis_.rows.size() && analysis_.rows[row].bad() ? &analysis_.rows[row] : nullptr;
+    if (role == Qt::ToolTipRole) return bad ? Q(bad->problem) : QVariant();
+    if (role == Qt::DecorationRole) {
+      return bad && cell == meta::kLabelCell
+                 ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                 : QVariant();
     }
+    if (role == Qt::BackgroundRole) {
+      // Translucent, so that it reads on a light and a dark palette.
+      if (!bad) return {};
+      return QColor(220, 50, 47, bad->problemCell == cell ? 110 : 40);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    const char sep = forms::UserDecimalSeparator();
+    if (cell < meta::kCellCount) return Q(table_.CellText(row, cell, sep));
     return Q(meta::ComputedTexts(analysis_, row, sep)[cell - meta::kCellCount]);
   }
 
@@ -278,10 +299,10 @@ bool TMetaanalyse::Loading() const { return reading_.isRunning(); }
 
 bool TMetaanalyse::OpenFile(const QString& fileName) {
   if (Loading()) return false;
-  std::optional<QByteArray> bytes = ReadAll(fileName);
+  QString problem;
+  std::optional<QByteArray> bytes = ReadAll(fileName, problem);
   if (!bytes) {
-    QMessageBox::critical(this, QString::fromLatin1(forms::kApplicationTitle),
-                          QStringLiteral("Filen %1 kan ikke læses.").arg(fileName));
+    QMessageBox::critical(this, QString::fromLatin1(forms::kApplicationTitle), problem);
     return false;
   }
   loadingName_ = fileName;
@@ -310,12 +331,16 @@ void TMetaanalyse::FileRead() {
     w->setEnabled(true);
   }
   meta::ReadResult read = reading_.result();
-  ui->StatusLabel->setText(QStringLiteral("%1 studier indlæst fra %2.")
-                               .arg(read.studies.size())
-                               .arg(StatusName(loadingName_)));
+  QString status = QStringLiteral("%1 studier indlæst fra %2.")
+                       .arg(read.studies.size())
+                       .arg(StatusName(loadingName_));
+  if (!read.problems.empty())
+    status += QStringLiteral(" %1 skal rettes.").arg(read.problems.size());
+  ui->StatusLabel->setText(status);
   table_.Clear();
   table_.Append(std::move(read.studies));
-  // Opened as it is on disk; a row left out makes it differ.
+  // Opened as it is on disk. A file with rows to mend is not taken as
+  // saved, so that the mended table is saved before the program closes.
   if (read.problems.empty()) {
     table_.MarkSaved();
     fileName_ = loadingName_;
@@ -326,20 +351,8 @@ void TMetaanalyse::FileRead() {
 
 void TMetaanalyse::ShowProblems(const QString& where,
                                 const std::vector<meta::ReadProblem>& problems) {
-  constexpr std::size_t kShown = 15;
-  QStringList lines;
-  for (std::size_t i = 0; i < std::min(kShown, problems.size()); ++i) {
-    lines << Q(meta::Describe(problems[i]));
-  }
-  if (problems.size() > kShown)
-    lines << QStringLiteral("… og %1 flere.").arg(problems.size() - kShown);
   QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
-                  QStringLiteral("%1 kunne %2 ikke læses; de øvrige rækker er med.\n\n%3")
-                      .arg(where)
-                      .arg(problems.size() == 1 ? QStringLiteral("én række")
-                                                : QStringLiteral("%1 rækker").arg(problems.size()))
-                      .arg(lines.join(QLatin1Char('\n'))),
-                  QMessageBox::Ok, this);
+                  Q(meta::ProblemsText(where.toStdString(), problems)), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
@@ -347,7 +360,7 @@ void TMetaanalyse::ShowProblems(const QString& where,
 void TMetaanalyse::PasteText(const QString& text) {
   const std::string utf8 = text.toStdString();
   meta::ReadResult read = meta::ReadPasted(utf8);
-  if (!read.studies.empty()) {
+  if (!read.studies.empty()) {  // the rows to mend too
     table_.Append(std::move(read.studies));
     Analyse(true);
   }

@@ -31,17 +31,23 @@ std::string Cell(std::string text) {
   return text;
 }
 
-// The whole file, or false when it cannot be read (missing, a folder, no
-// permission, a read error). "-" is standard input.
-bool ReadFile(const std::string& name, std::string& bytes) {
+enum class FileRead { Read, CannotRead, TooLarge };
+
+// The whole file, up to kMaxFileBytes. "-" is standard input.
+FileRead ReadFile(const std::string& name, std::string& bytes) {
   std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-  if (!file) return false;
+  if (!file) return FileRead::CannotRead;
   char buffer[65536];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  bool tooLarge = false;
+  while (!tooLarge && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    tooLarge = bytes.size() + got > kMaxFileBytes;
+    if (!tooLarge) bytes.append(buffer, got);
+  }
   const bool failed = std::ferror(file) != 0;
   if (file != stdin) std::fclose(file);
-  return !failed;
+  if (tooLarge) return FileRead::TooLarge;
+  return failed ? FileRead::CannotRead : FileRead::Read;
 }
 
 // A script must not take an empty file for an answer: output that could not
@@ -86,11 +92,11 @@ void PrintPooled(const Result& r, std::ostream& out) {
   line("Q_p", Number(r.qP));
 }
 
-void PrintStudies(const std::vector<Study>& studies, const Result& r, std::ostream& out) {
+void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::ostream& out) {
   out << "study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\n";
-  for (std::size_t i = 0; i < studies.size(); ++i) {
+  for (std::size_t i = 0; i < labels.size(); ++i) {
     const StudyResult& s = r.studies[i];
-    out << Cell(LabelOf(studies[i], i)) << '\t' << Number(s.g) << '\t' << Number(s.var) << '\t'
+    out << Cell(labels[i]) << '\t' << Number(s.g) << '\t' << Number(s.var) << '\t'
         << Number(s.ciLow) << '\t' << Number(s.ciHigh) << '\t' << Number(s.weightFixed) << '\t'
         << Number(s.weightRandom) << '\n';
   }
@@ -99,7 +105,8 @@ void PrintStudies(const std::vector<Study>& studies, const Result& r, std::ostre
 }  // namespace
 
 const char* MetaUsageText() {
-  return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies] [--svg UD]\n"
+  return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies] [--skip-bad]\n"
+         "                 [--svg UD]\n"
          "      Vimra2 meta [FIL] --window\n"
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
@@ -115,6 +122,8 @@ const char* MetaUsageText() {
          "                    ci_low, ci_high, w_fe, w_re (vægte i procent)\n"
          "  --svg UD          skriv også forest plot som SVG i filen UD\n"
          "  --window          åbn metaanalysevinduet (med filen) i stedet\n"
+         "  --skip-bad        saml de rækker, der kan læses, og nævn de øvrige på\n"
+         "                    standardfejl (uden: en række, der ikke kan læses, afviser filen)\n"
          "  -h, --help        vis denne hjælp og afslut\n"
          "  --                slut på tilvalgene: det næste er filen\n"
          "\n"
@@ -122,8 +131,9 @@ const char* MetaUsageText() {
          "re_ci_low, re_ci_high, re_z, re_p, pi_low, pi_high, tau2, tau, I2 (procent),\n"
          "H2, Q, Q_df, Q_p.\n"
          "\n"
-         "Afslutningskode: 0 ved succes, 1 når filen ikke kan læses eller resultatet\n"
-         "eller billedet ikke kan skrives, 2 ved forkert brug eller forkerte data.\n";
+         "Afslutningskode: 0 ved succes, 1 når filen ikke kan læses (eller er større end\n"
+         "1 GB) eller resultatet eller billedet ikke kan skrives, 2 ved forkert brug eller\n"
+         "forkerte data.\n";
 }
 
 int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
@@ -137,6 +147,7 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   }
   Options options;
   bool studiesTable = false;
+  bool skipBad = false;
   std::optional<std::string> file;
   std::optional<std::string> svg;
   bool optionsEnded = false;
@@ -171,6 +182,8 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
       options.knappHartung = true;
     } else if (a == "--studies") {
       studiesTable = true;
+    } else if (a == "--skip-bad") {
+      skipBad = true;
     } else {
       return Usage(err, "ukendt tilvalg: " + std::string(a));
     }
@@ -178,40 +191,56 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   if (!file) return Usage(err, "der mangler en fil");
 
   std::string bytes;
-  if (!ReadFile(*file, bytes)) {
-    err << kPrefix << "kan ikke læse filen " << *file << '\n' << std::flush;
-    return 1;
+  switch (ReadFile(*file, bytes)) {
+    case FileRead::CannotRead:
+      err << kPrefix << "kan ikke læse filen " << *file << '\n' << std::flush;
+      return 1;
+    case FileRead::TooLarge:
+      err << kPrefix << TooLargeText(*file) << '\n' << std::flush;
+      return 1;
+    case FileRead::Read:
+      break;
   }
 
-  const ReadResult read = ReadTable(bytes);
+  ReadResult read = ReadTable(bytes);
+  bytes = std::string();
+  // A problem of the file as a whole (no header row, an encoding that cannot
+  // be read) names no study, and no row can be skipped for it.
+  const bool wholeFile = !read.problems.empty() && read.problems[0].study.empty();
   if (!read.problems.empty()) {
-    for (const ReadProblem& p : read.problems)
-      err << kPrefix << *file << ": " << Describe(p) << '\n';
+    const bool skipping = skipBad && !wholeFile;
+    for (const ReadProblem& p : read.problems) {
+      err << kPrefix << *file << ": " << (skipping ? "sprunget over: " : "") << Describe(p) << '\n';
+    }
     err << std::flush;
-    return 2;
+    if (!skipping) return 2;
   }
+  // The rows that give an effect, labelled by their place in the file.
+  std::vector<std::string> labels;
   std::vector<Effect> effects;
-  effects.reserve(read.studies.size());
-  for (const Study& s : read.studies) effects.push_back(*EffectOf(s).effect);
+  for (std::size_t i = 0; i < read.studies.size(); ++i) {
+    if (const Outcome o = EffectOf(read.studies[i]); o.effect) {
+      effects.push_back(*o.effect);
+      labels.push_back(LabelOf(read.studies[i], i));
+    }
+  }
   const Result r = Pool(effects, options);
   // The per-study table stands without pooling when there are fewer than
   // two studies; every other reason not to pool is an error.
-  const bool tooFew = read.studies.size() < 2;
+  const bool tooFew = effects.size() < 2;
   if (!r.notConverged.empty() || (!r.pooled() && !(studiesTable && tooFew))) {
     err << kPrefix << *file << ": " << (r.pooled() ? r.notConverged : r.notPooled) << '\n'
         << std::flush;
     return 2;
   }
   if (studiesTable) {
-    PrintStudies(read.studies, r, out);
+    PrintStudies(labels, r, out);
   } else {
     PrintPooled(r, out);
   }
   if (const int code = Finish(out, err)) return code;
   if (svg) {
-    ForestInput forest{{}, &r, options.method, options.knappHartung, separator};
-    for (std::size_t i = 0; i < read.studies.size(); ++i)
-      forest.labels.push_back(LabelOf(read.studies[i], i));
+    ForestInput forest{labels, &r, options.method, options.knappHartung, separator};
     try {
       rtl::WriteFileSafely(*svg, ForestSvg(forest, plot::LightPalette()));
     } catch (const rtl::Exception& error) {

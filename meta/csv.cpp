@@ -51,12 +51,6 @@ Target TargetOf(std::string_view name) {
   return {};
 }
 
-std::string Decode(std::string_view bytes) {
-  if (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
-  if (core::IsUtf8(bytes)) return std::string(bytes);
-  return core::Windows1252ToUtf8(bytes);
-}
-
 // Splits one line into fields. A field may be quoted with '"', a quote
 // inside written twice. Returns the 1-based field where quoting goes wrong.
 std::optional<int> SplitFields(std::string_view line, char delimiter,
@@ -134,6 +128,174 @@ bool IsHeader(std::string_view line) {
   return false;
 }
 
+// A label that a spreadsheet would run as a formula: '=', '+' or '@' first,
+// '-' before anything but a blank (also "-2+3+cmd|..."), a tab or a CR; or
+// one that reads back as such a label after its apostrophe, so that every
+// label comes back as it was written.
+bool NeedsGuard(std::string_view label) {
+  if (label.empty()) return false;
+  switch (label.front()) {
+    case '=':
+    case '+':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    case '-':
+      return label.size() > 1 && label[1] != ' ';
+    case '\'':
+      return NeedsGuard(label.substr(1));
+    default:
+      return false;
+  }
+}
+
+std::string Guarded(std::string_view label) {
+  return NeedsGuard(label) ? "'" + std::string(label) : std::string(label);
+}
+
+std::string_view Unguarded(std::string_view label) {
+  return label.starts_with('\'') && NeedsGuard(label.substr(1)) ? label.substr(1) : label;
+}
+
+// One line of the text, decoded to UTF-8.
+struct Line {
+  int number = 0;
+  std::string_view text;       // in Decoded::text
+  bool otherEncoding = false;  // not UTF-8 in a UTF-8 file; read as Windows-1252
+};
+
+// The text in UTF-8 and its lines; filled in place, since the lines view the
+// text.
+struct Decoded {
+  std::string text;
+  std::vector<Line> lines;
+  std::optional<ReadProblem> problem;  // the text cannot be read at all
+};
+
+// UTF-16 or UTF-32 after its byte order mark, to UTF-8; nothing where a
+// unit is cut off or is no character (a lone surrogate, beyond U+10FFFF).
+std::optional<std::string> FromWide(std::string_view bytes, int width, bool bigEndian) {
+  if (bytes.size() % static_cast<std::size_t>(width) != 0) return std::nullopt;
+  const auto unit = [&](std::size_t at) {
+    char32_t u = 0;
+    for (int i = 0; i < width; ++i) {
+      const auto b = static_cast<unsigned char>(
+          bytes[at + static_cast<std::size_t>(bigEndian ? i : width - 1 - i)]);
+      u = (u << 8) | b;
+    }
+    return u;
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); i += static_cast<std::size_t>(width)) {
+    char32_t c = unit(i);
+    if (width == 2 && c >= 0xD800 && c <= 0xDBFF) {
+      i += 2;
+      if (i >= bytes.size()) return std::nullopt;
+      const char32_t low = unit(i);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+      return std::nullopt;
+    }
+    core::AppendUtf8(out, c);
+  }
+  return out;
+}
+
+bool HasHighByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+void Decode(std::string_view bytes, Decoded& out) {
+  std::string wide;
+  struct Mark {
+    std::string_view bom;
+    int width;
+    bool bigEndian;
+    const char* name;
+  };
+  // UTF-32's marks first: UTF-32LE's begins with UTF-16LE's.
+  for (const Mark& m :
+       {Mark{std::string_view("\xFF\xFE\0\0", 4), 4, false, "UTF-32"},
+        Mark{std::string_view("\0\0\xFE\xFF", 4), 4, true, "UTF-32"},
+        Mark{"\xFF\xFE", 2, false, "UTF-16"}, Mark{"\xFE\xFF", 2, true, "UTF-16"}}) {
+    if (!bytes.starts_with(m.bom)) continue;
+    std::optional<std::string> text = FromWide(bytes.substr(m.bom.size()), m.width, m.bigEndian);
+    if (!text) {
+      out.problem = ReadProblem{1,
+                                0,
+                                {},
+                                {},
+                                std::string("filen er ") + m.name +
+                                    ", men er beskadiget (en afkortet eller ugyldig tegnkode)"};
+      return;
+    }
+    wide = std::move(*text);
+    bytes = wide;
+    break;
+  }
+  // A byte order mark written twice (by a program that added one to a file
+  // that had one) is still only a mark.
+  while (bytes.starts_with(kBom)) bytes.remove_prefix(kBom.size());
+  if (wide.empty()) {
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+      const auto line =
+          1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+      out.problem = ReadProblem{static_cast<int>(line),
+                                0,
+                                {},
+                                {},
+                                "filen indeholder nul-tegn, så den er ikke en tekstfil i UTF-8 "
+                                "eller Windows-1252 (måske UTF-16 eller UTF-32 uden "
+                                "byte order mark); gem den som CSV i UTF-8"};
+      return;
+    }
+  }
+  // A file with UTF-8 letters is UTF-8: a line that is not is marked, read
+  // as Windows-1252. A file without any is Windows-1252 throughout.
+  std::vector<int> otherLines;
+  if (core::IsUtf8(bytes)) {
+    out.text.assign(bytes);
+  } else {
+    bool someUtf8 = false;
+    ForEachLine(bytes, [&](int, std::string_view line) {
+      someUtf8 = HasHighByte(line) && core::IsUtf8(line);
+      return !someUtf8;
+    });
+    if (!someUtf8) {
+      out.text = core::Windows1252ToUtf8(bytes);
+    } else {
+      ForEachLine(bytes, [&](int number, std::string_view line) {
+        if (core::IsUtf8(line)) {
+          out.text += line;
+        } else {
+          otherLines.push_back(number);
+          out.text += core::Windows1252ToUtf8(line);
+        }
+        out.text += '\n';
+        return true;
+      });
+    }
+  }
+  ForEachLine(out.text, [&](int number, std::string_view line) {
+    out.lines.push_back({number, line, false});
+    return true;
+  });
+  for (const int number : otherLines) {
+    out.lines[static_cast<std::size_t>(number) - 1].otherEncoding = true;
+  }
+}
+
+// Whether a number column of the row has a decimal comma.
+bool HasDecimalComma(const std::vector<Target>& targets, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < std::min(targets.size(), fields.size()); ++i) {
+    if (targets[i].column && fields[i].find(',') != std::string::npos) return true;
+  }
+  return false;
+}
+
 class Reader {
  public:
   Reader(std::vector<std::string> names, char delimiter) : delimiter_(delimiter) {
@@ -143,10 +305,19 @@ class Reader {
     }
   }
 
-  void Row(int line, std::string_view text, ReadResult& out) {
+  const std::vector<Target>& targets() const { return targets_; }
+  void SetDecimalSeparator(char separator) { decimal_ = separator; }
+
+  void Row(const Line& line, ReadResult& out) {
+    const std::string_view text = line.text;
     if (Blank(text)) return;
+    Study study;
+    int problemField = 0;
     if (const auto bad = SplitFields(text, delimiter_, fields_)) {
-      out.problems.push_back(Problem(line, *bad, "anførselstegnene er ikke afsluttet rigtigt"));
+      // The line is kept whole as the label, so that nothing is lost.
+      study.label = std::string(Trim(text));
+      study.readProblem = "anførselstegnene er ikke afsluttet rigtigt";
+      Keep(line.number, *bad, std::move(study), out);
       return;
     }
     if (std::all_of(fields_.begin(), fields_.end(),
@@ -155,19 +326,24 @@ class Reader {
     }
     for (std::size_t i = targets_.size(); i < fields_.size(); ++i) {
       if (!Trim(fields_[i]).empty()) {
-        out.problems.push_back(Problem(
-            line, static_cast<int>(i) + 1,
-            "rækken har flere felter end overskriften (" + std::to_string(targets_.size()) + ")"));
-        return;
+        study.readProblem = "rækken har flere felter end overskriften (" +
+                            std::to_string(targets_.size()) + "); '" +
+                            std::string(Trim(fields_[i])) + "' hører ikke til nogen kolonne";
+        problemField = static_cast<int>(i) + 1;
+        break;
       }
     }
-    Study study;
+    if (line.otherEncoding && study.readProblem.empty()) {
+      study.readProblem =
+          "linjen er ikke UTF-8 som resten af filen og er læst som Windows-1252; kontrollér "
+          "bogstaverne og ret rækken";
+    }
     std::array<int, kColumnCount> fieldOf{};
     for (std::size_t i = 0; i < std::min(fields_.size(), targets_.size()); ++i) {
       const Target& target = targets_[i];
       const std::string_view field = Trim(fields_[i]);
       if (target.label) {
-        if (study.label.empty()) study.label = std::string(field);
+        if (study.label.empty()) study.label = std::string(Unguarded(field));
         continue;
       }
       if (!target.column) continue;
@@ -175,36 +351,40 @@ class Reader {
       if (fieldOf[c] != 0) continue;  // the first of two columns for one value
       fieldOf[c] = static_cast<int>(i) + 1;
       if (field.empty()) continue;
-      const char separator =
-          delimiter_ != ',' && field.find(',') != std::string_view::npos ? ',' : '.';
       try {
-        study.values[c] = rtl::StrToFloat(field, separator);
+        study.values[c] = rtl::StrToFloat(field, decimal_);
       } catch (const rtl::EConvertError&) {
-        out.problems.push_back(
-            Problem(line, static_cast<int>(i) + 1, "'" + std::string(field) + "' er ikke et tal"));
-        return;
+        // A text that is no number comes back as it was saved, like a label.
+        const std::string_view kept = Unguarded(field);
+        study.unread.push_back({*target.column, std::string(kept), NotANumber(kept, decimal_)});
       }
     }
     const Outcome outcome = EffectOf(study);
-    if (!outcome.effect) {
-      const int field =
-          outcome.problem.column ? fieldOf[static_cast<std::size_t>(*outcome.problem.column)] : 0;
-      out.problems.push_back(Problem(line, field, outcome.problem.message));
+    if (outcome.effect) {
+      out.studies.push_back(std::move(study));
       return;
     }
-    out.studies.push_back(std::move(study));
+    if (study.readProblem.empty()) {
+      problemField =
+          outcome.problem.column ? fieldOf[static_cast<std::size_t>(*outcome.problem.column)] : 0;
+    }
+    Keep(line.number, problemField, std::move(study), out);
   }
 
  private:
-  ReadProblem Problem(int line, int field, std::string message) const {
-    ReadProblem p{line, field, {}, std::move(message)};
+  // Keeps a row that gives no effect, and reports it.
+  void Keep(int line, int field, Study study, ReadResult& out) const {
+    ReadProblem p{
+        line, field, {}, LabelOf(study, out.studies.size()), EffectOf(study).problem.message};
     if (field >= 1 && static_cast<std::size_t>(field) <= names_.size()) {
       p.columnName = names_[static_cast<std::size_t>(field) - 1];
     }
-    return p;
+    out.problems.push_back(std::move(p));
+    out.studies.push_back(std::move(study));
   }
 
   char delimiter_;
+  char decimal_ = '.';
   std::vector<Target> targets_;
   std::vector<std::string> names_;
   std::vector<std::string> fields_;
@@ -214,35 +394,59 @@ class Reader {
 // row for each count of fields (nothing: a header row is required).
 template <typename Headerless>
 ReadResult Read(std::string_view bytes, Headerless&& headerless) {
-  const std::string text = Decode(bytes);
   ReadResult out;
+  Decoded decoded;
+  Decode(bytes, decoded);
+  if (decoded.problem) {
+    out.problems.push_back(std::move(*decoded.problem));
+    return out;
+  }
   std::optional<Reader> reader;
-  ForEachLine(text, [&](int line, std::string_view row) {
-    if (!reader) {
-      if (Blank(row)) return true;
-      const char delimiter = DelimiterOf(row);
-      if (IsHeader(row)) {
-        std::vector<std::string> names;
-        SplitFields(row, delimiter, names);
-        reader.emplace(std::move(names), delimiter);
-        return true;
-      }
-      std::vector<std::string> fields;
-      SplitFields(row, delimiter, fields);
-      std::optional<std::vector<std::string>> names = headerless(fields.size());
-      if (!names) {
-        out.problems.push_back({line,
-                                0,
-                                {},
-                                "første linje skal være en overskrift med kolonnenavne som "
-                                "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"});
-        return false;
-      }
-      reader.emplace(std::move(*names), delimiter);
+  char delimiter = ',';
+  std::size_t rowsFrom = 0;  // the first line after the header
+  for (const Line& line : decoded.lines) {
+    const std::string_view row = line.text;
+    ++rowsFrom;
+    if (Blank(row)) continue;
+    delimiter = DelimiterOf(row);
+    if (IsHeader(row)) {
+      std::vector<std::string> names;
+      SplitFields(row, delimiter, names);
+      reader.emplace(std::move(names), delimiter);
+      break;
     }
-    reader->Row(line, row, out);
-    return true;
-  });
+    std::vector<std::string> fields;
+    SplitFields(row, delimiter, fields);
+    std::optional<std::vector<std::string>> names = headerless(fields.size());
+    if (!names) {
+      out.problems.push_back({line.number,
+                              0,
+                              {},
+                              {},
+                              "første linje skal være en overskrift med kolonnenavne som "
+                              "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"});
+      return out;
+    }
+    reader.emplace(std::move(*names), delimiter);
+    --rowsFrom;  // this line is a row
+    break;
+  }
+  if (!reader) return out;
+  // Semicolons go with a decimal comma and commas with a point; between
+  // tabs, a comma in any number makes the comma the decimal separator.
+  char decimal = delimiter == ';' ? ',' : '.';
+  if (delimiter == '\t') {
+    std::vector<std::string> fields;
+    for (std::size_t i = rowsFrom; i < decoded.lines.size() && decimal == '.'; ++i) {
+      if (!SplitFields(decoded.lines[i].text, delimiter, fields) &&
+          HasDecimalComma(reader->targets(), fields)) {
+        decimal = ',';
+      }
+    }
+  }
+  reader->SetDecimalSeparator(decimal);
+  out.studies.reserve(decoded.lines.size() - rowsFrom);
+  for (std::size_t i = rowsFrom; i < decoded.lines.size(); ++i) reader->Row(decoded.lines[i], out);
   return out;
 }
 
@@ -265,11 +469,37 @@ std::string Quoted(std::string_view text, char delimiter) {
 
 std::string Describe(const ReadProblem& p) {
   std::string out = "Linje " + std::to_string(p.line);
+  if (!p.study.empty()) out += " (" + p.study + ")";
   if (p.column > 0) {
     out += ", kolonne " + std::to_string(p.column);
     if (!p.columnName.empty()) out += " (" + p.columnName + ")";
   }
   return out + ": " + p.message;
+}
+
+std::string TooLargeText(std::string_view fileName) {
+  return "Filen " + std::string(fileName) + " er større end 1 GB og læses ikke.";
+}
+
+std::string ProblemsText(std::string_view where, const std::vector<ReadProblem>& problems,
+                         std::size_t shown) {
+  const bool one = problems.size() == 1;
+  // The text as a whole (no header row, an encoding that cannot be read).
+  if (one && problems[0].study.empty()) {
+    return std::string(where) + " kunne ikke læses.\n\n" + Describe(problems[0]);
+  }
+  std::string out = std::string(where) + " kunne " +
+                    (one ? std::string("én række") : std::to_string(problems.size()) + " rækker") +
+                    " ikke læses. " + (one ? "Den står" : "De står") +
+                    " markeret i tabellen og er ikke med i analysen, før " + (one ? "den" : "de") +
+                    " er rettet.\n";
+  for (std::size_t i = 0; i < std::min(shown, problems.size()); ++i) {
+    out += '\n' + Describe(problems[i]);
+  }
+  if (problems.size() > shown) {
+    out += "\n… og " + std::to_string(problems.size() - shown) + " flere.";
+  }
+  return out;
 }
 
 ReadResult ReadTable(std::string_view bytes) {
@@ -310,7 +540,10 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   const char delimiter = decimalSeparator == ',' ? ';' : ',';
   std::array<bool, kColumnCount> used{};
   for (const Study& s : studies) {
-    for (std::size_t i = 0; i < kColumnCount; ++i) used[i] = used[i] || s.values[i].has_value();
+    for (std::size_t i = 0; i < kColumnCount; ++i) {
+      used[i] = used[i] || s.values[i].has_value();
+    }
+    for (const Unread& u : s.unread) used[static_cast<std::size_t>(u.column)] = true;
   }
   std::string out(kBom);
   out += kLabelName;
@@ -319,11 +552,14 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   }
   out += "\r\n";
   for (const Study& s : studies) {
-    out += Quoted(s.label, delimiter);
+    out += Quoted(Guarded(s.label), delimiter);
     for (std::size_t i = 0; i < kColumnCount; ++i) {
       if (!used[i]) continue;
       out += delimiter;
       if (s.values[i]) out += NumberText(*s.values[i], decimalSeparator);
+      if (const Unread* u = s.UnreadIn(static_cast<Column>(i))) {
+        out += Quoted(Guarded(u->text), delimiter);
+      }
     }
     out += "\r\n";
   }

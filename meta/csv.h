@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,16 +12,22 @@
 // The table of studies as text: CSV files and pasted spreadsheet rows.
 //
 // Read: fields between ';' with a decimal comma (the Danish form), between
-// ',' with a decimal point (the international form), or between tabs (either
-// separator); UTF-8 with or without a byte order mark, or Windows-1252. A
-// header row names the columns (see kColumnNames, kLabelName, and the
-// details window's n_A, n_B and var_g); other columns are passed over. A row
-// that cannot be read is reported with its line and column, and every other
-// row is kept.
+// ',' with a decimal point (the international form), or between tabs (a
+// decimal comma when some number has one, else a point); a number with the
+// other sign (a thousands separator, "1.234") is not read. UTF-8 with or
+// without byte order marks, Windows-1252, or UTF-16 and UTF-32 with a byte
+// order mark; a line of a UTF-8 file that is not UTF-8 is read as
+// Windows-1252 and marked. A header row names the columns (see kColumnNames,
+// kLabelName, and the details window's n_A, n_B and var_g); other columns
+// are passed over. A row that cannot be read is kept, with what could be
+// read and the texts that are no numbers (Study::unread,
+// Study::readProblem), and reported with its line, study and column.
 //
 // Written: in the user's form (';' and a decimal comma, or ',' and a point),
 // UTF-8 with a byte order mark so that spreadsheets see the Danish letters,
-// lines ended by CR LF.
+// lines ended by CR LF. A label that a spreadsheet would take as a formula
+// (=, +, -, @ first) is written after an apostrophe, as is common, and read
+// back without it.
 
 namespace meta {
 
@@ -28,16 +35,30 @@ struct ReadProblem {
   int line = 0;    // from 1
   int column = 0;  // the field, from 1; 0 when the whole row is meant
   std::string columnName;
+  std::string study;  // the row's label as the table shows it; empty for the header
   std::string message;
 };
 
-// "Linje 3, kolonne 4 (sd1): 'x' er ikke et tal".
+// "Linje 3 (Umeå), kolonne 4 (sd1): 'x' er ikke et tal".
 std::string Describe(const ReadProblem& problem);
 
 struct ReadResult {
-  std::vector<Study> studies;
+  std::vector<Study> studies;  // every row, those that cannot be read too
   std::vector<ReadProblem> problems;
 };
+
+// The larger files are not read (a review's table is far smaller; a device
+// such as /dev/zero never ends).
+inline constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+// "Filen x.csv er større end 1 GB og læses ikke."
+std::string TooLargeText(std::string_view fileName);
+
+// The message after reading with problems: how many rows could not be read,
+// that they stand marked in the table and are left out of the analysis
+// until mended, and the first `shown` problems. `where` begins it ("I
+// x.csv", "Af den indsatte tekst").
+std::string ProblemsText(std::string_view where, const std::vector<ReadProblem>& problems,
+                         std::size_t shown = 15);
 
 // A file's bytes.
 ReadResult ReadTable(std::string_view bytes);

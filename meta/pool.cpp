@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "effect/boost_math.h"
 
@@ -26,8 +27,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // (metafor's default is 1e-5; finer here, so that the figures are the
 // maximum's to far better than the digits shown).
 constexpr double kThreshold = 1e-10;
-// metafor's tolerance for the log-likelihood at tau^2 = 0 being higher.
-constexpr double kLikelihoodTolerance = 1.220703125e-4;  // .Machine$double.eps^0.25
 // A step that would make tau^2 negative is halved, at most this often (a
 // double halves to 0 within 1100 steps).
 constexpr int kMaxHalvings = 1100;
@@ -89,14 +88,26 @@ struct RemlFit {
   double tau2 = 0;
   int iterations = 0;
   bool converged = false;
+  bool finite = true;  // false when a step was no finite number
 };
 
 // REML by Fisher scoring as metafor's rma() does it: from the Hedges (HE)
 // estimate, the step (y'PPy - tr P) / tr(PP) with P = W - w w' / sum w, a
 // step halved while it would make tau^2 negative, and tau^2 = 0 where the
-// likelihood is higher there.
-RemlFit Reml(std::span<const Effect> effects, int maxIterations) {
-  const double k = static_cast<double>(effects.size());
+// likelihood is at least as high there (metafor's check; it also ends the
+// crawl towards 0 that the halving makes at an exact 0).
+RemlFit Reml(std::span<const Effect> given, int maxIterations) {
+  const double k = static_cast<double>(given.size());
+  // In units of the mean within-study variance: tau^2 scales with the
+  // variances, and the sums of cubed weights then neither overflow nor
+  // vanish for very small or very large variances.
+  double unit = 0;
+  for (const Effect& e : given) unit += e.var / k;
+  const double root = std::sqrt(unit);
+  std::vector<Effect> effects;
+  effects.reserve(given.size());
+  for (const Effect& e : given) effects.push_back({e.g / root, e.var / unit, e.given});
+
   double mean = 0;
   double sumVar = 0;
   for (const Effect& e : effects) {
@@ -117,7 +128,10 @@ RemlFit Reml(std::span<const Effect> effects, int maxIterations) {
     const double trP = s.w - s.w2 / s.w;
     const double trPP = s.w2 - 2 * s.w3 / s.w + (s.w2 / s.w) * (s.w2 / s.w);
     double step = (yPPy - trP) / trPP;
-    if (!std::isfinite(step)) return fit;
+    if (!std::isfinite(step)) {
+      fit.finite = false;
+      return fit;
+    }
     for (int h = 0; h < kMaxHalvings && fit.tau2 + step < 0; ++h) step /= 2;
     if (fit.tau2 + step < 0) step = -fit.tau2;
     fit.tau2 += step;
@@ -126,11 +140,11 @@ RemlFit Reml(std::span<const Effect> effects, int maxIterations) {
       break;
     }
   }
-  if (fit.converged && fit.tau2 > kThreshold &&
-      RestrictedLogLikelihood(effects, 0) - RestrictedLogLikelihood(effects, fit.tau2) >
-          kLikelihoodTolerance) {
+  if (fit.converged && fit.tau2 > 0 &&
+      RestrictedLogLikelihood(effects, 0) >= RestrictedLogLikelihood(effects, fit.tau2)) {
     fit.tau2 = 0;
   }
+  fit.tau2 *= unit;
   return fit;
 }
 
@@ -179,9 +193,13 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
     const RemlFit fit = Reml(effects, options.maxIterations);
     r.iterations = fit.iterations;
     if (!fit.converged) {
-      r.notConverged = "REML-estimatet af τ² konvergerede ikke efter " +
-                       std::to_string(options.maxIterations) +
-                       " trin; vælg DerSimonian–Laird i stedet.";
+      r.notConverged = fit.finite ? "REML-estimatet af τ² konvergerede ikke efter " +
+                                        std::to_string(options.maxIterations) +
+                                        " trin; vælg DerSimonian–Laird i stedet."
+                                  : "REML-estimatet af τ² kunne ikke beregnes: trin " +
+                                        std::to_string(fit.iterations) +
+                                        " af Fisher-scoringen gav ikke et endeligt tal; vælg "
+                                        "DerSimonian–Laird i stedet.";
       r.random = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
       r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
       for (StudyResult& s : r.studies) s.weightRandom = kNaN;
@@ -211,13 +229,13 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
     const double se = std::sqrt(scale / random.w);
     const StudentT t(k - 1);
     critical = bm::quantile(bm::complement(t, 0.025));
+    // Equal effects give a scale and SE of 0: an interval of no width, and
+    // t and p as metafor gives them (t = est / 0, p = 0; 0 / 0 is NaN).
     const double tValue = reEst / se;
-    r.random = {reEst,
-                se,
-                reEst - critical * se,
-                reEst + critical * se,
-                tValue,
-                2 * bm::cdf(bm::complement(t, std::fabs(tValue)))};
+    const double p = std::isnan(tValue)   ? kNaN
+                     : std::isinf(tValue) ? 0
+                                          : 2 * bm::cdf(bm::complement(t, std::fabs(tValue)));
+    r.random = {reEst, se, reEst - critical * se, reEst + critical * se, tValue, p};
   } else {
     r.random = NormalEstimate(reEst, std::sqrt(1 / random.w));
   }

@@ -4,6 +4,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "effect/effect.h"
 
@@ -23,24 +24,44 @@ Outcome Fails(std::optional<Column> column, std::string message) {
   return {std::nullopt, {column, std::move(message)}};
 }
 
-// A group size: a whole number of at least 1.
-std::optional<Problem> CheckSize(const Study& s, Column c) {
+// A group size: a whole number from `least` (2 where the group is given by
+// its mean and SD, which needs two observations) to kMaxGroupSize.
+std::optional<Problem> CheckSize(const Study& s, Column c, double least) {
   const double n = *s[c];
-  if (!(n >= 1) || n != std::floor(n) || n > 1e9) {
-    return Problem{c, Name(c) + " skal være et helt tal på mindst 1"};
+  if (n != std::floor(n)) return Problem{c, Name(c) + " skal være et helt tal"};
+  if (n < least) {
+    if (least == 1) return Problem{c, Name(c) + " skal være mindst 1"};
+    return Problem{c, Name(c) +
+                          " skal være mindst 2, når gruppen er givet ved middelværdi og "
+                          "standardafvigelse: en standardafvigelse kræver mindst 2 observationer"};
   }
+  if (n > kMaxGroupSize) return Problem{c, Name(c) + " må højst være 10⁹ (en milliard)"};
   return std::nullopt;
 }
 
 // The sizes of two groups, with at least two degrees of freedom so that
 // Hedges' J is defined and positive.
-std::optional<Problem> CheckSizes(const Study& s) {
-  if (auto p = CheckSize(s, Column::N1)) return p;
-  if (auto p = CheckSize(s, Column::N2)) return p;
+std::optional<Problem> CheckSizes(const Study& s, double least) {
+  if (auto p = CheckSize(s, Column::N1, least)) return p;
+  if (auto p = CheckSize(s, Column::N2, least)) return p;
   if (*s[Column::N1] + *s[Column::N2] < 4) {
     return Problem{Column::N2, "n1 + n2 skal være mindst 4"};
   }
   return std::nullopt;
+}
+
+// The column an effect was found from, for a message about it.
+Column SourceOf(Given given) {
+  switch (given) {
+    case Given::Means:
+      return Column::M1;
+    case Given::TValue:
+      return Column::T;
+    case Given::G:
+      return Column::G;
+    default:
+      return Column::D;
+  }
 }
 
 // g from d by the exact J with n1 + n2 - 2 degrees of freedom, and its
@@ -56,7 +77,10 @@ Outcome FromD(const Study& s, double d, Given given, bool alreadyG) {
   }
   const double var = 1 / n1 + 1 / n2 + g * g / (2 * (n1 + n2));
   if (!std::isfinite(g) || !std::isfinite(var)) {
-    return Fails(std::nullopt, "effekten er for stor til at regne med");
+    const Column c = SourceOf(given);
+    return Fails(c, given == Given::Means ? "forskellen mellem m1 og m2 er for stor i forhold til "
+                                            "standardafvigelserne til at regne med"
+                                          : Name(c) + " er for stor til at regne med");
   }
   return {Effect{g, var, given}, {}};
 }
@@ -64,6 +88,8 @@ Outcome FromD(const Study& s, double d, Given given, bool alreadyG) {
 }  // namespace
 
 Outcome EffectOf(const Study& s) {
+  if (!s.readProblem.empty()) return Fails(std::nullopt, s.readProblem);
+  if (!s.unread.empty()) return Fails(s.unread.front().column, s.unread.front().message);
   for (std::size_t i = 0; i < kColumnCount; ++i) {
     if (s.values[i] && !std::isfinite(*s.values[i])) {
       return Fails(static_cast<Column>(i),
@@ -73,14 +99,13 @@ Outcome EffectOf(const Study& s) {
   const bool hasVi = s[Column::Vi].has_value();
   if (hasVi && (s[Column::Yi] || s[Column::G])) {
     const double var = *s[Column::Vi];
-    if (!(var > 0) || !std::isfinite(1 / var)) {
-      return Fails(Column::Vi, "vi skal være større end 0");
-    }
+    if (!(var > 0)) return Fails(Column::Vi, "vi skal være større end 0");
+    if (!std::isfinite(1 / var)) return Fails(Column::Vi, "vi er for lille til at regne med");
     const double y = s[Column::Yi] ? *s[Column::Yi] : *s[Column::G];
     return {Effect{y, var, Given::Direct}, {}};
   }
   if (Has(s, {Column::M1, Column::Sd1, Column::N1, Column::M2, Column::Sd2, Column::N2})) {
-    if (auto p = CheckSizes(s)) return {std::nullopt, *p};
+    if (auto p = CheckSizes(s, 2)) return {std::nullopt, *p};
     for (const Column c : {Column::Sd1, Column::Sd2}) {
       if (!(*s[c] >= 0)) return Fails(c, Name(c) + " må ikke være negativ");
     }
@@ -88,15 +113,24 @@ Outcome EffectOf(const Study& s) {
     const double n2 = *s[Column::N2];
     const double sd1 = *s[Column::Sd1];
     const double sd2 = *s[Column::Sd2];
-    const double pooled = std::sqrt(((n1 - 1) * sd1 * sd1 + (n2 - 1) * sd2 * sd2) / (n1 + n2 - 2));
-    if (!(pooled > 0) || !std::isfinite(pooled)) {
-      return Fails(Column::Sd2, "den samlede standardafvigelse skal være større end 0");
+    // Both SDs in units of the larger, so that their squares neither
+    // overflow nor vanish.
+    const double unit = std::fmax(sd1, sd2);
+    if (unit == 0) {
+      return Fails(Column::Sd2,
+                   "sd1 og sd2 er begge 0, så den samlede standardafvigelse er 0; mindst én "
+                   "skal være større end 0");
     }
+    const double r1 = sd1 / unit;
+    const double r2 = sd2 / unit;
+    const double pooled =
+        unit * std::sqrt(((n1 - 1) * r1 * r1 + (n2 - 1) * r2 * r2) / (n1 + n2 - 2));
+    if (!(pooled > 0)) return Fails(Column::Sd2, "sd1 og sd2 er for små til at regne med");
     return FromD(s, (*s[Column::M1] - *s[Column::M2]) / pooled, Given::Means, false);
   }
   const bool sizes = Has(s, {Column::N1, Column::N2});
   if (sizes) {
-    if (auto p = CheckSizes(s)) return {std::nullopt, *p};
+    if (auto p = CheckSizes(s, 1)) return {std::nullopt, *p};
     const double n1 = *s[Column::N1];
     const double n2 = *s[Column::N2];
     if (s[Column::T]) {
@@ -109,6 +143,28 @@ Outcome EffectOf(const Study& s) {
   return Fails(std::nullopt,
                "studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d eller g "
                "med n1 og n2; eller yi og vi");
+}
+
+std::string RowProblemText(const Study& study, std::size_t index, const Problem& problem) {
+  std::string out = LabelOf(study, index);
+  if (problem.column) out += ", kolonne " + Name(*problem.column);
+  return out + ": " + problem.message;
+}
+
+std::string NotANumber(std::string_view text, char decimalSeparator) {
+  const std::string quoted = "'" + std::string(text) + "'";
+  const bool digit = text.find_first_of("0123456789") != std::string_view::npos;
+  if (digit && decimalSeparator == ',' && text.find('.') != std::string_view::npos) {
+    return quoted +
+           " er ikke et tal: decimaltegnet er komma, og et punktum (fx som tusindtalsseparator) "
+           "kan ikke læses";
+  }
+  if (digit && decimalSeparator == '.' && text.find(',') != std::string_view::npos) {
+    return quoted +
+           " er ikke et tal: decimaltegnet er punktum, og et komma (fx som tusindtalsseparator) "
+           "kan ikke læses";
+  }
+  return quoted + " er ikke et tal";
 }
 
 std::string LabelOf(const Study& study, std::size_t index) {

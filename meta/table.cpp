@@ -44,6 +44,7 @@ void Table::Clear() {
 std::string Table::CellText(std::size_t row, std::size_t cell, char separator) const {
   const Study& s = studies_.at(row);
   if (cell == kLabelCell) return s.label;
+  if (const Unread* unread = s.UnreadIn(static_cast<Column>(cell - 1))) return unread->text;
   const auto& value = s.values.at(cell - 1);
   return value ? NumberText(*value, separator) : std::string();
 }
@@ -52,8 +53,9 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
                                           char separator) {
   Study& s = studies_.at(row);
   if (cell == kLabelCell) {
-    if (s.label != text) modified_ = true;
+    if (s.label != text || !s.readProblem.empty()) modified_ = true;
     s.label = std::string(text);
+    s.readProblem.clear();
     return std::nullopt;
   }
   auto& value = s.values.at(cell - 1);
@@ -63,11 +65,15 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
     try {
       parsed = rtl::StrToFloat(text, separator);
     } catch (const rtl::EConvertError&) {
-      return CellHeading(cell) + ": '" + std::string(text) + "' er ikke et tal";
+      return CellHeading(cell) + ": " + NotANumber(text, separator);
     }
   }
-  if (parsed != value) modified_ = true;
+  const auto column = static_cast<Column>(cell - 1);
+  const bool wasUnread = s.UnreadIn(column) != nullptr;
+  if (parsed != value || wasUnread || !s.readProblem.empty()) modified_ = true;
   value = parsed;
+  std::erase_if(s.unread, [column](const Unread& u) { return u.column == column; });
+  s.readProblem.clear();
   return std::nullopt;
 }
 
@@ -82,7 +88,8 @@ Analysis Table::Analyse() const {
       effects.push_back(*o.effect);
       a.labels.push_back(LabelOf(studies_[i], i));
     } else {
-      a.rows[i].problem = o.problem.message;
+      a.rows[i].problem = RowProblemText(studies_[i], i, o.problem);
+      if (o.problem.column) a.rows[i].problemCell = 1 + static_cast<std::size_t>(*o.problem.column);
     }
   }
   a.result = Pool(effects, options);

@@ -28,7 +28,11 @@ std::string CellHeading(std::size_t cell);
 
 struct RowAnalysis {
   std::optional<std::size_t> study;  // its place in Analysis::result.studies
-  std::string problem;               // why the row gives no effect
+  // Why the row gives no effect, naming the study and the column
+  // (RowProblemText); the row is left out of the analysis until mended.
+  std::string problem;
+  std::optional<std::size_t> problemCell;  // the cell at fault, when one is
+  bool bad() const { return !study; }
 };
 
 struct Analysis {
@@ -51,7 +55,9 @@ class Table {
   // The cell's text in the user's separator; empty for no value.
   std::string CellText(std::size_t row, std::size_t cell, char separator) const;
   // Sets a cell from the user's text (empty clears it). A text that is no
-  // number leaves the cell as it was and gives the message.
+  // number leaves the cell as it was and gives the message. A good edit
+  // clears what was wrong with the row as read (Study::readProblem) and the
+  // cell's unread text, so the row is checked anew.
   std::optional<std::string> SetCell(std::size_t row, std::size_t cell, std::string_view text,
                                      char separator);
 

@@ -78,7 +78,7 @@ usage() {
   local text
   text=$(cat "$1")
   [[ "$text" == "Brug: Vimra2 meta FIL"* && "$text" == *"--method REML|DL"* && "$text" == *"--knha"* &&
-     "$text" == *"--studies"* ]]
+     "$text" == *"--studies"* && "$text" == *"--skip-bad"* ]]
 }
 
 check "Danish form, Windows-1252, REML by default" 0 normand1999.REML.expected "" normand1999.csv
@@ -94,8 +94,21 @@ check "--help" 0 usage "" --help
 check "--help after other arguments" 0 usage "" normand1999.csv --help
 
 check "a bad value and a bad variance" 2 "" \
-  "Vimra2 meta: bad_rows.csv: Linje 3, kolonne 2 (yi): 'abc' er ikke et tal
-Vimra2 meta: bad_rows.csv: Linje 4, kolonne 3 (vi): vi skal være større end 0" bad_rows.csv
+  "Vimra2 meta: bad_rows.csv: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
+Vimra2 meta: bad_rows.csv: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0" bad_rows.csv
+check "the good rows with --skip-bad" 0 bad_rows.skip.REML.expected \
+  "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
+Vimra2 meta: bad_rows.csv: sprunget over: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0" \
+  --skip-bad bad_rows.csv
+printf 'study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\t0.1\t0.02\t-0.1771807649\t0.3771807649\t71.42857143\t71.42857143\nD\t0.2\t0.05\t-0.2382612703\t0.6382612703\t28.57142857\t28.57142857\n' \
+  >"$work/skipped.expected"
+check "the good rows' table with --skip-bad" 0 "$work/skipped.expected" \
+  "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
+Vimra2 meta: bad_rows.csv: sprunget over: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0" \
+  bad_rows.csv --studies --skip-bad
+check "no header row, with --skip-bad" 2 "" \
+  "Vimra2 meta: no_header.csv: Linje 1: første linje skal være en overskrift med kolonnenavne som study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi" \
+  --skip-bad no_header.csv
 check "no header row" 2 "" \
   "Vimra2 meta: no_header.csv: Linje 1: første linje skal være en overskrift med kolonnenavne som study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi" \
   no_header.csv
@@ -107,6 +120,8 @@ printf 'study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\t0.1\t0.02\t-0.177180764
 check "one study, its own figures" 0 "$work/one_study.expected" "" one_study.csv --studies
 check "an empty file" 2 "" "Vimra2 meta: /dev/null: Der er ingen studier at samle." /dev/null
 check "a missing file" 1 "" "Vimra2 meta: kan ikke læse filen missing.csv" missing.csv
+check "a file that never ends" 1 "" "Vimra2 meta: Filen /dev/zero er større end 1 GB og læses ikke." \
+  /dev/zero
 check "a folder" 1 "" "Vimra2 meta: kan ikke læse filen ." .
 check "no file" 2 "" "usage: Vimra2 meta: der mangler en fil"
 check "two files" 2 "" "usage: Vimra2 meta: uventet argument: yivi.tsv" normand1999.csv yivi.tsv

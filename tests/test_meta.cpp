@@ -186,19 +186,34 @@ TEST(MetaStudy, ProblemsNameTheirColumn) {
        std::nullopt, nullptr},
       {"vi zero", YiVi(0.3, 0), Column::Vi, "vi skal være større end 0"},
       {"vi negative", YiVi(0.3, -1), Column::Vi, "vi skal være større end 0"},
+      {"vi whose inverse overflows", YiVi(0.3, 1e-310), Column::Vi,
+       "vi er for lille til at regne med"},
       {"vi without an effect", noG, Column::Vi, "vi kræver yi eller g"},
       {"fractional size", WithSizes(Column::D, 0.5, 10.5, 10), Column::N1,
-       "n1 skal være et helt tal på mindst 1"},
-      {"size 0", WithSizes(Column::D, 0.5, 10, 0), Column::N2,
-       "n2 skal være et helt tal på mindst 1"},
+       "n1 skal være et helt tal"},
+      {"size 0", WithSizes(Column::D, 0.5, 10, 0), Column::N2, "n2 skal være mindst 1"},
+      {"ten billion", WithSizes(Column::D, 0.5, 1e10, 10), Column::N1,
+       "n1 må højst være 10⁹ (en milliard)"},
+      // An SD needs two observations; d or t with one observation in a group
+      // does not.
+      {"one observation with an SD", Means(20.1, 5.6, 1, 18.5, 5.0, 28), Column::N1,
+       "n1 skal være mindst 2, når gruppen er givet ved middelværdi og standardafvigelse: en "
+       "standardafvigelse kræver mindst 2 observationer"},
       {"one degree of freedom", WithSizes(Column::D, 0.5, 2, 1), Column::N2,
        "n1 + n2 skal være mindst 4"},
       {"negative sd", Means(1, -1, 10, 0, 1, 10), Column::Sd1, "sd1 må ikke være negativ"},
       {"both sds 0", Means(1, 0, 10, 0, 0, 10), Column::Sd2,
-       "den samlede standardafvigelse skal være større end 0"},
+       "sd1 og sd2 er begge 0, så den samlede standardafvigelse er 0; mindst én skal være "
+       "større end 0"},
+      {"means too far apart for their SDs", Means(1e300, 1e-300, 10, -1e300, 1e-300, 10),
+       Column::M1,
+       "forskellen mellem m1 og m2 er for stor i forhold til standardafvigelserne til at regne "
+       "med"},
       {"infinite", YiVi(INFINITY, 0.1), Column::Yi, "yi er ikke et endeligt tal"},
-      {"g beyond the double range", WithSizes(Column::G, 1e200, 10, 10), std::nullopt,
-       "effekten er for stor til at regne med"},
+      {"g beyond the double range", WithSizes(Column::G, 1e200, 10, 10), Column::G,
+       "g er for stor til at regne med"},
+      {"d beyond the double range", WithSizes(Column::D, 1e200, 10, 10), Column::D,
+       "d er for stor til at regne med"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -208,6 +223,20 @@ TEST(MetaStudy, ProblemsNameTheirColumn) {
     if (row.message) {
       EXPECT_EQ(o.problem.message, row.message);
     }
+  }
+}
+
+TEST(MetaStudy, SdsBeyondTheRangeOfTheirSquares) {
+  // g depends only on the ratio of the mean difference to the SDs: dat.
+  // normand1999's first study in units of 1e200 and 1e-200 (whose squares
+  // overflow and vanish) gives its g.
+  for (const double unit : {1e200, 1e-200}) {
+    SCOPED_TRACE(unit);
+    const auto e =
+        meta::EffectOf(Means(55 * unit, 47 * unit, 155, 75 * unit, 64 * unit, 156)).effect;
+    ASSERT_TRUE(e);
+    ExpectClose("g", e->g, -0.35516964094010689);
+    ExpectClose("var", e->var, 0.013064675541529683);
   }
 }
 
@@ -617,16 +646,78 @@ TEST(MetaPool, FiguresBeyondTheDoubleRangeAreNotPooled) {
 
 TEST(MetaPool, IdenticalStudies) {
   // All effects equal: Q = 0, tau^2 = 0, and Knapp-Hartung's scale 0 gives a
-  // zero-width interval rather than a failure.
+  // zero-width interval rather than a failure. metafor 3.8.1, rma(rep(0.3,
+  // 4), rep(0.05, 4), method = "REML" and "DL", test = "knha"): b 0.3, se 0,
+  // ci [0.3, 0.3], zval Inf, pval 0, tau2 0, I2 0, H2 1, pi [0.3, 0.3]; with
+  // all effects 0, zval and pval NaN (tests/data/meta/boundary.R).
   const std::vector<Effect> same(4, Effect{0.3, 0.05, meta::Given::Direct});
   for (const meta::Method m : {meta::Method::REML, meta::Method::DL}) {
-    const meta::Result r = meta::Pool(same, {m, false});
-    ASSERT_TRUE(r.pooled());
-    EXPECT_EQ(r.tau2, 0);
-    EXPECT_EQ(r.i2, 0);
-    ExpectClose("re est", r.random.est, 0.3);
-    ExpectClose("re se", r.random.se, std::sqrt(0.05 / 4));
+    for (const bool knha : {false, true}) {
+      SCOPED_TRACE(knha);
+      const meta::Result r = meta::Pool(same, {m, knha});
+      ASSERT_TRUE(r.pooled()) << r.notPooled;
+      EXPECT_EQ(r.tau2, 0);
+      EXPECT_EQ(r.i2, 0);
+      EXPECT_EQ(r.h2, 1);
+      ExpectClose("re est", r.random.est, 0.3);
+      if (knha) {
+        EXPECT_EQ(r.random.se, 0);
+        EXPECT_EQ(r.random.ciLow, r.random.est);
+        EXPECT_EQ(r.random.ciHigh, r.random.est);
+        EXPECT_EQ(r.random.z, INFINITY);
+        EXPECT_EQ(r.random.p, 0);
+        EXPECT_EQ(r.piLow, r.random.est);
+      } else {
+        ExpectClose("re se", r.random.se, std::sqrt(0.05 / 4));
+      }
+    }
   }
+  const std::vector<Effect> zero(3, Effect{0, 0.05, meta::Given::Direct});
+  const meta::Result r = meta::Pool(zero, {meta::Method::REML, true});
+  ASSERT_TRUE(r.pooled());
+  EXPECT_TRUE(std::isnan(r.random.z));
+  EXPECT_TRUE(std::isnan(r.random.p));
+}
+
+TEST(MetaPool, TauSquaredAtTheBoundaryIsAnExactZero) {
+  // REML's steps halve towards 0 without reaching it; where the likelihood
+  // is at least as high at tau^2 = 0, tau^2 is 0 and so are I^2 (H^2 1).
+  // metafor 3.8.1 (threshold 1e-12) stops at tau^2 6.7e-15 with logLik(0) >
+  // logLik there (tests/data/meta/boundary.R); b 0.009950249 (the fixed
+  // effect).
+  const std::vector<Effect> effects = {{0, 0.01, meta::Given::Direct},
+                                       {0.02, 0.01, meta::Given::Direct},
+                                       {1.5, 2, meta::Given::Direct},
+                                       {-1.5, 2, meta::Given::Direct}};
+  const meta::Result r = meta::Pool(effects);
+  ASSERT_TRUE(r.notConverged.empty());
+  EXPECT_EQ(r.tau2, 0);
+  EXPECT_EQ(r.tau, 0);
+  EXPECT_EQ(r.i2, 0);
+  EXPECT_EQ(r.h2, 1);
+  EXPECT_EQ(r.random.est, r.fixed.est);
+  ExpectClose("re est", r.random.est, 0.009950249);
+  EXPECT_NE(meta::HeterogeneityText(r, ',').find("I² = 0,0 %; H² = 1,00; τ² = 0,0000"),
+            std::string::npos);
+}
+
+TEST(MetaPool, VariancesFarFromOne) {
+  // tau^2 scales with the variances: dat.normand1999 with yi * 1e-60 and vi *
+  // 1e-120, whose cubed weights overflow, gives metafor's figures of the
+  // data as they are, scaled (metafor 3.8.1, threshold 1e-12: tau2
+  // 0.79084291375077831, I2 95.494937073421127, b -0.53710825843296062; on
+  // the scaled data its absolute threshold stops it after one step, at
+  // tau2 7.909039e-121; tests/data/meta/boundary.R).
+  std::vector<Effect> tiny = Normand();
+  for (Effect& e : tiny) {
+    e.g *= 1e-60;
+    e.var *= 1e-120;
+  }
+  const meta::Result r = meta::Pool(tiny);
+  ASSERT_TRUE(r.notConverged.empty()) << r.notConverged;
+  ExpectClose("tau2", r.tau2, 0.79084291375077831e-120);
+  ExpectClose("I2", r.i2, 95.49493707342112714);
+  ExpectClose("re est", r.random.est, -0.53710825843296062e-60);
 }
 
 // The first three studies of dat.normand1999, as each form of file writes
@@ -646,24 +737,25 @@ TEST(MetaCsv, EachFormAndEncodingKeepsTheGoodRows) {
        "Edinburgh;155;55;47;156;75;64\r\n"
        "Orpington-Mild;31;27;7;32;29;4\r\n"
        "Ume\xE5;110;21;1,6e1;183;31;27,0\r\n"
-       "Dårlig;10;x;1;10;2;1\r\n",
-       5, 3, "Linje 5, kolonne 3 (m1): 'x' er ikke et tal"},
+       "D\xE5rlig;10;x;1;10;2;1\r\n",
+       5, 3, "Linje 5 (Dårlig), kolonne 3 (m1): 'x' er ikke et tal"},
       {"international, UTF-8 with BOM",
        "\xEF\xBB\xBFstudy,n1,m1,sd1,n2,m2,sd2\n"
        "Edinburgh,155,55,47,156,75,64\n"
        "\"Orpington-Mild\",31,27,7,32,29,4\n"
        "Bad,10,1,-1,10,2,1\n"
        "Ume\xC3\xA5,110,21,16,183,31,27\n",
-       4, 4, "Linje 4, kolonne 4 (sd1): sd1 må ikke være negativ"},
-      {"tab-separated, UTF-8, a decimal comma and a point",
+       4, 4, "Linje 4 (Bad), kolonne 4 (sd1): sd1 må ikke være negativ"},
+      {"tab-separated, UTF-8, decimal commas",
        "study\tn1\tm1\tsd1\tn2\tm2\tsd2\tnote\n"
-       "Edinburgh\t155\t55,0\t47\t156\t75.0\t64\tfirst\n"
+       "Edinburgh\t155\t55,0\t47\t156\t75,0\t64\tfirst, a comma\n"
        "\n"
        "Orpington-Mild\t31\t27\t7\t32\t29\t4\n"
        "Short\t10\t1\t1\n"
        "Ume\xC3\xA5\t110\t21\t16\t183\t31\t27\n",
        5, 0,
-       "Linje 5: studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d eller g "
+       "Linje 5 (Short): studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d "
+       "eller g "
        "med n1 og n2; eller yi og vi"},
   };
   const std::vector<Study> normand = NormandStudies();
@@ -674,13 +766,19 @@ TEST(MetaCsv, EachFormAndEncodingKeepsTheGoodRows) {
     EXPECT_EQ(r.problems[0].line, c.badLine);
     EXPECT_EQ(r.problems[0].column, c.badColumn);
     EXPECT_EQ(meta::Describe(r.problems[0]), c.problem);
-    ASSERT_EQ(r.studies.size(), 3u);
-    EXPECT_EQ(r.studies[0].label, "Edinburgh");
-    EXPECT_EQ(r.studies[1].label, "Orpington-Mild");
-    EXPECT_EQ(r.studies[2].label, "Ume\xC3\xA5");
+    // The bad row is kept in its place, for the table to show and mend.
+    ASSERT_EQ(r.studies.size(), 4u);
+    std::vector<Study> good;
+    for (const Study& s : r.studies) {
+      if (meta::EffectOf(s).effect) good.push_back(s);
+    }
+    ASSERT_EQ(good.size(), 3u);
+    EXPECT_EQ(good[0].label, "Edinburgh");
+    EXPECT_EQ(good[1].label, "Orpington-Mild");
+    EXPECT_EQ(good[2].label, "Ume\xC3\xA5");
     for (int i = 0; i < 3; ++i) {
       const Study& expected = normand[i == 2 ? 7 : static_cast<std::size_t>(i)];
-      EXPECT_EQ(r.studies[i].values, expected.values) << i;
+      EXPECT_EQ(good[i].values, expected.values) << i;
     }
   }
 }
@@ -696,23 +794,224 @@ TEST(MetaCsv, RowsThatCannotBeRead) {
        "Linje 1: første linje skal være en overskrift med kolonnenavne som "
        "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"},
       {"more fields than the header", "study,yi,vi\nA,0.1,0.2,0.3\n",
-       "Linje 2, kolonne 4: rækken har flere felter end overskriften (3)"},
+       "Linje 2 (A), kolonne 4: rækken har flere felter end overskriften (3); '0.3' hører ikke "
+       "til nogen kolonne"},
       {"an open quote", "study;yi;vi\r\n\"A;0,1;0,2\r\n",
-       "Linje 2, kolonne 1 (study): anførselstegnene er ikke afsluttet rigtigt"},
-      {"a decimal comma in the international form", "study,yi,vi\nA,\"0,1\",0.2\n",
-       "Linje 2, kolonne 2 (yi): '0,1' er ikke et tal"},
+       "Linje 2 (\"A;0,1;0,2), kolonne 1 (study): anførselstegnene er ikke afsluttet rigtigt"},
       {"CR line ends", "study;yi;vi\r\rA;0,1;0\r",
-       "Linje 3, kolonne 3 (vi): vi skal være større end 0"},
+       "Linje 3 (A), kolonne 3 (vi): vi skal være større end 0"},
       {"not finite", "study\tyi\tvi\nA\t1e999\t1\n",
-       "Linje 2, kolonne 2 (yi): '1e999' er ikke et tal"},
+       "Linje 2 (A), kolonne 2 (yi): '1e999' er ikke et tal"},
+      {"no label", "yi;vi\n0,1;x\n", "Linje 2 (Studie 1), kolonne 2 (vi): 'x' er ikke et tal"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const meta::ReadResult r = meta::ReadTable(row.text);
-    EXPECT_TRUE(r.studies.empty());
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(meta::Describe(r.problems[0]), row.problem);
+    // The bad row is kept; a text without a header row is no table.
+    EXPECT_EQ(r.studies.size(), r.problems[0].study.empty() ? 0u : 1u);
+    for (const Study& s : r.studies) EXPECT_FALSE(meta::EffectOf(s).effect);
+  }
+}
+
+TEST(MetaCsv, ASeparatorOfTheOtherKindIsRefused) {
+  // A Danish spreadsheet writes thousands with a point: in a file with
+  // decimal commas "1.234" is 1234 written so, never 1,234. Likewise a comma
+  // in a file with decimal points.
+  const char* comma =
+      " er ikke et tal: decimaltegnet er komma, og et punktum (fx som tusindtalsseparator) kan "
+      "ikke læses";
+  const char* point =
+      " er ikke et tal: decimaltegnet er punktum, og et komma (fx som tusindtalsseparator) kan "
+      "ikke læses";
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string problem;
+  };
+  const Row rows[] = {
+      {"semicolons", "study;m1;sd1;n1;m2;sd2;n2\nA;1.234;210;30;1.180;205;31\n",
+       std::string("Linje 2 (A), kolonne 2 (m1): '1.234'") + comma},
+      {"semicolons, both signs", "study;yi;vi\nA;1.234,5;0,1\n",
+       std::string("Linje 2 (A), kolonne 2 (yi): '1.234,5'") + comma},
+      {"commas", "study,yi,vi\nA,\"1,234\",0.2\n",
+       std::string("Linje 2 (A), kolonne 2 (yi): '1,234'") + point},
+      {"tabs with decimal commas elsewhere", "study\tyi\tvi\nA\t1.234\t0,1\nB\t0,5\t0,1\n",
+       std::string("Linje 2 (A), kolonne 2 (yi): '1.234'") + comma},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const meta::ReadResult r = meta::ReadTable(row.text);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(meta::Describe(r.problems[0]), row.problem);
   }
+  // Between tabs without any comma the point is the decimal sign.
+  const meta::ReadResult tabs = meta::ReadTable("study\tyi\tvi\nA\t1.5\t0.1\n");
+  ASSERT_TRUE(tabs.problems.empty());
+  EXPECT_EQ(tabs.studies[0][Column::Yi], 1.5);
+  // The table says the same of a typed cell.
+  meta::Table table;
+  table.Append({YiVi(0.1, 0.1)});
+  EXPECT_EQ(table.SetCell(0, 1 + static_cast<std::size_t>(Column::Yi), "1.234", ','),
+            std::string("yi: '1.234'") + comma);
+}
+
+TEST(MetaCsv, ABadRowStaysInTheTableUntilMended) {
+  meta::Table table;
+  meta::ReadResult read =
+      meta::ReadTable("study;yi;vi\nA;0,1;0,02\nB;abc;0,03\nC;0,3;0,04\n;0,2;-1\nE;0,5;0,05;9\n");
+  ASSERT_EQ(read.problems.size(), 3u);
+  table.Append(std::move(read.studies));
+  ASSERT_EQ(table.size(), 5u);
+  // The text that is no number stays in its cell.
+  const std::size_t yi = 1 + static_cast<std::size_t>(Column::Yi);
+  const std::size_t vi = 1 + static_cast<std::size_t>(Column::Vi);
+  EXPECT_EQ(table.CellText(1, yi, ','), "abc");
+  meta::Analysis a = table.Analyse();
+  EXPECT_EQ(a.result.studies.size(), 2u);
+  EXPECT_EQ(a.labels, (std::vector<std::string>{"A", "C"}));
+  EXPECT_TRUE(a.rows[1].bad());
+  EXPECT_EQ(a.rows[1].problemCell, yi);
+  EXPECT_EQ(a.rows[1].problem, "B, kolonne yi: 'abc' er ikke et tal");
+  EXPECT_EQ(meta::ComputedTexts(a, 1, ',')[5], a.rows[1].problem);
+  EXPECT_EQ(a.rows[3].problem, "Studie 4, kolonne vi: vi skal være større end 0");
+  EXPECT_EQ(a.rows[4].problem,
+            "E: rækken har flere felter end overskriften (3); '9' hører ikke til nogen kolonne");
+  EXPECT_FALSE(a.rows[4].problemCell);
+  // Saved as it stands, the bad texts too.
+  EXPECT_NE(meta::WriteTable(table.studies(), ',').find("B;abc;0,03\r\n"), std::string::npos);
+  // Mended cell by cell: a text that is still no number changes nothing.
+  EXPECT_TRUE(table.SetCell(1, yi, "x", ','));
+  EXPECT_EQ(table.CellText(1, yi, ','), "abc");
+  EXPECT_EQ(table.SetCell(1, yi, "0,2", ','), std::nullopt);
+  EXPECT_EQ(table.SetCell(3, vi, "0,01", ','), std::nullopt);
+  EXPECT_EQ(table.SetCell(4, vi, "0,05", ','), std::nullopt);  // the extra field is let go
+  a = table.Analyse();
+  EXPECT_EQ(a.result.studies.size(), 5u);
+  for (const meta::RowAnalysis& row : a.rows) EXPECT_FALSE(row.bad()) << row.problem;
+}
+
+TEST(MetaCsv, LabelsThatSpreadsheetsRunAsFormulas) {
+  // Written after an apostrophe (OWASP's advice for CSV files) and read back
+  // as they were; "-" before a figure also starts a formula ("-2+3+cmd|...").
+  struct Row {
+    std::string label, written;
+  };
+  const Row rows[] = {
+      {"=HYPERLINK(\"http://x\";\"y\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\""},
+      {"+cmd", "'+cmd"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-A1", "'-A1"},
+      {"-2+3+cmd", "'-2+3+cmd"},
+      {"'=x", "''=x"},  // an apostrophe of its own is kept
+      {"'plain", "'plain"},
+      {"- placebo", "- placebo"},
+      {"-", "-"},
+      {"Umeå", "Umeå"},
+  };
+  std::vector<Study> studies;
+  for (const Row& row : rows) {
+    studies.push_back(YiVi(0.1, 0.2));
+    studies.back().label = row.label;
+  }
+  // A cell that is no number is guarded as well.
+  studies[0].unread.push_back({Column::M1, "=1+1", "x"});
+  const std::string bytes = meta::WriteTable(studies, ',');
+  for (const Row& row : rows) {
+    EXPECT_NE(bytes.find("\r\n" + row.written + ";"), std::string::npos) << row.label;
+  }
+  EXPECT_NE(bytes.find(";'=1+1;"), std::string::npos);
+  const meta::ReadResult back = meta::ReadTable(bytes);
+  ASSERT_EQ(back.studies.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(back.studies[i].label, rows[i].label);
+  }
+  ASSERT_TRUE(back.studies[0].UnreadIn(Column::M1));
+  EXPECT_EQ(back.studies[0].UnreadIn(Column::M1)->text, "=1+1");
+}
+
+// The same table in another encoding.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t c : text) {
+    const char high = static_cast<char>(c >> 8);
+    const char low = static_cast<char>(c & 0xFF);
+    out += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+std::string Utf32(std::u32string_view text, bool bigEndian) {
+  std::string out = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+  for (const char32_t c : text) {
+    std::string unit;
+    for (int shift = 24; shift >= 0; shift -= 8) unit += static_cast<char>((c >> shift) & 0xFF);
+    if (!bigEndian) std::reverse(unit.begin(), unit.end());
+    out += unit;
+  }
+  return out;
+}
+
+TEST(MetaCsv, EncodingsAreReadOrNamed) {
+  const std::string utf8 = "study;yi;vi\r\nÆrø 𝔸;0,1;0,2\r\n";
+  const std::string okay[] = {
+      "\xEF\xBB\xBF\xEF\xBB\xBF" + utf8,  // two byte order marks
+      Utf16(u"study;yi;vi\r\nÆrø 𝔸;0,1;0,2\r\n", false),
+      Utf16(u"\uFEFFstudy;yi;vi\r\nÆrø 𝔸;0,1;0,2\r\n", true),
+      Utf32(U"study;yi;vi\r\nÆrø 𝔸;0,1;0,2\r\n", false),
+      Utf32(U"study;yi;vi\r\nÆrø 𝔸;0,1;0,2\r\n", true),
+  };
+  for (const std::string& bytes : okay) {
+    SCOPED_TRACE(bytes.substr(0, 8));
+    const meta::ReadResult r = meta::ReadTable(bytes);
+    ASSERT_TRUE(r.problems.empty()) << meta::Describe(r.problems[0]);
+    ASSERT_EQ(r.studies.size(), 1u);
+    EXPECT_EQ(r.studies[0].label, "Ærø 𝔸");
+    EXPECT_EQ(r.studies[0][Column::Yi], 0.1);
+  }
+  // One line in Windows-1252 in a UTF-8 file: read as such, and the row
+  // marked until it is checked.
+  const meta::ReadResult mixed =
+      meta::ReadTable("study;yi;vi\nÆrø;0,1;0,2\n\xC6r\xF8 2;0,2;0,2\nC;0,3;0,2\n");
+  ASSERT_EQ(mixed.studies.size(), 3u);
+  EXPECT_EQ(mixed.studies[0].label, "Ærø");
+  EXPECT_EQ(mixed.studies[1].label, "Ærø 2");
+  ASSERT_EQ(mixed.problems.size(), 1u);
+  EXPECT_EQ(meta::Describe(mixed.problems[0]),
+            "Linje 3 (Ærø 2): linjen er ikke UTF-8 som resten af filen og er læst som "
+            "Windows-1252; kontrollér bogstaverne og ret rækken");
+  // A file that cannot be read is named as such.
+  struct Bad {
+    std::string bytes;
+    const char* problem;
+  };
+  const Bad bad[] = {
+      {Utf16(u"study;yi;vi\r\n", false).substr(2),
+       "Linje 1: filen indeholder nul-tegn, så den er ikke en tekstfil i UTF-8 eller Windows-1252 "
+       "(måske UTF-16 eller UTF-32 uden byte order mark); gem den som CSV i UTF-8"},
+      {Utf16(u"study;yi;vi\r\n", false) + "x",
+       "Linje 1: filen er UTF-16, men er beskadiget (en afkortet eller ugyldig tegnkode)"},
+      {Utf16(u"study;yi;vi\r\n\xD800", true),
+       "Linje 1: filen er UTF-16, men er beskadiget (en afkortet eller ugyldig tegnkode)"},
+  };
+  for (const Bad& b : bad) {
+    const meta::ReadResult r = meta::ReadTable(b.bytes);
+    EXPECT_TRUE(r.studies.empty());
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(meta::Describe(r.problems[0]), b.problem);
+  }
+}
+
+TEST(MetaCsv, TheMessageAfterReading) {
+  const meta::ReadResult r = meta::ReadTable("study;yi;vi\nA;x;1\nB;0,1;0\n");
+  EXPECT_EQ(meta::ProblemsText("I a.csv", r.problems, 1),
+            "I a.csv kunne 2 rækker ikke læses. De står markeret i tabellen og er ikke med i "
+            "analysen, før de er rettet.\n\nLinje 2 (A), kolonne 2 (yi): 'x' er ikke et tal\n… og "
+            "1 flere.");
+  EXPECT_EQ(meta::ProblemsText("I a.csv", meta::ReadTable("1;2\n").problems),
+            "I a.csv kunne ikke læses.\n\nLinje 1: første linje skal være en overskrift med "
+            "kolonnenavne som study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi");
 }
 
 TEST(MetaCsv, QuotedLabelsAndTheDetailsNames) {

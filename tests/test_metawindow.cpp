@@ -68,6 +68,7 @@ class TestMetaWindow : public QObject {
   void fileInEachFormAndEncoding_data();
   void fileInEachFormAndEncoding();
   void editRemoveAndMove();
+  void aBadRowStaysMarkedUntilMended();
   void plotOneSquarePerStudyAndExports();
   void controlCharactersInLabelsGiveWellFormedPictures();
   void methodAndKnappHartungFollow();
@@ -192,9 +193,9 @@ void TestMetaWindow::pasteCopiedValueLines() {
   Get<QTableView>("Tabel")->setFocus();
   BoxAnswerer boxes;
   QTest::keyClick(Get<QTableView>("Tabel"), Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(meta_->Table().size(), 3u);
+  QCOMPARE(meta_->Table().size(), 4u);  // the bad row too, to be mended
   QVERIFY2(
-      boxes.Seen().text.contains(QStringLiteral("Linje 3, kolonne 2 (yi): 'x' er ikke et tal")),
+      boxes.Seen().text.contains(QStringLiteral("Linje 3 (B), kolonne 2 (yi): 'x' er ikke et tal")),
       qPrintable(boxes.Seen().text));
 }
 
@@ -208,10 +209,10 @@ void TestMetaWindow::fileInEachFormAndEncoding_data() {
   QTest::newRow("international, UTF-8 with BOM")
       << Data("tvalues.csv") << 6 << QStringLiteral("Study 1") << QString();
   QTest::newRow("tab-separated, UTF-8") << Data("yivi.tsv") << 7 << QString() << QString();
-  QTest::newRow("two bad rows") << Data("bad_rows.csv") << 2 << QStringLiteral("A")
+  QTest::newRow("two bad rows") << Data("bad_rows.csv") << 4 << QStringLiteral("A")
                                 << QStringLiteral(
-                                       "Linje 3, kolonne 2 (yi): 'abc' er ikke et tal\n"
-                                       "Linje 4, kolonne 3 (vi): vi skal være større end 0");
+                                       "Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal\n"
+                                       "Linje 4 (C), kolonne 3 (vi): vi skal være større end 0");
 }
 
 void TestMetaWindow::fileInEachFormAndEncoding() {
@@ -228,7 +229,7 @@ void TestMetaWindow::fileInEachFormAndEncoding() {
     QVERIFY(!meta_->Table().modified());
   } else {
     QVERIFY(boxes.Seen().text.contains(problem));
-    QVERIFY(meta_->Table().modified());  // saving now would leave the bad rows out
+    QVERIFY(meta_->Table().modified());  // to be saved once the bad rows are mended
   }
   if (file.endsWith(QStringLiteral("normand1999.csv"))) {
     QCOMPARE(Cell(7, 0), QStringLiteral("Umeå"));
@@ -265,6 +266,29 @@ void TestMetaWindow::editRemoveAndMove() {
   QTest::mouseClick(Get<QPushButton>("FjernButton"), Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 6u);
   QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("6 studier.")));
+}
+
+void TestMetaWindow::aBadRowStaysMarkedUntilMended() {
+  BoxAnswerer boxes;
+  Open(Data("bad_rows.csv"));
+  QVERIFY(boxes.Seen().text.contains(QStringLiteral("De står markeret i tabellen")));
+  QAbstractItemModel* model = Get<QTableView>("Tabel")->model();
+  const int yi = 1 + static_cast<int>(meta::Column::Yi);
+  const int remark = static_cast<int>(meta::kCellCount + meta::kComputedCount) - 1;
+  // The bad text in its cell, the message (with the study) on the row.
+  QCOMPARE(Cell(1, yi), QStringLiteral("abc"));
+  const QString message = QStringLiteral("B, kolonne yi: 'abc' er ikke et tal");
+  QCOMPARE(Cell(1, remark), message);
+  QCOMPARE(model->index(1, 3).data(Qt::ToolTipRole).toString(), message);
+  QVERIFY(model->index(1, 0).data(Qt::DecorationRole).isValid());
+  QVERIFY(model->index(1, yi).data(Qt::BackgroundRole).isValid());
+  QVERIFY(!model->index(0, yi).data(Qt::BackgroundRole).isValid());
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("2 studier.")));
+  // Mended, the row is checked anew and pooled.
+  QVERIFY(model->setData(model->index(1, yi), QStringLiteral("0,2")));
+  QCOMPARE(Cell(1, remark), QString());
+  QVERIFY(!model->index(1, 0).data(Qt::ToolTipRole).isValid());
+  QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("3 studier.")));
 }
 
 void TestMetaWindow::plotOneSquarePerStudyAndExports() {

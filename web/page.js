@@ -208,6 +208,12 @@
     view.rows.forEach((cells, row) => {
       const tr = body.insertRow();
       for (const cell of cells) tr.insertCell().textContent = cell;
+      // A row that cannot be pooled until mended is marked, its message on it.
+      const problem = cells[cells.length - 1];
+      if (problem) {
+        tr.classList.add("bad");
+        tr.title = problem;
+      }
       const actions = tr.insertCell();
       for (const [face, name, call] of [["↑", "Flyt op", () => core._vimra_meta_move(row, -1)],
                                         ["↓", "Flyt ned", () => core._vimra_meta_move(row, 1)],
@@ -232,10 +238,7 @@
                                 [memory, bytes.length, pasted ? 1 : 0, replace ? 1 : 0]);
     core._free(memory);
     showMeta();
-    if (problems) {
-      await messageBox(title,
-                       `Disse rækker kunne ikke læses; de øvrige er med.\n\n${problems.trimEnd()}`);
-    }
+    if (problems) await messageBox(title, problems);
   };
 
   const metaHandlers = {
@@ -261,6 +264,13 @@
       if (core._vimra_meta_modified() &&
           !(await messageBox(title,
                              "Tabellen over studier er ikke gemt. Åbn filen alligevel?", true))) {
+        return;
+      }
+      const tooLarge = core.ccall("vimra_meta_file_problem", "string", ["string", "number"],
+                                  [file.name, file.size]);
+      if (tooLarge) {
+        $("AabnButton").value = "";
+        await messageBox(title, tooLarge);
         return;
       }
       await readIntoMeta(new Uint8Array(await file.arrayBuffer()), false, true);

@@ -346,8 +346,8 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_log_file(const char* log) {
 // ---------------------------------------------------------- meta-analysis
 
 // Reads a file's bytes (pasted: text from the clipboard) into the table,
-// after the rows it has or in their place; the answer names the rows that
-// could not be read, one per line.
+// after the rows it has or in their place, the rows that cannot be read
+// too, marked; the answer is the message about those, or empty.
 EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, int pasted,
                                                  int replace) {
   const std::string_view text(bytes, static_cast<std::size_t>(length));
@@ -356,9 +356,15 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, 
   if (replace != 0) table.Clear();
   table.Append(std::move(read.studies));
   if (replace != 0 && read.problems.empty()) table.MarkSaved();
-  std::string problems;
-  for (const meta::ReadProblem& p : read.problems) problems += meta::Describe(p) + '\n';
-  return Answer(std::move(problems));
+  if (read.problems.empty()) return Answer({});
+  return Answer(
+      meta::ProblemsText(pasted != 0 ? "Af den indsatte tekst" : "I filen", read.problems));
+}
+
+// Why a file of this size is not read, or empty.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_file_problem(const char* name, double size) {
+  return Answer(size > static_cast<double>(meta::kMaxFileBytes) ? meta::TooLargeText(name)
+                                                                : std::string());
 }
 
 // "Føj til metaanalyse": the last computation as a row; the answer is why
@@ -394,7 +400,7 @@ EMSCRIPTEN_KEEPALIVE int vimra_meta_modified() {
 // What the page shows, in three parts separated by form feeds: the pooled
 // figures (one line each), the forest plot's SVG (empty above the most
 // studies it draws), and one line per row: the label and the computed cells,
-// tab-separated.
+// tab-separated (a row to mend has its message in the last).
 EMSCRIPTEN_KEEPALIVE const char* vimra_meta_view(int dark) {
   const Calculator& calculator = State();
   const meta::Table& table = calculator.meta;

@@ -776,10 +776,18 @@ class MetaAnalysis(BrowserTest):
     def test_pasted_rows_figures_and_plot(self):
         self.paste(self.ROWS)
         self.assertEqual(self.page.messages(),
-                         [("Vimra2", "Disse rækker kunne ikke læses; de øvrige er med.\n\n"
-                                     "Linje 4, kolonne 3 (m1): 'x' er ikke et tal")])
+                         [("Vimra2", "Af den indsatte tekst kunne én række ikke læses. Den står "
+                                     "markeret i tabellen og er ikke med i analysen, før den er "
+                                     "rettet.\n\n"
+                                     "Linje 4 (Dårlig), kolonne 3 (m1): 'x' er ikke et tal")])
         rows = self.rows()
-        self.assertEqual([row[0] for row in rows], ["Edinburgh", "Orpington-Mild", "Umeå"])
+        # The bad row stays, marked, its message on it.
+        self.assertEqual([row[0] for row in rows],
+                         ["Edinburgh", "Orpington-Mild", "Dårlig", "Umeå"])
+        bad = self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr.bad")
+        self.assertEqual(len(bad), 1)
+        self.assertEqual(bad[0].get_attribute("title"), "Dårlig, kolonne m1: 'x' er ikke et tal")
+        self.assertEqual(rows[2][6], "Dårlig, kolonne m1: 'x' er ikke et tal")
         # metafor's escalc: g -0.35517 for Edinburgh.
         self.assertEqual(rows[0][1], "-0,355")
         summary = self.page.text("ResultatLabel")
@@ -795,7 +803,7 @@ class MetaAnalysis(BrowserTest):
         self.assertIn("Tilfældige effekter (DerSimonian–Laird)", self.page.text("ResultatLabel"))
         self.driver.find_element(By.CSS_SELECTOR,
                                  "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
-        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Umeå"])
+        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Dårlig", "Umeå"])
 
     def test_forest_plot_downloads(self):
         self.assertTrue(self.page.element("SvgButton").get_attribute("disabled"))
