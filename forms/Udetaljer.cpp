@@ -22,6 +22,9 @@ TDetaljer::TDetaljer(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
+  // The overlap beside the figures is no taller than they are, so that the
+  // window stays low enough for a 768-pixel screen.
+  ui->OverlapPicture->setMaximumHeight(forms::Scaled(220, this));
   const auto copyOnClick = [this](QPushButton* button, auto text) {
     connect(button, &QPushButton::clicked, this,
             [this, text] { forms::Guarded([this, text] { Copy(text(*this)); }); });

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "effect/effect.h"
+#include "plan/form.h"
 
 namespace Ui {
 class TPlanlaeg;
@@ -39,6 +40,8 @@ class TPlanlaeg : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The form's fields as they stand.
+  plan::FormInput CurrentInput() const;
   void Recompute();
   void DesignChanged();
   void SavePictureAs(bool png);
