@@ -12,10 +12,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 #include <string>

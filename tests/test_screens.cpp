@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "forms/Umetaanalyse.h"
 #include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
+#include "meta/forest.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -163,6 +165,17 @@ void TestScreens::windowsGoWhereTheyAreAskedToGo() {
   QTest::mouseClick(add, Qt::LeftButton);
   QVERIFY(Metaanalyse);
   ExpectOnScreen(Metaanalyse);
+  // The plot fills its area's width (never narrower than drawn), and its
+  // area shows at least eight of its rows.
+  auto* area = Metaanalyse->findChild<QScrollArea*>(QStringLiteral("PlotArea"));
+  auto* plot = Metaanalyse->findChild<QWidget*>(QStringLiteral("Plot"));
+  QVERIFY(area && plot);
+  QTRY_COMPARE(plot->width(),
+               std::max(static_cast<int>(meta::kForestWidth), area->viewport()->width()));
+  const double row = meta::kForestRowHeight * plot->width() / meta::kForestWidth;
+  QVERIFY2(
+      area->viewport()->height() >= 8 * row,
+      qPrintable(QStringLiteral("%1 px for rows of %2").arg(area->viewport()->height()).arg(row)));
   // Nothing unsaved is left for the close.
   Metaanalyse->FortrydButtonClick();
   QVERIFY(!Metaanalyse->Table().modified());
