@@ -155,6 +155,15 @@ void TestScreens::windowsGoWhereTheyAreAskedToGo() {
            qPrintable("Detaljer " + Describe(frame) + " on " + Describe(Area())));
   auto* add = testsupport::Child<QPushButton>(details, "FoejButton");
   QVERIFY(details->rect().contains(add->mapTo(details, add->rect().bottomRight())));
+  // On a screen of half the height (this one at 200 %) it can be made as
+  // low as fits, and its contents scroll, so its buttons stay reachable.
+  const QSize shown = details->size();
+  details->resize(shown.width(), Area().height() / 2);
+  QTRY_COMPARE(details->height(), Area().height() / 2);
+  auto* contents = details->findChild<QScrollArea*>();
+  QVERIFY(contents);
+  QTRY_VERIFY(contents->verticalScrollBar()->maximum() > 0);
+  details->resize(shown);
 
   QTest::mouseClick(testsupport::Child<QPushButton>(details, "PlanlaegButton"), Qt::LeftButton);
   QVERIFY(window_->Planlaeg());
