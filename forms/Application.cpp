@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/Application.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -16,9 +17,15 @@ void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent) 
   box.exec();
 }
 
-bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save) {
+bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save,
+                     const QStringList& answers) {
   QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), question,
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  if (answers.size() == 3) {
+    box.button(QMessageBox::Save)->setText(answers[0]);
+    box.button(QMessageBox::Discard)->setText(answers[1]);
+    box.button(QMessageBox::Cancel)->setText(answers[2]);
+  }
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -23,8 +24,10 @@ inline constexpr const char* kApplicationTitle = core::kApplicationTitle;
 // first (`question`: what is not saved, and the question). True when the
 // program may close: the user chose not to save, or `save` returned true;
 // an error while saving has then been shown and counts as not saved. False
-// when the user cancelled.
-bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save);
+// when the user cancelled. `answers`, when given, are the captions of save,
+// don't save and cancel, so that the page can ask with the same words.
+bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save,
+                     const QStringList& answers = {});
 
 void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent);
 

@@ -246,6 +246,7 @@ class FrameCheck : public QObject {
  public:
   FrameCheck(QWidget* window, QSize designedSize)
       : QObject(window), window_(window), designedSize_(designedSize) {
+    setObjectName(QStringLiteral("FrameCheck"));
     window->installEventFilter(this);
   }
 
@@ -273,9 +274,30 @@ class FrameCheck : public QObject {
   QSize designedSize_;
 };
 
+// One check per window, however often it is placed before it is shown.
+void CheckFrameWhenShown(QWidget* window) {
+  if (!window->findChild<QObject*>(QStringLiteral("FrameCheck"), Qt::FindDirectChildrenOnly)) {
+    new FrameCheck(window, window->size());
+  }
+}
+
+// The size the window will be shown at: a hidden window's layout has not
+// yet made it as large as its contents need.
+void SizeForShowing(QWidget* window) {
+  QLayout* layout = window->layout();
+  if (!layout || window->isVisible()) return;
+  layout->activate();
+  // As tall as its contents need at its width: a window lower than that
+  // squeezes its rows and cuts their letters.
+  const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                                 : layout->totalSizeHint().height();
+  if (needed > window->height()) window->resize(window->width(), needed);
+}
+
 }  // namespace
 
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
+  SizeForShowing(window);
   const QRect area = AvailableArea(designedTopLeft);
   if (area.isEmpty()) {
     window->move(designedTopLeft);
@@ -284,7 +306,7 @@ void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
   QSize decoration = window->frameGeometry().size() - window->size();
   if (!FrameKnown(window)) {
     decoration = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    new FrameCheck(window, window->size());
+    CheckFrameWhenShown(window);
   }
   FitInto(window, area, designedTopLeft, decoration);
 }
@@ -300,6 +322,7 @@ QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area) {
 }
 
 void PlaceBeside(QWidget* window, const QWidget* anchor) {
+  SizeForShowing(window);
   const QRect frame = anchor->frameGeometry();
   const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
                                                : frame.size() - anchor->size();
@@ -312,6 +335,8 @@ void PlaceBeside(QWidget* window, const QWidget* anchor) {
   const QSize size = window->size() + decoration;
   // move() places the frame's top-left corner.
   window->move(BesideWithin(frame, size, area.isEmpty() ? QRect(frame.topLeft(), size) : area));
+  // The guess at the frame is checked once the window manager has framed it.
+  if (!window->isVisible()) CheckFrameWhenShown(window);
 }
 
 char UserDecimalSeparator() {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <string>
 
@@ -19,10 +20,44 @@
 #include "plan/pictures.h"
 #include "ui_Udetaljer.h"
 
+namespace {
+
+// The window's contents in a frameless scroll area that asks for their whole
+// size: where the screen is large enough the window shows everything and
+// nothing scrolls; on a smaller screen (a laptop at 200 %) the window is made
+// as large as fits and its contents scroll, so its buttons stay reachable.
+class ContentsArea final : public QScrollArea {
+ public:
+  explicit ContentsArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+};
+
+}  // namespace
+
 TDetaljer::TDetaljer(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
+  {
+    // The designed layout moves into the scroll area's page.
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("Contents"));
+    contents->setLayout(layout());
+    auto* area = new ContentsArea(this);
+    area->setWidget(contents);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(area);
+  }
+  // The overlap beside the figures is no taller than they are, so that the
+  // window stays low enough for a 768-pixel screen.
+  ui->OverlapPicture->setMaximumHeight(forms::Scaled(220, this));
   const auto copyOnClick = [this](QPushButton* button, auto text) {
     connect(button, &QPushButton::clicked, this,
             [this, text] { forms::Guarded([this, text] { Copy(text(*this)); }); });

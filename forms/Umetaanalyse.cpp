@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,7 +27,6 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +44,9 @@
 TMetaanalyse* Metaanalyse = nullptr;
 
 namespace {
+
+// Where the window goes on the screen when first shown (frame's top left).
+constexpr QPoint kDesignedPlace(40, 30);
 
 // The forest plot's name for screen readers.
 constexpr char kForestTitle[] = "Forest plot";
@@ -187,11 +190,20 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   ui->Tabel->setModel(model_);
   ui->Tabel->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui->Tabel->horizontalHeader()->setStretchLastSection(true);
+  // The columns take their contents' width (up to a limit, so one long
+  // label does not push the figures out of view).
+  ui->Tabel->horizontalHeader()->setMaximumSectionSize(forms::Scaled(320, this));
+  // The plot's half has the larger share, and both grow with the window.
+  ui->Splitter->setStretchFactor(0, 2);
+  ui->Splitter->setStretchFactor(1, 3);
+  ui->Splitter->setChildrenCollapsible(false);
 
-  // Shown at its own size; the area scrolls.
+  // As wide as its area (or its own width, when the area is narrower); the
+  // area scrolls.
   plot_ = new forms::SvgPicture;
   plot_->setObjectName(QStringLiteral("Plot"));
   ui->PlotArea->setWidget(plot_);
+  ui->PlotArea->viewport()->installEventFilter(this);
 
   const auto on = [this](QPushButton* button, void (TMetaanalyse::*handler)()) {
     connect(button, &QPushButton::clicked, this,
@@ -207,6 +219,15 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   on(ui->PngButton, &TMetaanalyse::PngButtonClick);
   on(ui->SvgButton, &TMetaanalyse::SvgButtonClick);
   on(ui->KopierButton, &TMetaanalyse::KopierButtonClick);
+  on(ui->FortrydButton, &TMetaanalyse::FortrydButtonClick);
+  on(ui->GentagButton, &TMetaanalyse::GentagButtonClick);
+  // In the whole window; a cell being edited keeps its own undo.
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { FortrydButtonClick(); }); });
+  auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this);
+  connect(redo, &QShortcut::activated, this,
+          [this] { forms::Guarded([this] { GentagButtonClick(); }); });
   connect(ui->MetodeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
     table_.options.method = index == 1 ? meta::Method::DL : meta::Method::REML;
     forms::Guarded([this] { Analyse(); });
@@ -251,6 +272,8 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
   } else {
     model_->Refresh();
   }
+  ui->Tabel->resizeColumnsToContents();
+  ShowHistory();
   const char sep = forms::UserDecimalSeparator();
   QStringList lines;
   for (const std::string& line : meta::SummaryLines(analysis_.result, table_.options.method,
@@ -272,11 +295,12 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
           own.result = &result;
           return plan::Picture{kForestTitle, meta::ForestSvg(own, palette), words, {}};
         });
-    plot_->setFixedSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    plotSize_ = QSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else {
     plot_->SetPicture({kForestTitle, {}, {}, {}});
-    plot_->setFixedSize(1, 1);
+    plotSize_ = QSize(1, 1);
   }
+  FitPlot();
   if (!drawn && !analysis_.result.studies.empty()) {
     ui->StatusLabel->setText(QString::fromUtf8(meta::kForestTooLarge));
   }
@@ -287,9 +311,62 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
   emit analysed();
 }
 
+void TMetaanalyse::FitPlot() {
+  if (plotSize_.width() <= 1) {
+    plot_->setFixedSize(plotSize_);
+    return;
+  }
+  const int width = std::max(plotSize_.width(), ui->PlotArea->viewport()->width());
+  plot_->setFixedSize(width, plotSize_.height() * width / plotSize_.width());
+}
+
+bool TMetaanalyse::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->PlotArea->viewport() && event->type() == QEvent::Resize) FitPlot();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMetaanalyse::ShowHistory() {
+  const auto tip = [](const char* action, const std::string& what, const char* keys) {
+    return what.empty() ? QString()
+                        : QStringLiteral("%1: %2 (%3)")
+                              .arg(QLatin1String(action), Q(what), QLatin1String(keys));
+  };
+  ui->FortrydButton->setEnabled(table_.CanUndo());
+  ui->GentagButton->setEnabled(table_.CanRedo());
+  ui->FortrydButton->setToolTip(tip("Fortryd", table_.UndoText(), "Ctrl+Z"));
+  ui->GentagButton->setToolTip(tip("Gentag", table_.RedoText(), "Ctrl+Shift+Z"));
+}
+
+void TMetaanalyse::FortrydButtonClick() {
+  if (Loading()) return;
+  const std::string what = table_.UndoText();
+  if (!table_.Undo()) return;
+  Analyse(true);
+  ui->StatusLabel->setText(Q(meta::UndoneText(what)));
+}
+
+void TMetaanalyse::GentagButtonClick() {
+  if (Loading()) return;
+  const std::string what = table_.RedoText();
+  if (!table_.Redo()) return;
+  Analyse(true);
+  ui->StatusLabel->setText(Q(meta::RedoneText(what)));
+}
+
+// The new row is selected and shown, and the status line says where it went.
 void TMetaanalyse::AddStudy(const meta::Study& study) {
   table_.Append({study});
   Analyse(true);
+  const int row = static_cast<int>(table_.size()) - 1;
+  ui->Tabel->selectRow(row);
+  ui->Tabel->scrollTo(model_->index(row, 0));
+  ui->StatusLabel->setText(
+      Q(meta::AddedText(meta::LabelOf(study, table_.size() - 1), table_.size() - 1)));
+  // Placed when first shown; later the user's place stays.
+  if (!placed_) {
+    forms::PlaceOnScreen(this, kDesignedPlace);
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();
@@ -337,8 +414,7 @@ void TMetaanalyse::FileRead() {
   if (!read.problems.empty())
     status += QStringLiteral(" %1 skal rettes.").arg(read.problems.size());
   ui->StatusLabel->setText(status);
-  table_.Clear();
-  table_.Append(std::move(read.studies));
+  table_.Replace(std::move(read.studies));
   // Opened as it is on disk. A file with rows to mend is not taken as
   // saved, so that the mended table is saved before the program closes.
   if (read.problems.empty()) {
@@ -376,16 +452,19 @@ void TMetaanalyse::SaveToFile(const QString& fileName) {
 
 bool TMetaanalyse::MayCloseProgram(QWidget* parent) {
   if (!table_.modified() || table_.size() == 0) return true;
+  QStringList answers;
+  for (const std::string_view answer : meta::kUnsavedAnswers) {
+    answers << QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size()));
+  }
   return forms::MayCloseUnsaved(
-      parent,
-      QStringLiteral("Tabellen over studier i metaanalysen er ikke gemt.\n\n"
-                     "Vil du gemme den først?"),
+      parent, QString::fromUtf8(meta::kUnsavedQuestion),
       [this] {
         const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
         if (chosen.isEmpty()) return false;
         SaveToFile(chosen);
         return true;
-      });
+      },
+      answers);
 }
 
 void TMetaanalyse::closeEvent(QCloseEvent* event) {
@@ -408,16 +487,19 @@ void TMetaanalyse::GemButtonClick() {
 void TMetaanalyse::IndsaetButtonClick() { PasteText(QGuiApplication::clipboard()->text()); }
 
 void TMetaanalyse::FjernButtonClick() {
-  std::set<int> rows;
+  std::vector<std::size_t> rows;
   for (const QModelIndex& index : ui->Tabel->selectionModel()->selectedIndexes()) {
-    rows.insert(index.row());
+    rows.push_back(static_cast<std::size_t>(index.row()));
   }
   if (rows.empty() && ui->Tabel->currentIndex().isValid())
-    rows.insert(ui->Tabel->currentIndex().row());
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    table_.Remove(static_cast<std::size_t>(*it));
+    rows.push_back(static_cast<std::size_t>(ui->Tabel->currentIndex().row()));
+  if (rows.empty()) return;
+  const std::size_t before = table_.size();
+  table_.Remove(std::move(rows));
+  Analyse(true);
+  if (table_.size() < before) {
+    ui->StatusLabel->setText(Q(meta::DoneText(table_.UndoText())));
   }
-  if (!rows.empty()) Analyse(true);
 }
 
 void TMetaanalyse::MoveCurrent(int by) {

@@ -80,6 +80,9 @@ class TMetaanalyse : public QWidget {
   void PngButtonClick();
   void SvgButtonClick();
   void KopierButtonClick();
+  // Undo and redo of the table's last change (Ctrl+Z, Ctrl+Shift+Z).
+  void FortrydButtonClick();
+  void GentagButtonClick();
 
  signals:
   // After every change of the table or the options, once the figures and the
@@ -88,6 +91,7 @@ class TMetaanalyse : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The figures and the plot of the table as it is now; `rowsChanged` when
@@ -96,6 +100,10 @@ class TMetaanalyse : public QWidget {
   void MoveCurrent(int by);
   void ShowProblems(const QString& what, const std::vector<meta::ReadProblem>& problems);
   void FileRead();
+  // The undo and redo buttons follow the table's history.
+  void ShowHistory();
+  // The forest plot as wide as its area, never narrower than drawn.
+  void FitPlot();
 
   std::unique_ptr<Ui::TMetaanalyse> ui;
   meta::Table table_;
@@ -104,6 +112,8 @@ class TMetaanalyse : public QWidget {
   forms::SvgPicture* plot_ = nullptr;
   QString fileName_;
   QString loadingName_;
+  QSize plotSize_;
+  bool placed_ = false;  // the forest plot's own size, as drawn
   QFutureWatcher<meta::ReadResult> reading_;
 };
 

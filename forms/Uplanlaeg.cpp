@@ -72,12 +72,15 @@ void TPlanlaeg::StartFrom(const std::optional<effect::Inputs>& inputs, double ef
       (!inputs || (SameComputation(*inputs, *startedFrom_) && effect == startedEffect_))) {
     return;
   }
+  const bool first = !started_;
   started_ = true;
   startedFrom_ = inputs;
   startedEffect_ = effect;
   const char separator = forms::UserDecimalSeparator();
+  // What the study does not decide stays as the user set it.
+  const plan::FormInput current = first ? plan::DefaultInput(separator) : CurrentInput();
   const plan::FormInput input =
-      inputs ? plan::StartFrom(*inputs, effect, separator) : plan::DefaultInput(separator);
+      inputs ? plan::StartFrom(current, *inputs, effect, separator) : plan::DefaultInput(separator);
   filling_ = true;
   ui->DesignCombo->setCurrentIndex(static_cast<int>(input.design));
   ui->TailsCombo->setCurrentIndex(input.tails == 1 ? 1 : 0);
@@ -116,8 +119,7 @@ void TPlanlaeg::DesignChanged() {
   Recompute();
 }
 
-void TPlanlaeg::Recompute() {
-  if (filling_) return;
+plan::FormInput TPlanlaeg::CurrentInput() const {
   plan::FormInput input;
   input.design = static_cast<plan::FormDesign>(ui->DesignCombo->currentIndex());
   input.tails = ui->TailsCombo->currentIndex() == 1 ? 1 : 2;
@@ -128,8 +130,13 @@ void TPlanlaeg::Recompute() {
   input.d = ui->DEdit->text().toStdString();
   input.nA = ui->NAEdit->text().toStdString();
   input.nB = ui->NBEdit->text().toStdString();
+  return input;
+}
+
+void TPlanlaeg::Recompute() {
+  if (filling_) return;
   const plan::FormAnswer answer =
-      plan::Answer(input, forms::UserDecimalSeparator(), forms::PaletteFor(this));
+      plan::Answer(CurrentInput(), forms::UserDecimalSeparator(), forms::PaletteFor(this));
 
   ui->ValueNA->setText(Q(answer.nA));
   ui->ValueNB->setText(Q(answer.nB));

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "effect/effect.h"
+#include "plan/form.h"
 
 namespace Ui {
 class TPlanlaeg;
@@ -37,6 +38,8 @@ class TPlanlaeg : public QWidget {
   void SavePicture(const QString& fileName, bool png) const;
 
  private:
+  // The form's fields as they stand.
+  plan::FormInput CurrentInput() const;
   void Recompute();
   void DesignChanged();
   void SavePictureAs(bool png);

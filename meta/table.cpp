@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "meta/table.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include "effect/text.h"
@@ -15,31 +17,92 @@ std::string CellHeading(std::size_t cell) {
   return cell == kLabelCell ? "Studie" : std::string(kColumnNames[cell - 1]);
 }
 
-void Table::Append(std::vector<Study> studies) {
-  if (studies.empty()) return;
-  for (Study& s : studies) studies_.push_back(std::move(s));
-  modified_ = true;
+namespace {
+
+std::string Rows(const std::vector<std::size_t>& rows) {
+  if (rows.size() == 1) return "række " + std::to_string(rows.front() + 1);
+  return std::to_string(rows.size()) + " rækker";
 }
 
-void Table::Remove(std::size_t row) {
-  if (row >= studies_.size()) return;
-  studies_.erase(studies_.begin() + static_cast<std::ptrdiff_t>(row));
-  modified_ = true;
+}  // namespace
+
+void Table::Remember(std::string what) {
+  undo_.push_back({studies_, state_, std::move(what)});
+  if (undo_.size() > kHistorySteps) undo_.erase(undo_.begin());
+  redo_.clear();
+  state_ = ++lastState_;
+}
+
+bool Table::Undo() {
+  if (undo_.empty()) return false;
+  Step step = std::move(undo_.back());
+  undo_.pop_back();
+  redo_.push_back({std::move(studies_), state_, step.what});
+  studies_ = std::move(step.studies);
+  state_ = step.state;
+  return true;
+}
+
+bool Table::Redo() {
+  if (redo_.empty()) return false;
+  Step step = std::move(redo_.back());
+  redo_.pop_back();
+  undo_.push_back({std::move(studies_), state_, step.what});
+  studies_ = std::move(step.studies);
+  state_ = step.state;
+  return true;
+}
+
+std::string Table::UndoText() const { return undo_.empty() ? std::string() : undo_.back().what; }
+std::string Table::RedoText() const { return redo_.empty() ? std::string() : redo_.back().what; }
+
+void Table::Append(std::vector<Study> studies) {
+  if (studies.empty()) return;
+  Remember(studies.size() == 1 ? "tilføj række " + std::to_string(studies_.size() + 1)
+                               : "tilføj " + std::to_string(studies.size()) + " rækker");
+  for (Study& s : studies) studies_.push_back(std::move(s));
+}
+
+void Table::Remove(std::size_t row) { Remove(std::vector<std::size_t>{row}); }
+
+void Table::Remove(std::vector<std::size_t> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  while (!rows.empty() && rows.back() >= studies_.size()) rows.pop_back();
+  if (rows.empty()) return;
+  Remember("fjern " + Rows(rows));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    studies_.erase(studies_.begin() + static_cast<std::ptrdiff_t>(*it));
+  }
 }
 
 bool Table::Move(std::size_t row, int by) {
   if (row >= studies_.size()) return false;
   if (by < 0 && row == 0) return false;
   if (by > 0 && row + 1 >= studies_.size()) return false;
+  Remember("flyt række " + std::to_string(row + 1));
   std::swap(studies_[row], studies_[by < 0 ? row - 1 : row + 1]);
-  modified_ = true;
   return true;
 }
 
 void Table::Clear() {
-  modified_ = modified_ || !studies_.empty();
+  if (studies_.empty()) return;
+  Remember("tøm tabellen");
   studies_.clear();
 }
+
+void Table::Replace(std::vector<Study> studies) {
+  Remember("åbn fil");
+  studies_ = std::move(studies);
+}
+
+std::string AddedText(const std::string& label, std::size_t row) {
+  return "»" + label + "« er tilføjet som række " + std::to_string(row + 1) + ". Ctrl+Z fortryder.";
+}
+
+std::string DoneText(const std::string& what) { return "Udført: " + what + ". Ctrl+Z fortryder."; }
+std::string UndoneText(const std::string& what) { return "Fortrudt: " + what + "."; }
+std::string RedoneText(const std::string& what) { return "Gentaget: " + what + "."; }
 
 std::string Table::CellText(std::size_t row, std::size_t cell, char separator) const {
   const Study& s = studies_.at(row);
@@ -51,14 +114,16 @@ std::string Table::CellText(std::size_t row, std::size_t cell, char separator) c
 
 std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std::string_view text,
                                           char separator) {
-  Study& s = studies_.at(row);
+  const std::string what = "ret række " + std::to_string(row + 1);
   if (cell == kLabelCell) {
-    if (s.label != text || !s.readProblem.empty()) modified_ = true;
-    s.label = std::string(text);
-    s.readProblem.clear();
+    const Study& s = studies_.at(row);
+    if (s.label == text && s.readProblem.empty()) return std::nullopt;
+    Remember(what);
+    studies_[row].label = std::string(text);
+    studies_[row].readProblem.clear();
     return std::nullopt;
   }
-  auto& value = s.values.at(cell - 1);
+  if (cell - 1 >= kColumnCount) throw std::out_of_range("meta::Table::SetCell");
   std::optional<double> parsed;
   const bool blank = text.find_first_not_of(" \t") == std::string_view::npos;
   if (!blank) {
@@ -69,11 +134,14 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
     }
   }
   const auto column = static_cast<Column>(cell - 1);
-  const bool wasUnread = s.UnreadIn(column) != nullptr;
-  if (parsed != value || wasUnread || !s.readProblem.empty()) modified_ = true;
-  value = parsed;
-  std::erase_if(s.unread, [column](const Unread& u) { return u.column == column; });
-  s.readProblem.clear();
+  const Study& s = studies_.at(row);
+  if (parsed == s.values[cell - 1] && s.UnreadIn(column) == nullptr && s.readProblem.empty())
+    return std::nullopt;
+  Remember(what);
+  Study& changed = studies_[row];
+  changed.values[cell - 1] = parsed;
+  std::erase_if(changed.unread, [column](const Unread& u) { return u.column == column; });
+  changed.readProblem.clear();
   return std::nullopt;
 }
 
@@ -175,6 +243,10 @@ std::vector<std::string> SummaryLines(const Result& r, Method method, bool knapp
     lines.push_back("95 %-prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, 2, sep));
   }
   lines.push_back(HeterogeneityText(r, sep));
+  // The same choice as the forest plot's squares and weights.
+  lines.push_back(r.notConverged.empty() ? "Forest plot vægter efter tilfældige effekter (" +
+                                               MethodName(method, knappHartung) + ")."
+                                         : std::string("Forest plot vægter efter fast effekt."));
   return lines;
 }
 

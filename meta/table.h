@@ -41,6 +41,8 @@ struct Analysis {
   Result result;
 };
 
+// Every change of the rows is one step that can be undone and redone:
+// adding, removing, editing a cell, moving and opening a file.
 class Table {
  public:
   std::size_t size() const { return studies_.size(); }
@@ -48,9 +50,13 @@ class Table {
 
   void Append(std::vector<Study> studies);
   void Remove(std::size_t row);
+  // Removes the rows (any order, repeats ignored) as one step.
+  void Remove(std::vector<std::size_t> rows);
   // Moves a row one place up (-1) or down (+1); false at an end.
   bool Move(std::size_t row, int by);
   void Clear();
+  // The rows of an opened file in place of the table's, as one step.
+  void Replace(std::vector<Study> studies);
 
   // The cell's text in the user's separator; empty for no value.
   std::string CellText(std::size_t row, std::size_t cell, char separator) const;
@@ -61,8 +67,22 @@ class Table {
   std::optional<std::string> SetCell(std::size_t row, std::size_t cell, std::string_view text,
                                      char separator);
 
-  bool modified() const { return modified_; }
-  void MarkSaved() { modified_ = false; }
+  // Whether the rows differ from the ones last saved or opened: undoing back
+  // to them makes the table saved again.
+  bool modified() const { return state_ != savedState_; }
+  void MarkSaved() { savedState_ = state_; }
+
+  // Undo and redo; false when there is nothing to undo or redo. The history
+  // keeps the last kHistorySteps steps; a new change empties the redo list.
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  bool Undo();
+  bool Redo();
+  // What the next undo or redo would do, for the buttons' tooltips
+  // ("Fortryd: fjern række 3"); empty when there is none.
+  std::string UndoText() const;
+  std::string RedoText() const;
+  static constexpr std::size_t kHistorySteps = 100;
 
   Options options;
 
@@ -70,16 +90,45 @@ class Table {
   ForestInput Forest(const Analysis& analysis, char separator) const;
 
  private:
+  struct Step {
+    std::vector<Study> studies;
+    unsigned long long state;
+    std::string what;  // "fjern række 3"
+  };
+  // Keeps the rows as they are for undo, before a change named `what`.
+  void Remember(std::string what);
+
   std::vector<Study> studies_;
-  bool modified_ = false;
+  // Each change gives the rows a new state number; saved is the state last
+  // saved or opened.
+  unsigned long long state_ = 0;
+  unsigned long long savedState_ = 0;
+  unsigned long long lastState_ = 0;
+  std::vector<Step> undo_;
+  std::vector<Step> redo_;
 };
+
+// The question before unsaved rows are replaced or left, and its three
+// answers, the same in both editions: save first, go on without saving, or
+// cancel.
+inline constexpr const char* kUnsavedQuestion =
+    "Tabellen over studier i metaanalysen er ikke gemt.\n\nVil du gemme den først?";
+inline constexpr std::array<std::string_view, 3> kUnsavedAnswers = {"Gem", "Gem ikke", "Annuller"};
+
+// The status line after a study was added from the details window, after a
+// change that may be undone (`what` as UndoText gives it), and after an undo
+// or a redo.
+std::string AddedText(const std::string& label, std::size_t row);
+std::string DoneText(const std::string& what);
+std::string UndoneText(const std::string& what);
+std::string RedoneText(const std::string& what);
 
 // The computed cells after a row's own, as the views show them: g, its
 // variance, its interval, its weights in both models, and why a row gives no
 // effect.
 inline constexpr std::size_t kComputedCount = 6;
 inline constexpr std::array<std::string_view, kComputedCount> kComputedHeadings = {
-    "Hedges' g", "Var(g)", "95 %-KI", "Vægt fast", "Vægt tilf.", "Bemærkning"};
+    "Hedges' g", "Var(g)", "95 %-KI", "Vægt, fast effekt", "Vægt, tilfældige", "Bemærkning"};
 std::array<std::string, kComputedCount> ComputedTexts(const Analysis& analysis, std::size_t row,
                                                       char separator);
 
@@ -92,7 +141,8 @@ struct FromDetails {
 };
 FromDetails StudyFromDetails(const effect::Inputs& inputs, int logNumber);
 
-// The pooled figures as lines of Danish text for the window and the page.
+// The pooled figures as lines of Danish text for the window and the page;
+// the last says which model's weights the forest plot shows.
 std::vector<std::string> SummaryLines(const Result& result, Method method, bool knappHartung,
                                       char separator);
 

@@ -12,6 +12,7 @@
 #include "effect/text.h"
 #include "platform/convert.h"
 #include "platform/exceptions.h"
+#include "platform/format.h"
 
 namespace plan {
 namespace {
@@ -28,6 +29,29 @@ bool Blank(std::string_view text) {
 }
 
 std::string Whole(double value) { return std::to_string(std::llround(value)); }
+
+// The shortest text that reads back as the same double, so that a value
+// handed on from another window gives the same figures here.
+std::string Exact(double value, char separator) {
+  std::string text;
+  for (int digits = 15; digits <= 17; ++digits) {
+    text = rtl::FormatGeneral(value, digits);
+    if (rtl::StrToFloat(text, '.') == value) break;
+  }
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return text;
+}
+
+// The designs a study's d fits: d between two groups (or two conditions
+// with their correlation), or d of one group (or of the differences).
+bool FitsStudy(FormDesign design, effect::Design study) {
+  if (study == effect::Design::TwoGroups) {
+    return design == FormDesign::TwoGroups || design == FormDesign::PairedWithR;
+  }
+  return design == FormDesign::OneGroup || design == FormDesign::PairedDz;
+}
 
 std::string ShownPower(const effect::Figure& figure, char separator) {
   return figure.value ? Fixed(*figure.value, kPowerDecimals, separator) : Unavailable();
@@ -144,12 +168,24 @@ FormInput DefaultInput(char separator) {
 }
 
 FormInput StartFrom(const effect::Inputs& inputs, double effect, char separator) {
-  FormInput input = DefaultInput(separator);
-  input.design =
-      inputs.design == effect::Design::TwoGroups ? FormDesign::TwoGroups : FormDesign::OneGroup;
-  if (std::isfinite(effect)) input.d = Fixed(effect, 3, separator);
+  return StartFrom(DefaultInput(separator), inputs, effect, separator);
+}
+
+FormInput StartFrom(const FormInput& current, const effect::Inputs& inputs, double effect,
+                    char separator) {
+  FormInput input = current;
+  const bool two = inputs.design == effect::Design::TwoGroups;
+  if (!FitsStudy(current.design, inputs.design)) {
+    input.design = two ? FormDesign::TwoGroups : FormDesign::OneGroup;
+  }
+  input.d = std::isfinite(effect) ? Exact(effect, separator) : std::string();
+  // Pairs with a correlation are not the study's two groups: their number
+  // stays the user's.
+  if (input.design == FormDesign::PairedWithR) return input;
+  input.nA.clear();
+  input.nB.clear();
   if (inputs.sizesKnown) {
-    if (inputs.design == effect::Design::TwoGroups) {
+    if (two) {
       // Sizes from degrees of freedom may be halves: the same total in whole numbers.
       const double total = std::round(inputs.nA + inputs.nB);
       const double a = std::floor(inputs.nA);

@@ -49,8 +49,14 @@ struct FormInput {
 FormInput DefaultInput(char separator);
 
 // The form as the last successful computation leaves it: its effect (d, or
-// g when the user chose g), its sizes (halves from degrees of freedom split
-// into the whole numbers below and above) and its design; the rest default.
+// g when the user chose g) to the last digit, its sizes (halves from degrees
+// of freedom split into the whole numbers below and above) and its design;
+// the rest as in `current`, the form as the user left it. A design the
+// study's d fits is kept: paired with r for two groups, d_z for one group
+// (whose size is then the number of pairs).
+FormInput StartFrom(const FormInput& current, const effect::Inputs& inputs, double effect,
+                    char separator);
+// The same from the defaults.
 FormInput StartFrom(const effect::Inputs& inputs, double effect, char separator);
 
 // What the form shows for a design: which fields, and the captions that

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -352,6 +353,16 @@ void TestDetailsWindow::kopierUsesTheDanishComma() {
   QCOMPARE(Shown("ValueD"), QStringLiteral("1,125"));
   QCOMPARE(Shown("ValueIntervalD"), QStringLiteral("0,450 til 1,788"));
   QCOMPARE(Shown("CaptionSize080"), QStringLiteral("Antal pr. gruppe for styrke 0,80"));
+  // Every number the window shows has the comma: the figures, intervals,
+  // powers, captions, notes, the Danish report line and the overlap in words
+  // (the APA line keeps its point, as APA writes it).
+  const QRegularExpression point(QStringLiteral("\\d\\.\\d"));
+  for (const QLabel* label : window_->Detaljer()->findChildren<QLabel*>()) {
+    if (label->objectName() == QStringLiteral("ReportApa")) continue;
+    QVERIFY2(!point.match(label->text()).hasMatch(),
+             qPrintable(label->objectName() + ": " + label->text()));
+  }
+  QVERIFY(Shown("OverlapText").contains(QLatin1Char(',')));
 
   QGuiApplication::clipboard()->clear();
   QTest::mouseClick(Detail<QPushButton>("KopierButton"), Qt::LeftButton);

@@ -1247,6 +1247,109 @@ TEST(MetaTable, EditsMovesAndTheUnsavedMark) {
   EXPECT_FALSE(table.modified());
 }
 
+Study Named(const char* label) {
+  Study s = YiVi(0.1, 0.02);
+  s.label = label;
+  return s;
+}
+
+// Each kind of change is one step back and forth, the unsaved mark follows
+// the saved rows, and a new change ends the redo list.
+TEST(MetaTable, UndoAndRedoEveryChange) {
+  const auto labels = [](const meta::Table& t) {
+    std::vector<std::string> out;
+    for (const Study& s : t.studies()) out.push_back(s.label);
+    return out;
+  };
+  meta::Table table;
+  EXPECT_FALSE(table.CanUndo());
+  EXPECT_FALSE(table.Undo());
+  table.Replace({Named("A"), Named("B"), Named("C")});
+  table.MarkSaved();  // as opened from a file
+  const std::size_t yi = 1 + static_cast<std::size_t>(Column::Yi);
+  struct Change {
+    const char* what;
+    void (*apply)(meta::Table&);
+    std::vector<std::string> after;
+  };
+  const Change changes[] = {
+      {"tilføj række 4", [](meta::Table& t) { t.Append({Study{}}); }, {"A", "B", "C", ""}},
+      {"fjern 2 rækker",
+       [](meta::Table& t) {
+         t.Remove(std::vector<std::size_t>{3, 0, 3});
+       },
+       {"B", "C"}},
+      {"flyt række 2", [](meta::Table& t) { t.Move(1, -1); }, {"C", "B"}},
+      {"ret række 1",
+       [](meta::Table& t) { t.SetCell(0, meta::kLabelCell, "Smith", ','); },
+       {"Smith", "B"}},
+      {"ret række 2", [](meta::Table& t) { t.SetCell(1, 1 + 0, "0,5", ','); }, {"Smith", "B"}},
+      {"åbn fil", [](meta::Table& t) { t.Replace({Named("X")}); }, {"X"}},
+  };
+  std::vector<std::vector<std::string>> before;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    before.push_back(labels(table));
+    c.apply(table);
+    EXPECT_EQ(labels(table), c.after);
+    EXPECT_EQ(table.UndoText(), c.what);
+    EXPECT_TRUE(table.modified());
+  }
+  for (std::size_t i = std::size(changes); i-- > 0;) {
+    SCOPED_TRACE(changes[i].what);
+    ASSERT_TRUE(table.Undo());
+    EXPECT_EQ(labels(table), before[i]);
+    EXPECT_EQ(table.RedoText(), changes[i].what);
+  }
+  // Back where the file was opened: saved again, and its value is back;
+  // the opening itself is the one step left.
+  EXPECT_FALSE(table.modified());
+  EXPECT_EQ(table.UndoText(), "åbn fil");
+  EXPECT_EQ(table.studies()[0][Column::Yi], 0.1);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(table.Redo());
+    EXPECT_EQ(labels(table), c.after);
+  }
+  EXPECT_FALSE(table.Redo());
+  // Nothing that leaves the rows as they are is a step: the same text, a
+  // refused number, a move at an end, a row that is not there.
+  table.Undo();
+  const std::size_t steps = [&] {
+    std::size_t n = 0;
+    meta::Table copy = table;
+    while (copy.Undo()) ++n;
+    return n;
+  }();
+  EXPECT_EQ(table.SetCell(0, meta::kLabelCell, "Smith", ','), std::nullopt);
+  EXPECT_EQ(table.SetCell(0, yi, "0,1", ','), std::nullopt);
+  EXPECT_TRUE(table.SetCell(0, yi, "abc", ','));
+  EXPECT_FALSE(table.Move(0, -1));
+  table.Remove(7);
+  EXPECT_TRUE(table.CanRedo());
+  std::size_t after = 0;
+  for (meta::Table copy = table; copy.Undo();) ++after;
+  EXPECT_EQ(after, steps);
+  // A new change ends the redo list; saving marks the rows as they are now.
+  table.Append({Named("D")});
+  EXPECT_FALSE(table.CanRedo());
+  table.MarkSaved();
+  table.Undo();
+  EXPECT_TRUE(table.modified());
+  table.Redo();
+  EXPECT_FALSE(table.modified());
+}
+
+TEST(MetaTable, TheHistoryKeepsItsLastSteps) {
+  meta::Table table;
+  for (std::size_t i = 0; i < meta::Table::kHistorySteps + 5; ++i) table.Append({YiVi(0.1, 0.02)});
+  std::size_t undone = 0;
+  while (table.Undo()) ++undone;
+  EXPECT_EQ(undone, meta::Table::kHistorySteps);
+  EXPECT_EQ(table.size(), 5u);
+  EXPECT_TRUE(table.modified());
+}
+
 TEST(MetaTable, AStudyFromTheDetailsWindow) {
   // t(38) = 2,41 from 20 + 20: d, n1, n2, so g and its variance are
   // metafor's (escalc with ti = 2.41, n1i = n2i = 20).
@@ -1282,7 +1385,8 @@ TEST(MetaTable, SummaryLines) {
           "z = -2,05; p = 0,041",
           "95 %-prædiktionsinterval: [-2,06; 1,00]",
           "Heterogenitet: Q(8) = 123,73; p < 0,001; I² = 93,5 %; H² = 15,47; τ² = 0,5397; "
-          "τ = 0,7347"}));
+          "τ = 0,7347",
+          "Forest plot vægter efter tilfældige effekter (DerSimonian–Laird)."}));
   const meta::Result kh = meta::Pool(Normand(), {meta::Method::REML, true});
   EXPECT_EQ(meta::SummaryLines(kh, meta::Method::REML, true, '.')[2],
             "Tilfældige effekter (REML, Knapp–Hartung): g = -0.54 [-1.25, 0.18]; SE = 0.309; "

@@ -161,6 +161,18 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QTest::mouseClick(add, Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 2u);
   QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("2 studier.")));
+  // The new row is selected and in view, and the status line names it; the
+  // weights say their model.
+  auto* view = Get<QTableView>("Tabel");
+  QCOMPARE(view->currentIndex().row(), 1);
+  QVERIFY(view->selectionModel()->isRowSelected(1, {}));
+  QCOMPARE(Get<QLabel>("StatusLabel")->text(),
+           QStringLiteral("»Nr. 1« er tilføjet som række 2. Ctrl+Z fortryder."));
+  QVERIFY(Get<QLabel>("ResultatLabel")
+              ->text()
+              .endsWith(QStringLiteral("Forest plot vægter efter tilfældige effekter (REML).")));
+  QCOMPARE(view->model()->headerData(static_cast<int>(meta::kCellCount) + 3, Qt::Horizontal),
+           QVariant(QStringLiteral("Vægt, fast effekt")));
 
   // Once logged, the study keeps the number the log gave it.
   TResultat log;
@@ -266,6 +278,30 @@ void TestMetaWindow::editRemoveAndMove() {
   QTest::mouseClick(Get<QPushButton>("FjernButton"), Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 6u);
   QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("6 studier.")));
+
+  // Every step back with Ctrl+Z, and forth with Ctrl+Shift+Z and the button:
+  // the removal, the moves, the edits, then the opened file itself.
+  auto* undo = Get<QPushButton>("FortrydButton");
+  QCOMPARE(undo->toolTip(), QStringLiteral("Fortryd: fjern række 1 (Ctrl+Z)"));
+  meta_->show();
+  meta_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(meta_.get()));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(meta_->Table().size(), 7u);
+  QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
+  QCOMPARE(Get<QLabel>("StatusLabel")->text(), QStringLiteral("Fortrudt: fjern række 1."));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Cell(0, 0), QString());
+  QCOMPARE(Cell(1, vi), QStringLiteral("0,09"));
+  QVERIFY(!meta_->Table().modified());  // as the file was opened
+  QVERIFY(undo->isEnabled());           // the opening itself
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
+  auto* redo = Get<QPushButton>("GentagButton");
+  while (redo->isEnabled()) QTest::mouseClick(redo, Qt::LeftButton);
+  QCOMPARE(meta_->Table().size(), 6u);
+  QVERIFY(meta_->Table().modified());
 }
 
 void TestMetaWindow::aBadRowStaysMarkedUntilMended() {
@@ -393,6 +429,10 @@ void TestMetaWindow::closeQuestion() {
     QVERIFY(!meta_->MayCloseProgram(nullptr));
     QCOMPARE(boxes.Seen().text, QStringLiteral("Tabellen over studier i metaanalysen er ikke "
                                                "gemt.\n\nVil du gemme den først?"));
+    // The page asks with the same words.
+    QCOMPARE(boxes.Seen().saveCaptions,
+             (QStringList{QStringLiteral("Gem"), QStringLiteral("Gem ikke"),
+                          QStringLiteral("Annuller")}));
   }
   {
     BoxAnswerer boxes({QMessageBox::Discard});

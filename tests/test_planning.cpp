@@ -11,6 +11,7 @@
 
 #include "effect/effect.h"
 #include "effect/plan.h"
+#include "effect/text.h"
 #include "plan/command.h"
 #include "plan/form.h"
 #include "plan/pictures.h"
@@ -287,15 +288,18 @@ TEST(PlanningForm, StartsFromTheLastComputation) {
   EXPECT_EQ(input.alpha, "0,05");
   EXPECT_EQ(input.power, "0,80");
   EXPECT_EQ(input.ratio, "1");
-  // g in place of d.
-  EXPECT_EQ(plan::StartFrom(effect::TwoGroups(1.125, 20, 20), 1.1026, '.').d, "1.103");
+  // g in place of d, to the last digit: the planning's power then is the
+  // details window's.
+  EXPECT_EQ(plan::StartFrom(effect::TwoGroups(1.125, 20, 20), 1.1026, '.').d, "1.1026");
+  EXPECT_EQ(plan::StartFrom(effect::TwoGroups(0.1, 20, 20), 0.57893412345678912, ',').d,
+            "0,5789341234567891");
   // 39 degrees of freedom: 41 observations in whole numbers.
   input = plan::StartFrom(effect::TValueTwoGroups(2.0, std::int64_t{39}), 0.6, ',');
   EXPECT_EQ(input.nA, "20");
   EXPECT_EQ(input.nB, "21");
   input = plan::StartFrom(effect::OneGroup(-0.4, 25), -0.4, ',');
   EXPECT_EQ(input.design, FormDesign::OneGroup);
-  EXPECT_EQ(input.d, "-0,400");
+  EXPECT_EQ(input.d, "-0,4");
   EXPECT_EQ(input.nA, "25");
   EXPECT_EQ(input.nB, "");
   input = plan::StartFrom(effect::TwoGroupsWithoutSizes(0.3), 0.3, ',');
@@ -321,6 +325,65 @@ TEST(PlanningPictures, PairedCountsPairs) {
   EXPECT_HAS(picture.svg, ">Styrke mod antal par ved d = 0,50");
   EXPECT_HAS(picture.description, "nås ved 34 par (34)");
   EXPECT_EQ(picture.description.find("i alt"), std::string::npos);
+}
+
+// What the study does not decide stays as the user set it: the test's sides,
+// alpha, power, ratio and r, and a design the study's d fits.
+TEST(PlanningForm, StartingKeepsTheUsersSettings) {
+  FormInput current;
+  current.design = FormDesign::PairedWithR;
+  current.tails = 1;
+  current.alpha = "0,01";
+  current.power = "0,90";
+  current.ratio = "2";
+  current.r = "0,6";
+  current.nA = "30";
+  struct Case {
+    const char* name;
+    FormDesign design;
+    effect::Inputs study;
+    FormDesign expected;
+    const char* nA;
+    const char* nB;
+  };
+  const Case cases[] = {
+      {"two groups, paired with r kept", FormDesign::PairedWithR, effect::TwoGroups(0.5, 20, 22),
+       FormDesign::PairedWithR, "30", ""},
+      {"two groups, d_z does not fit", FormDesign::PairedDz, effect::TwoGroups(0.5, 20, 22),
+       FormDesign::TwoGroups, "20", "22"},
+      {"one group, d_z kept", FormDesign::PairedDz, effect::OneGroup(0.5, 25), FormDesign::PairedDz,
+       "25", ""},
+      {"one group, two groups do not fit", FormDesign::TwoGroups, effect::OneGroup(0.5, 25),
+       FormDesign::OneGroup, "25", ""},
+      {"no sizes: none from before", FormDesign::TwoGroups, effect::TwoGroupsWithoutSizes(0.5),
+       FormDesign::TwoGroups, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current.design = c.design;
+    current.nB = "31";
+    const FormInput input = plan::StartFrom(current, c.study, 0.5, ',');
+    EXPECT_EQ(input.design, c.expected);
+    EXPECT_EQ(input.d, "0,5");
+    EXPECT_EQ(input.nA, c.nA);
+    EXPECT_EQ(input.nB, c.expected == FormDesign::PairedWithR ? "31" : c.nB);
+    EXPECT_EQ(input.tails, 1);
+    EXPECT_EQ(input.alpha, "0,01");
+    EXPECT_EQ(input.power, "0,90");
+    EXPECT_EQ(input.ratio, "2");
+    EXPECT_EQ(input.r, "0,6");
+  }
+}
+
+// The study: d = 0,57893... from 12 + 12 gives the details window's
+// power only when d is handed on whole.
+TEST(PlanningForm, TheHandedOnEffectGivesTheDetailsPower) {
+  const effect::Inputs study = effect::TwoGroups(0.5789341234, 12, 12);
+  const effect::Figures figures = effect::Compute(study);
+  ASSERT_TRUE(figures.powerExact.value);
+  const FormInput input = plan::StartFrom(study, study.d, ',');
+  const plan::FormAnswer answer = plan::Answer(input, ',', plot::LightPalette());
+  EXPECT_EQ(answer.power, effect::Fixed(*figures.powerExact.value, 4, ','));
 }
 
 // The pictures: their data and their texts.

@@ -3,13 +3,16 @@
 // at 96 dpi and once on a 1024 x 768 screen at 120 dpi (the platform's
 // screen from tests/screens/), frames included.
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "forms/Application.h"
@@ -18,7 +21,10 @@
 #include "forms/Udetaljer.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
+#include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
+#include "meta/forest.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -42,12 +48,16 @@ class TestScreens : public QObject {
   void everyWindowIsWhollyOnTheScreen();
   void explanationWindowFitsAndScrolls();
   void aboutWindowWhileTheProgramCloses();
+  void windowsGoWhereTheyAreAskedToGo();
   void fittedWithin_data();
   void fittedWithin();
 
  private:
   QRect Area() const { return window_->screen()->availableGeometry(); }
   void ExpectOnScreen(QWidget* window);
+  // Where PlaceBeside asks for a frame beside the main window; the frame
+  // guessed before the window was first shown may be a few pixels off.
+  void ExpectBeside(const QRect& frame);
 
   std::unique_ptr<testsupport::ProgramWindows> windows_;
   TVimra* window_ = nullptr;
@@ -78,6 +88,13 @@ void TestScreens::ExpectOnScreen(QWidget* window) {
            qPrintable(window->objectName() + " at " + Describe(frame) + " on " + Describe(Area())));
 }
 
+void TestScreens::ExpectBeside(const QRect& frame) {
+  const QPoint asked = forms::BesideWithin(window_->frameGeometry(), frame.size(), Area());
+  QVERIFY2(frame.left() == asked.x() && std::abs(frame.top() - asked.y()) <= 4,
+           qPrintable(Describe(frame) + " where " + Describe(QRect(asked, frame.size())) +
+                      " was asked"));
+}
+
 // The test runs on the screen its CTest entry configures, not the default.
 void TestScreens::theScreenIsTheOneConfigured() {
   const QSize size = window_->screen()->geometry().size();
@@ -96,6 +113,84 @@ void TestScreens::everyWindowIsWhollyOnTheScreen() {
   ExpectOnScreen(Resultat);
   QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button2"), Qt::LeftButton);
   ExpectOnScreen(Forklar);
+}
+
+// Where the window manager puts a window is where the program asks (the
+// platform here takes the place Qt asks for), so the place is tested, not
+// only the size: with the main window low on the screen, as in the trial
+// where the details window ended at y = 143 and its buttons below the
+// screen, each window opened from it lies wholly on the screen, beside the
+// main window where there is room. The details window, with every figure and
+// note of a computation from two groups, fits without being made smaller.
+void TestScreens::windowsGoWhereTheyAreAskedToGo() {
+  ExpectOnScreen(window_);
+  window_->move(Area().left() + 20, Area().top() + 143);
+  QTRY_COMPARE(window_->frameGeometry().top(), Area().top() + 143);
+  auto* sameSize = testsupport::Child<QAbstractButton>(window_, "CheckBox1");
+  QTest::mouseClick(sameSize, Qt::LeftButton, {}, QPoint(8, sameSize->height() / 2));
+  for (const auto& [name, text] : {std::pair{"Edit1", "11"},
+                                   {"Edit2", "10"},
+                                   {"Edit3", "1"},
+                                   {"Edit4", "1"},
+                                   {"Edit5", "20"},
+                                   {"Edit6", "20"}}) {
+    testsupport::Child<QLineEdit>(window_, name)->setText(QString::fromUtf8(text));
+  }
+  QTest::mouseClick(testsupport::Child<QPushButton>(window_, "Button3"), Qt::LeftButton);
+  auto* edit = testsupport::Child<QLineEdit>(window_, "Edit1");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+  TDetaljer* details = window_->Detaljer();
+  QVERIFY(details);
+  ExpectOnScreen(details);
+  const QRect frame = details->frameGeometry();
+  ExpectBeside(frame);
+  const int needed = details->hasHeightForWidth() ? details->heightForWidth(details->width())
+                                                  : details->sizeHint().height();
+  QVERIFY2(
+      details->height() >= needed,
+      qPrintable(QStringLiteral("Detaljer %1 high, needs %2").arg(details->height()).arg(needed)));
+  // Low enough to sit comfortably on a 768-pixel screen, with room to spare.
+  QVERIFY2(frame.height() <= Area().height() * 9 / 10,
+           qPrintable("Detaljer " + Describe(frame) + " on " + Describe(Area())));
+  auto* add = testsupport::Child<QPushButton>(details, "FoejButton");
+  QVERIFY(details->rect().contains(add->mapTo(details, add->rect().bottomRight())));
+  // On a screen of half the height (this one at 200 %) it can be made as
+  // low as fits, and its contents scroll, so its buttons stay reachable.
+  const QSize shown = details->size();
+  details->resize(shown.width(), Area().height() / 2);
+  QTRY_COMPARE(details->height(), Area().height() / 2);
+  auto* contents = details->findChild<QScrollArea*>();
+  QVERIFY(contents);
+  QTRY_VERIFY(contents->verticalScrollBar()->maximum() > 0);
+  details->resize(shown);
+
+  QTest::mouseClick(testsupport::Child<QPushButton>(details, "PlanlaegButton"), Qt::LeftButton);
+  QVERIFY(window_->Planlaeg());
+  ExpectOnScreen(window_->Planlaeg());
+  const QRect plan = window_->Planlaeg()->frameGeometry();
+  ExpectBeside(plan);
+
+  QTest::mouseClick(add, Qt::LeftButton);
+  QVERIFY(Metaanalyse);
+  ExpectOnScreen(Metaanalyse);
+  // The plot fills its area's width (never narrower than drawn), and its
+  // area shows at least eight of its rows.
+  auto* area = Metaanalyse->findChild<QScrollArea*>(QStringLiteral("PlotArea"));
+  auto* plot = Metaanalyse->findChild<QWidget*>(QStringLiteral("Plot"));
+  QVERIFY(area && plot);
+  QTRY_COMPARE(plot->width(),
+               std::max(static_cast<int>(meta::kForestWidth), area->viewport()->width()));
+  const double row = meta::kForestRowHeight * plot->width() / meta::kForestWidth;
+  QVERIFY2(
+      area->viewport()->height() >= 8 * row,
+      qPrintable(QStringLiteral("%1 px for rows of %2").arg(area->viewport()->height()).arg(row)));
+  // Nothing unsaved is left for the close.
+  Metaanalyse->FortrydButtonClick();
+  QVERIFY(!Metaanalyse->Table().modified());
+  Metaanalyse->hide();
+  window_->Planlaeg()->hide();
+  details->hide();
 }
 
 // The About window stands in for the main window while the program closes,

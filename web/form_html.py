@@ -78,7 +78,7 @@ def grid(panel, css):
     rows = {}
     for item in panel.find("layout").findall("item"):
         widget = item.find("widget")
-        if widget is not None:
+        if widget is not None and widget.get("name") not in DESKTOP_ONLY:
             rows.setdefault(int(item.get("row")), []).append((int(item.get("column")), widget))
     out = [f'  <div{attributes(panel, hidden="")} class="{css}">']
     for row in sorted(rows):
@@ -172,6 +172,69 @@ class MainForm:
         found = [w for w in parent.findall("widget")]
         return sorted(found, key=lambda w: self.place(w.get("name")))
 
+    def containers(self):
+        """The tab sheets and the panel, each with its width in the design."""
+        pages = self.widgets["PageControl1"]
+        width = geometry(pages)[2]
+        return [(sheet, width) for sheet in pages.findall("widget")] + \
+            [(self.widgets["Panel1"], geometry(self.widgets["Panel1"])[2])]
+
+    def narrow(self, container):
+        """The one-column layout of a sheet or the panel for a narrow screen:
+        the controls row by row as the form shows them, top to bottom and
+        left to right; a caption in the first column, its field in the
+        third, and the fields of two groups one under the other with their
+        group's letter between. Gives each control's grid row and column,
+        the fields' letters, and the captions of the groups' columns, which
+        the letters replace."""
+        controls = [w for w in container.findall("widget")
+                    if geometry(w) and w.get("name") not in self.SKIP]
+        controls.sort(key=lambda w: geometry(w)[1] + geometry(w)[3] / 2)
+        lines, line, middle = [], [], None
+        for w in controls:
+            x, y, width, height = geometry(w)
+            if line and abs(y + height / 2 - middle) > 14:
+                lines.append(line)
+                line = []
+            if not line:
+                middle = y + height / 2
+            line.append(w)
+        if line:
+            lines.append(line)
+        places, letters, headings = {}, {}, []
+        row = 0
+        for line in lines:
+            line.sort(key=lambda w: geometry(w)[0])
+            kinds = [w.get("class") for w in line]
+            if "QLineEdit" not in kinds and all(k == "QLabel" for k in kinds):
+                headings += [w.get("name") for w in line]
+                continue
+            caption, fields = None, []
+            for index, w in enumerate(line):
+                kind = w.get("class")
+                field_after = index + 1 < len(line) and line[index + 1].get("class") == "QLineEdit"
+                if kind == "QLabel" or (kind == "QPushButton" and field_after):
+                    if len(fields) > 1:
+                        letters.update({f: "AB"[i] for i, f in enumerate(fields[:2])})
+                    row += 1
+                    caption, fields = w.get("name"), []
+                    places[caption] = (row, "1")
+                elif kind == "QLineEdit":
+                    if caption is None or fields:
+                        row += 1
+                    fields.append(w.get("name"))
+                    places[w.get("name")] = (row, "3")
+                elif caption is not None and not fields:
+                    places[w.get("name")] = (row, "2 / 4")
+                    caption = None
+                else:
+                    row += 1
+                    caption, fields = None, []
+                    places[w.get("name")] = (row, "1 / -1")
+            if len(fields) > 1:
+                letters.update({f: "AB"[i] for i, f in enumerate(fields[:2])})
+        return places, letters, headings
+
     def control(self, widget, output):
         name, kind = widget.get("name"), widget.get("class")
         hidden = "" if shown(widget) else " hidden"
@@ -208,9 +271,14 @@ class MainForm:
                     f'<legend>{html.escape(prop(widget, "title"))}</legend>{"".join(items)}</fieldset>')
         raise SystemExit(f"{name}: no page element for a {kind}")
 
+    # The page cannot close itself: "&Afslut" is the desktop's.
+    SKIP = {"Button5"}
+
     def html(self):
-        # The page cannot close itself: "&Afslut" is the desktop's.
-        skip = {"Button5"}
+        skip = self.SKIP
+        letters = {}
+        for container, _ in self.containers():
+            letters.update(self.narrow(container)[1])
         pages = self.widgets["PageControl1"]
         sheets = pages.findall("widget")
         out = [f'<main id="{self.form.get("name")}" class="window" aria-busy="true">',
@@ -229,7 +297,12 @@ class MainForm:
             hidden = "" if index == 0 else " hidden"
             out.append(f'    <section id="{name}" role="tabpanel" aria-labelledby="{name}Tab"'
                        f' class="sheet"{hidden}>')
-            out += [f"      {self.control(w, False)}" for w in self.children(sheet)]
+            for w in self.children(sheet):
+                out.append(f"      {self.control(w, False)}")
+                letter = letters.get(w.get("name"))
+                if letter:
+                    out.append(f'      <span class="tag" id="{w.get("name")}Tag"'
+                               f' aria-hidden="true">{letter}</span>')
             out.append("    </section>")
         out.append("  </div>")
         panel = self.widgets["Panel1"]
@@ -240,23 +313,54 @@ class MainForm:
         out.append("</main>")
         return "\n".join(out)
 
+    def selector(self, name):
+        return f"#{name}Box" if self.widgets[name].get("class") == "QCheckBox" else f"#{name}"
+
     def css(self):
         out = ["/* The main window's places and fonts, written from forms/Umain.ui. */"]
+        widths = {}
+        for container, width in self.containers():
+            for child in container.findall("widget"):
+                widths[child.get("name")] = width
         for name, widget in self.widgets.items():
             rules = []
             rect = geometry(widget)
             if rect and widget is not self.form and not name.endswith("Layout"):
                 x, y, w, h = rect
+                target = buddy(widget)
                 if name in ("PageControl1", "Panel1"):
                     rules.append(f"width: {w}px; height: {h}px")
+                elif (widget.get("class") == "QLabel" and target and name in widths
+                      and geometry(self.widgets[target])[0] > x):
+                    # A caption ends where the form ends it, before its field,
+                    # and grows to the left (wrapping at the window's edge)
+                    # where the page's font needs more room than the desktop's.
+                    rules.append(f"right: {widths[name] - x - w}px; top: {y}px; "
+                                 f"max-width: {x + w}px; min-height: {h}px; "
+                                 f"white-space: pre-wrap; text-align: right")
                 else:
                     rules.append(f"left: {x}px; top: {y}px; width: {w}px; height: {h}px")
             height = font_height(widget)
             if height:
                 rules.append(f"font-size: {height}px")
             if rules:
-                selector = f"#{name}Box" if widget.get("class") == "QCheckBox" else f"#{name}"
-                out.append(f"{selector} {{ {'; '.join(rules)}; }}")
+                out.append(f"{self.selector(name)} {{ {'; '.join(rules)}; }}")
+        out.append("/* Narrower than the form: one column (vimra.css). */")
+        out.append("@media (max-width: 660px) {")
+        placed = [self.selector(w.get("name")) for container, _ in self.containers()
+                  for w in container.findall("widget") if geometry(w)]
+        out.append("  #PageControl1, #Panel1 { width: auto; height: auto; }")
+        out.append(f"  {', '.join(placed)} {{ position: static; width: auto; height: auto; "
+                   "min-height: 0; max-width: none; white-space: normal; text-align: left; }")
+        for container, _ in self.containers():
+            places, letters, headings = self.narrow(container)
+            for name, (row, column) in places.items():
+                out.append(f"  {self.selector(name)} {{ grid-row: {row}; grid-column: {column}; }}")
+                if name in letters:
+                    out.append(f"  #{name}Tag {{ grid-row: {row}; grid-column: 2; }}")
+            if headings:
+                out.append(f"  {', '.join('#' + h for h in headings)} {{ display: none; }}")
+        out.append("}")
         return "\n".join(out)
 
 

@@ -52,21 +52,29 @@
     showing = false;
   };
 
-  // A modal box in the page; resolves with true when the user chose the
-  // question's yes.
-  const messageBox = (caption, text, question) => new Promise((resolve) => {
+  // A modal box in the page with the given answers' captions (yes, no and
+  // ok, the last of which also cancels); resolves with the chosen one's
+  // value, "" for Escape. `focus` is the answer Enter gives.
+  const askBox = (caption, text, answers, focus) => new Promise((resolve) => {
     const box = $("MessageBox");
     $("MessageCaption").textContent = caption;
     $("MessageText").textContent = text;
-    show("MessageYes", Boolean(question));
-    $("MessageOk").textContent = question ? "Annuller" : "OK";
+    for (const [id, key] of [["MessageYes", "yes"], ["MessageNo", "no"], ["MessageOk", "ok"]]) {
+      show(id, key in answers);
+      if (key in answers) $(id).textContent = answers[key];
+    }
     box.returnValue = "";
     box.dataset.count = String(Number(box.dataset.count || 0) + 1);  // one more box shown
-    box.addEventListener("close", () => resolve(box.returnValue === "yes"), {once: true});
+    box.addEventListener("close", () => resolve(box.returnValue), {once: true});
     box.showModal();
-    // As on the desktop, Enter answers OK, or cancels a question.
-    $("MessageOk").focus();
+    $({yes: "MessageYes", no: "MessageNo", ok: "MessageOk"}[focus]).focus();
   });
+
+  // A modal box in the page; resolves with true when the user chose the
+  // question's yes. As on the desktop, Enter answers OK, or cancels a question.
+  const messageBox = async (caption, text, question) =>
+    (await askBox(caption, text, question ? {yes: "Gem", ok: "Annuller"} : {ok: "OK"}, "ok")) ===
+    "yes";
 
   // ------------------------------------------------------------ events
 
@@ -191,7 +199,19 @@
     image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
   });
 
-  const showMeta = () => {
+  // The undo and redo buttons and the status line follow the table's history.
+  const showHistory = () => {
+    const [undo, redo, status] =
+        core.ccall("vimra_meta_history", "string", [], []).split("\t");
+    $("FortrydButton").disabled = !undo;
+    $("GentagButton").disabled = !redo;
+    $("FortrydButton").title = undo ? `Fortryd: ${undo} (Ctrl+Z)` : "";
+    $("GentagButton").title = redo ? `Gentag: ${redo} (Ctrl+Shift+Z)` : "";
+    $("MetaStatus").textContent = status;
+  };
+
+  // `added`: the last row is new, and is shown and marked.
+  const showMeta = (added = false) => {
     if (!core || ended) return;
     const dark = matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
     // Structured, so that a label keeps any character it was typed with.
@@ -222,10 +242,27 @@
         button.type = "button";
         button.textContent = face;
         button.setAttribute("aria-label", `${name}: række ${row + 1}`);
-        button.addEventListener("click", () => { call(); showMeta(); });
+        button.addEventListener("click", () => {
+          call();
+          showMeta();
+          // The focus stays in the table, not on the next row's button, so
+          // that a second Enter does not remove another study.
+          $("Tabel").focus();
+        });
         actions.append(button);
       }
     });
+    showHistory();
+    if (added && body.rows.length > 0) {
+      const last = body.rows[body.rows.length - 1];
+      last.classList.add("added");
+      last.scrollIntoView({block: "nearest"});
+    }
+  };
+
+  const undoMeta = (by) => {
+    if (!core || ended) return;
+    if (core._vimra_meta_undo(by)) showMeta();
   };
 
   // Reads bytes or text into the table and names the rows that could not be
@@ -248,8 +285,9 @@
         await messageBox(title, problem);
         return;
       }
-      showMeta();
+      showMeta(true);
       $("Metaanalyse").scrollIntoView({block: "nearest"});
+      $("Tabel").tBodies[0].lastElementChild?.scrollIntoView({block: "nearest"});
     },
 
     IndsaetButton: () => {
@@ -261,10 +299,18 @@
     async AabnButton() {
       const file = $("AabnButton").files[0];
       if (!file) return;
-      if (core._vimra_meta_modified() &&
-          !(await messageBox(title,
-                             "Tabellen over studier er ikke gemt. Åbn filen alligevel?", true))) {
-        return;
+      if (core._vimra_meta_modified()) {
+        // The desktop's question and answers: save first, don't save, or cancel.
+        const [question, answers] =
+            core.ccall("vimra_meta_question", "string", [], []).split("\f");
+        const [save, discard, cancel] = answers.split("\n");
+        const answer = await askBox(title, question, {yes: save, no: discard, ok: cancel}, "yes");
+        if (answer === "yes") {
+          metaHandlers.GemButton();
+        } else if (answer !== "no") {
+          $("AabnButton").value = "";
+          return;
+        }
       }
       const tooLarge = core.ccall("vimra_meta_file_problem", "string", ["string", "number"],
                                   [file.name, file.size]);
@@ -276,6 +322,9 @@
       await readIntoMeta(new Uint8Array(await file.arrayBuffer()), false, true);
       $("AabnButton").value = "";
     },
+
+    FortrydButton: () => undoMeta(-1),
+    GentagButton: () => undoMeta(1),
 
     GemButton() {
       downloadAnswer(core.ccall("vimra_meta_csv", "number", [], []), "text/csv;charset=utf-8",
@@ -305,12 +354,28 @@
   metaHandlers.KnhaBox = metaHandlers.MetodeBox;
 
   const connectMeta = () => {
-    for (const id of ["FoejButton", "IndsaetButton", "GemButton", "SvgButton", "PngButton"]) {
+    for (const id of ["FoejButton", "IndsaetButton", "GemButton", "SvgButton", "PngButton",
+                      "FortrydButton", "GentagButton"]) {
       $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
     }
     for (const id of ["AabnButton", "MetodeBox", "KnhaBox"]) {
       $(id).addEventListener("change", () => { if (core && !ended) metaHandlers[id](); });
     }
+    // The plot follows a change of the colour scheme, as the page does.
+    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => showMeta());
+    // Ctrl+Z and Ctrl+Shift+Z undo and redo the table's changes, except in a
+    // text field, which keeps its own undo.
+    document.addEventListener("keydown", (event) => {
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.key.toLowerCase() !== "z") {
+        return;
+      }
+      if (event.target.closest("input, textarea, select, [contenteditable]") ||
+          $("MessageBox").open) {
+        return;
+      }
+      event.preventDefault();
+      undoMeta(event.shiftKey ? 1 : -1);
+    });
     // The table is not lost with the page: leaving with unsaved rows asks.
     addEventListener("beforeunload", (event) => {
       if (core && !ended && core._vimra_meta_modified()) event.preventDefault();

@@ -225,8 +225,9 @@ struct Calculator {
   // The effect size of the report lines, as the user chose it in the details;
   // kept while the page is open.
   effect::Reported reported = effect::Reported::D;
-  std::string answer;  // the last text handed to the page
-  meta::Table meta;    // the meta-analysis' table of studies
+  std::string answer;      // the last text handed to the page
+  meta::Table meta;        // the meta-analysis' table of studies
+  std::string metaStatus;  // the meta-analysis' status line
 };
 
 Calculator& State() {
@@ -353,9 +354,12 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, 
   const std::string_view text(bytes, static_cast<std::size_t>(length));
   meta::ReadResult read = pasted != 0 ? meta::ReadPasted(text) : meta::ReadTable(text);
   meta::Table& table = State().meta;
-  if (replace != 0) table.Clear();
-  table.Append(std::move(read.studies));
-  if (replace != 0 && read.problems.empty()) table.MarkSaved();
+  if (replace != 0) {
+    table.Replace(std::move(read.studies));
+    if (read.problems.empty()) table.MarkSaved();
+  } else {
+    table.Append(std::move(read.studies));
+  }
   if (read.problems.empty()) return Answer({});
   return Answer(
       meta::ProblemsText(pasted != 0 ? "Af den indsatte tekst" : "I filen", read.problems));
@@ -375,8 +379,38 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_add_details() {
   meta::FromDetails from =
       meta::StudyFromDetails(*calculator.details, calculator.form.DetailsNumber());
   if (!from.study) return Answer(std::move(from.problem));
+  const std::size_t row = calculator.meta.size();
+  calculator.metaStatus = meta::AddedText(meta::LabelOf(*from.study, row), row);
   calculator.meta.Append({std::move(*from.study)});
   return Answer({});
+}
+
+// Undo (by < 0) or redo the table's last change; true when there was one.
+EMSCRIPTEN_KEEPALIVE int vimra_meta_undo(int by) {
+  Calculator& calculator = State();
+  meta::Table& table = calculator.meta;
+  const std::string what = by < 0 ? table.UndoText() : table.RedoText();
+  if (!(by < 0 ? table.Undo() : table.Redo())) return 0;
+  calculator.metaStatus = by < 0 ? meta::UndoneText(what) : meta::RedoneText(what);
+  return 1;
+}
+
+// What an undo and a redo would do, tab-separated (empty: nothing), then
+// the status line.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_history() {
+  const Calculator& calculator = State();
+  return Answer(calculator.meta.UndoText() + '\t' + calculator.meta.RedoText() + '\t' +
+                calculator.metaStatus);
+}
+
+// The question before unsaved rows are replaced, then its three answers
+// (save first, don't save, cancel), each on a line of its own after a form
+// feed.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_question() {
+  std::string text = meta::kUnsavedQuestion;
+  text += '\f';
+  for (const std::string_view answer : meta::kUnsavedAnswers) (text += answer) += '\n';
+  return Answer(std::move(text));
 }
 
 EMSCRIPTEN_KEEPALIVE void vimra_meta_options(int method, int knappHartung) {
@@ -386,7 +420,12 @@ EMSCRIPTEN_KEEPALIVE void vimra_meta_options(int method, int knappHartung) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vimra_meta_remove(int row) {
-  if (row >= 0) State().meta.Remove(static_cast<std::size_t>(row));
+  Calculator& calculator = State();
+  const std::size_t before = calculator.meta.size();
+  if (row >= 0) calculator.meta.Remove(static_cast<std::size_t>(row));
+  if (calculator.meta.size() < before) {
+    calculator.metaStatus = meta::DoneText(calculator.meta.UndoText());
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE int vimra_meta_move(int row, int by) {

@@ -14,8 +14,13 @@ BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answ
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
+    QStringList captions;
+    for (const QMessageBox::StandardButton b :
+         {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
+      if (QAbstractButton* shown = box->button(b)) captions << shown->text();
+    }
     seen_.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat(),
-                  box->standardButtons()});
+                  box->standardButtons(), captions});
     const QMessageBox::StandardButton answer =
         answers_[std::min(seen_.size(), answers_.size()) - 1];
     QAbstractButton* button = box->button(answer);

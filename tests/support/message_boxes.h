@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <initializer_list>
 
@@ -17,6 +18,7 @@ struct BoxSeen {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::StandardButtons buttons;
+  QStringList saveCaptions;  // of Save, Discard and Cancel, those it has
 };
 
 // Answers the modal message boxes that come up while it lives, noting what

@@ -11,6 +11,7 @@ from 127.0.0.1 by web/serve.py for the duration of the tests.
 import json
 import os
 import pathlib
+import re
 import shutil
 import sys
 import tempfile
@@ -858,6 +859,210 @@ class MetaAnalysis(BrowserTest):
         # d 1.125 with 20 + 20: g = J(38) d = 1.103.
         self.assertEqual(rows[0][1], "1,103")
         self.assertTrue(self.page.text("ResultatLabel").startswith("2 studier."))
+
+    def test_undo_and_redo_every_change_with_keys_and_buttons(self):
+        self.paste(self.ROWS)
+        self.page.messages()
+        # "Fjern" reached with Tab and Enter: the study goes, the status line
+        # says so, and Ctrl+Z brings it back where it was.
+        remove = self.driver.find_element(
+            By.CSS_SELECTOR, "#Tabel tbody tr:first-child button[aria-label^='Fjern']")
+        self.driver.execute_script("arguments[0].focus()", remove)
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Umeå"])
+        self.assertEqual(self.page.text("MetaStatus"), "Udført: fjern række 1. Ctrl+Z fortryder.")
+        # A second Enter removes nothing more: the focus is on the table.
+        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual(len(self.rows()), 2)
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL) \
+            .perform()
+        self.assertEqual([row[0] for row in self.rows()], ["Edinburgh", "Orpington-Mild", "Umeå"])
+        self.assertEqual(self.page.text("MetaStatus"), "Fortrudt: fjern række 1.")
+        # Ctrl+Shift+Z and the buttons go forth and back; a move is a step too.
+        ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z") \
+            .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
+        self.assertEqual(len(self.rows()), 2)
+        self.page.click("FortrydButton")
+        self.driver.find_element(By.CSS_SELECTOR,
+                                 "#Tabel tbody tr:first-child button[aria-label^='Flyt ned']").click()
+        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Edinburgh", "Umeå"])
+        self.assertEqual(self.page.element("FortrydButton").get_attribute("title"),
+                         "Fortryd: flyt række 1 (Ctrl+Z)")
+        self.assertFalse(self.page.element("GentagButton").is_enabled())
+        self.page.click("FortrydButton")
+        self.page.click("FortrydButton")  # the pasting itself
+        self.assertEqual(self.rows(), [])
+        self.page.click("GentagButton")
+        self.assertEqual(len(self.rows()), 3)
+        # In a text field Ctrl+Z is the field's own.
+        field = self.page.element("IndsaetText")
+        field.send_keys("abc")
+        field.send_keys(Keys.CONTROL, "z")
+        self.assertEqual(len(self.rows()), 3)
+
+    def test_opening_over_unsaved_rows_asks_as_the_desktop_does(self):
+        self.paste(self.ROWS)
+        self.page.messages()
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="vimra-open-"))
+        opened = folder / "andre.csv"
+        opened.write_text("study;yi;vi\nA;0,1;0,02\nB;0,3;0,04\n", encoding="utf-8")
+        try:
+            for answer, rows, saved in [("MessageOk", 3, False), ("MessageYes", 2, True)]:
+                with self.subTest(answer):
+                    self.page.element("AabnButton").send_keys(str(opened))
+                    self.page.wait(self.page.message, "the question")
+                    self.assertEqual(self.page.message(), [
+                        "Vimra2", "Tabellen over studier i metaanalysen er ikke gemt.\n\n"
+                                  "Vil du gemme den først?"])
+                    self.assertEqual([self.page.text(b) for b in
+                                      ("MessageYes", "MessageNo", "MessageOk")],
+                                     ["Gem", "Gem ikke", "Annuller"])
+                    self.page.answer(answer)
+                    self.page.wait(lambda: len(self.rows()) == rows, f"{rows} rows")
+                    if saved:
+                        # "Gem" saved the old rows first, then opened the file.
+                        csv = self.page.wait(lambda: list(self.downloads.glob("*.csv")),
+                                             "the saved table")
+                        self.assertIn("Edinburgh", csv[0].read_text(encoding="utf-8-sig"))
+            # Undoing the opening brings the earlier rows back.
+            self.page.click("FortrydButton")
+            self.assertEqual(len(self.rows()), 3)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_the_added_row_is_shown_and_named(self):
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.paste(self.ROWS)
+        self.page.messages()
+        self.page.click("FoejButton")
+        self.assertEqual(self.page.text("MetaStatus"),
+                         "»Nr. 1« er tilføjet som række 4. Ctrl+Z fortryder.")
+        last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
+        self.assertIn("added", last.get_attribute("class"))
+        self.assertTrue(self.page.text("ResultatLabel").startswith("4 studier."))
+        self.assertIn("Forest plot vægter efter tilfældige effekter (REML).",
+                      self.page.text("ResultatLabel"))
+
+
+class NarrowScreen(BrowserTest):
+    """A phone's 390 px: the page never scrolls sideways, and every field
+    is wholly in view."""
+    language = "da-DK,da"
+
+    def setUp(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": 390, "height": 844, "deviceScaleFactor": 1,
+                                     "mobile": False})
+        super().setUp()
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def assert_fits(self, when):
+        screen, width, page = self.driver.execute_script(
+            "return [innerWidth, document.documentElement.clientWidth,"
+            "        document.documentElement.scrollWidth]")
+        self.assertEqual(screen, 390)
+        self.assertLessEqual(page, width, f"the page scrolls sideways {when}")
+        outside = self.driver.execute_script("""
+            const out = [];
+            for (const e of document.querySelectorAll('input, button, select, textarea, label')) {
+              const r = e.getBoundingClientRect();
+              if (r.width === 0 || e.closest('dialog:not([open]), details:not([open]) > :not(summary), .tablebox')) continue;
+              if (r.left < 0 || r.right > document.documentElement.clientWidth + 0.5) out.push(e.id || e.textContent);
+            }
+            return out;""")
+        self.assertEqual(outside, [], f"outside the screen {when}")
+
+    def test_every_field_in_view_and_no_sideways_scroll(self):
+        self.assert_fits("at load")
+        # The groups' fields one under the other in the form's order: A above B.
+        top = lambda id_: self.page.element(id_).rect["y"]
+        self.assertLess(top("Edit1"), top("Edit2"))
+        self.assertLess(top("Edit2"), top("Edit3"))
+        self.assertLess(top("Edit3"), top("Edit4"))
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [])
+        self.assertLess(top("Edit4"), top("Edit5"))
+        self.assertLess(top("Edit5"), top("Edit6"))
+        self.assert_fits("after a computation")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.page.click("FoejButton")
+        rows = "\n".join(f"S{i};{0.1 * i:.1f};0.0{i}" for i in range(1, 9))
+        field = self.page.element("IndsaetText")
+        self.driver.execute_script("arguments[0].value = arguments[1]", field,
+                                   "study;yi;vi\n" + rows.replace(".", ","))
+        self.page.click("IndsaetButton")
+        self.assertEqual(self.page.messages(), [])
+        self.assert_fits("with a table of studies and its plot")
+        # The plot fills its box, with text no smaller than the designed size
+        # allows, and scrolls within it.
+        plot = self.driver.execute_script(
+            "const s = document.querySelector('#Plot svg').getBoundingClientRect();"
+            "const box = document.getElementById('Plot').getBoundingClientRect();"
+            "return [s.width, box.width]")
+        self.assertGreaterEqual(plot[0], 560)
+        self.assertLessEqual(plot[1], 390)
+
+
+class ColourScheme(BrowserTest):
+    """Under a dark scheme the whole page is dark, not only its pictures."""
+
+    def scheme(self, dark):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+            {"name": "prefers-color-scheme", "value": "dark" if dark else "light"}]})
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
+    def lightness(self, id_, what="backgroundColor"):
+        colour = self.driver.execute_script(
+            "return getComputedStyle(document.getElementById(arguments[0]))[arguments[1]]",
+            id_, what)
+        r, g, b = [int(v) for v in re.findall(r"\d+", colour)[:3]]
+        return (max(r, g, b) + min(r, g, b)) / 2 / 255
+
+    def test_page_and_pictures_follow_the_scheme(self):
+        for dark in (False, True):
+            with self.subTest(dark=dark):
+                self.scheme(dark)
+                self.page.open()
+                field = self.page.element("IndsaetText")
+                self.driver.execute_script("arguments[0].value = arguments[1]", field,
+                                           "study;yi;vi\nA;0.1;0.02\nB;0.3;0.04\n")
+                self.page.click("IndsaetButton")
+                for id_ in ("Vimra", "Metaanalyse", "Edit1"):
+                    self.assertEqual(self.lightness(id_) < 0.5, dark, id_)
+                self.assertEqual(self.lightness("Vimra", "color") > 0.5, dark)
+                background = self.driver.execute_script(
+                    "const r = document.querySelector('#Plot svg rect');"
+                    "return r && r.getAttribute('fill')")
+                self.assertTrue(background)
+                r, g, b = (int(background[i:i + 2], 16) for i in (1, 3, 5))
+                self.assertEqual((max(r, g, b) + min(r, g, b)) / 2 / 255 < 0.5, dark)
+
+
+class Overlap(BrowserTest):
+    def test_captions_end_before_their_fields(self):
+        # Two groups of different sizes show the power and its caption.
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="3", Edit5="10", Edit6="15")
+        self.page.click("Button3")
+        self.assertEqual(self.page.messages(), [])
+        for label, field in [("Label9", "Edit9"), ("Label15", "Edit15"), ("Label7", "Edit7"),
+                             ("Label8", "Edit8"), ("Label10", "Edit10"), ("Label4", "Edit1"),
+                             ("Label6", "Edit5")]:
+            with self.subTest(label):
+                caption = self.page.element(label).rect
+                box = self.page.element(field).rect
+                self.assertTrue(self.page.shown(label))
+                self.assertLessEqual(caption["x"] + caption["width"], box["x"])
+                self.assertGreaterEqual(caption["x"], 0)
 
 
 if __name__ == "__main__":
