@@ -281,25 +281,50 @@ void CheckFrameWhenShown(QWidget* window) {
   }
 }
 
+// The height the window's contents need at its width. A page inside a
+// scroll area has a layout of its own, outside the window's: each is brought
+// up to date first, so that what was shown or filled in since counts.
+int NeededHeight(QWidget* window, QLayout* layout) {
+  for (QWidget* child : window->findChildren<QWidget*>()) {
+    if (child->layout()) child->layout()->activate();
+  }
+  layout->activate();
+  return layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
+                                     : layout->totalSizeHint().height();
+}
+
 // The size the window will be shown at: a hidden window's layout has not
-// yet made it as large as its contents need.
-void SizeForShowing(QWidget* window) {
+// yet made it as large as its contents need. A window wider than the room
+// for it is first made as wide as that, since a narrower window's words wrap
+// into more lines.
+void SizeForShowing(QWidget* window, int widest = QWIDGETSIZE_MAX) {
   QLayout* layout = window->layout();
   if (!layout || window->isVisible()) return;
-  layout->activate();
+  if (window->width() > widest) window->resize(widest, window->height());
   // As tall as its contents need at its width: a window lower than that
   // squeezes its rows and cuts their letters.
-  const int needed = layout->hasHeightForWidth() ? layout->totalHeightForWidth(window->width())
-                                                 : layout->totalSizeHint().height();
+  const int needed = NeededHeight(window, layout);
   if (needed > window->height()) window->resize(window->width(), needed);
 }
 
 }  // namespace
 
+void GrowToContents(QWidget* window) {
+  QLayout* layout = window->layout();
+  if (!layout || !window->isVisible()) return;
+  const int needed = NeededHeight(window, layout);
+  if (needed <= window->height()) return;
+  const QRect frame = window->frameGeometry();
+  const QSize decoration = frame.size() - window->size();
+  window->resize(window->width(), needed);
+  const QRect area = AvailableArea(frame.topLeft());
+  if (!area.isEmpty()) FitInto(window, area, frame.topLeft(), decoration);
+}
+
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
-  SizeForShowing(window);
   const QRect area = AvailableArea(designedTopLeft);
   if (area.isEmpty()) {
+    SizeForShowing(window);
     window->move(designedTopLeft);
     return;
   }
@@ -308,6 +333,7 @@ void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {
     decoration = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
     CheckFrameWhenShown(window);
   }
+  SizeForShowing(window, area.width() - decoration.width());
   FitInto(window, area, designedTopLeft, decoration);
 }
 
@@ -322,12 +348,12 @@ QPoint BesideWithin(const QRect& anchor, const QSize& size, const QRect& area) {
 }
 
 void PlaceBeside(QWidget* window, const QWidget* anchor) {
-  SizeForShowing(window);
   const QRect frame = anchor->frameGeometry();
   const QSize decoration = window->isVisible() ? window->frameGeometry().size() - window->size()
                                                : frame.size() - anchor->size();
   QScreen* screen = anchor->screen();
   const QRect area = screen ? screen->availableGeometry() : QRect();
+  SizeForShowing(window, area.isEmpty() ? QWIDGETSIZE_MAX : area.width() - decoration.width());
   if (!area.isEmpty()) {
     const QSize fits = (window->size() + decoration).boundedTo(area.size());
     if (fits != window->size() + decoration) window->resize(fits - decoration);

@@ -65,6 +65,11 @@ void FitCaptionsToText(QWidget* window);
 // the first move once it is shown checks again with the real frame.
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft);
 
+// A shown window whose contents have grown (a part shown, a text filled in)
+// is made as tall as they need, as far as its screen's available area
+// allows, and kept wholly on it; its contents scroll beyond that.
+void GrowToContents(QWidget* window);
+
 // The place and size of a frame within the area: KeptWithin's place, and in
 // each direction the frame's size or the area's, whichever is smaller.
 QRect FittedWithin(const QRect& area, QPoint wanted, QSize frame);

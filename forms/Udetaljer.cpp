@@ -2,12 +2,15 @@
 #include "forms/Udetaljer.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <string>
 
@@ -35,7 +38,21 @@ class ContentsArea final : public QScrollArea {
   }
   QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
   bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
-  int heightForWidth(int width) const override { return widget()->heightForWidth(width); }
+  // Asked at the width left beside a vertical scroll bar: a height that
+  // fits only without the bar would bring the bar, and the narrower
+  // contents would then need more height still.
+  int heightForWidth(int width) const override {
+    return widget()->heightForWidth(width - verticalScrollBar()->sizeHint().width());
+  }
+
+ protected:
+  // The window's layout keeps the area's size until told: a change of the
+  // contents (the overlap shown, a picture's least size) must reach it, or
+  // the window is sized for what the contents were.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
 };
 
 }  // namespace
@@ -55,9 +72,16 @@ TDetaljer::TDetaljer(QWidget* parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(area);
   }
-  // The overlap beside the figures is no taller than they are, so that the
-  // window stays low enough for a 768-pixel screen.
-  ui->OverlapPicture->setMaximumHeight(forms::Scaled(220, this));
+  // The overlap beside the figures no taller than its smallest readable
+  // size, so that the window stays low enough for a 768-pixel screen while
+  // its text keeps the size it is drawn with.
+  // Fixed from the start: the window is sized before the first picture is drawn.
+  ui->OverlapPicture->setFixedHeight(static_cast<int>(plan::kSmallestSize.height));
+  // The overlap's place is kept while it is hidden, so that the window is
+  // sized for it before the first computation and does not jump when it comes.
+  QSizePolicy keep = ui->OverlapPanel->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  ui->OverlapPanel->setSizePolicy(keep);
   const auto copyOnClick = [this](QPushButton* button, auto text) {
     connect(button, &QPushButton::clicked, this,
             [this, text] { forms::Guarded([this, text] { Copy(text(*this)); }); });
@@ -77,24 +101,32 @@ TDetaljer::TDetaljer(QWidget* parent)
   });
   connect(ui->FoejButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { FoejButtonClick(); }); });
-  // The overlap saved and copied like the planning's pictures; the buttons
-  // stand under its words.
+  // The overlap saved and copied like the planning's pictures. The buttons
+  // stand in one row under its words, with short captions, so that the
+  // window stays low; screen readers hear the whole name.
   auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  auto* row = new QHBoxLayout;
   ui->OverlapLayout->removeWidget(ui->OverlapText);
   column->addWidget(ui->OverlapText, 1);
-  const auto button = [&](const char* name, const QString& text, auto action) {
+  column->addLayout(row);
+  const auto button = [&](const char* name, const QString& text, const QString& whole,
+                          auto action) {
     auto* b = new QPushButton(text, ui->OverlapPanel);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(whole);
+    b->setToolTip(whole);
     connect(b, &QPushButton::clicked, this,
             [this, action] { forms::Guarded([this, action] { action(*ui->OverlapPicture); }); });
-    column->addWidget(b, 0, Qt::AlignLeft);
+    row->addWidget(b);
   };
-  button("OverlapPngButton", QStringLiteral("Gem overlap som PNG…"),
+  button("OverlapPngButton", QStringLiteral("PNG…"), QStringLiteral("Gem overlap som PNG…"),
          [](forms::SvgPicture& p) { p.SaveAs(true); });
-  button("OverlapSvgButton", QStringLiteral("Gem overlap som SVG…"),
+  button("OverlapSvgButton", QStringLiteral("SVG…"), QStringLiteral("Gem overlap som SVG…"),
          [](forms::SvgPicture& p) { p.SaveAs(false); });
-  button("OverlapCopyButton", QStringLiteral("Kopiér overlap"),
+  button("OverlapCopyButton", QStringLiteral("Kopiér"), QStringLiteral("Kopiér overlap"),
          [](forms::SvgPicture& p) { p.Copy(); });
+  row->addStretch(1);
   ui->OverlapLayout->addLayout(column, 2);
   ShowFigures(std::nullopt);
 }
@@ -136,6 +168,7 @@ void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
     ShowOverlap(inputs->d);
   }
   ShowReport();
+  forms::GrowToContents(this);
 }
 
 void TDetaljer::ShowReport() {
@@ -163,9 +196,9 @@ void TDetaljer::ShowOverlap(double d) {
     return plan::OverlapPicture(d, separator, palette, size);
   });
   const auto words = plan::OverlapSentences(d, separator);
-  ui->OverlapText->setText(words ? QString::fromStdString(words->u3 + "\n\n" + words->overlap +
-                                                          "\n\n" + words->superiority)
-                                 : QString());
+  ui->OverlapText->setText(
+      words ? QString::fromStdString(words->u3 + "\n" + words->overlap + "\n" + words->superiority)
+            : QString());
 }
 
 // The study goes under the computation's log number.

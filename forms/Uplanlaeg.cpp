@@ -135,8 +135,9 @@ plan::FormInput TPlanlaeg::CurrentInput() const {
 
 void TPlanlaeg::Recompute() {
   if (filling_) return;
+  const plan::FormInput input = CurrentInput();
   const plan::FormAnswer answer =
-      plan::Answer(CurrentInput(), forms::UserDecimalSeparator(), forms::PaletteFor(this));
+      plan::Answer(input, forms::UserDecimalSeparator(), forms::PaletteFor(this));
 
   ui->ValueNA->setText(Q(answer.nA));
   ui->ValueNB->setText(Q(answer.nB));

@@ -147,14 +147,30 @@ void TestScreens::windowsGoWhereTheyAreAskedToGo() {
   ExpectBeside(frame);
   const int needed = details->hasHeightForWidth() ? details->heightForWidth(details->width())
                                                   : details->sizeHint().height();
-  QVERIFY2(
-      details->height() >= needed,
-      qPrintable(QStringLiteral("Detaljer %1 high, needs %2").arg(details->height()).arg(needed)));
-  // Low enough to sit comfortably on a 768-pixel screen, with room to spare.
-  QVERIFY2(frame.height() <= Area().height() * 9 / 10,
-           qPrintable("Detaljer " + Describe(frame) + " on " + Describe(Area())));
+  // Low enough to sit comfortably on a 768-pixel screen at 96 dpi, with room
+  // to spare. At 120 dpi on 1024 pixels it is made narrower than designed and
+  // its words wrap: there it may take the screen's height, and scroll.
+  if (details->logicalDpiY() <= 96) {
+    QVERIFY2(frame.height() <= Area().height() * 9 / 10,
+             qPrintable("Detaljer " + Describe(frame) + " on " + Describe(Area())));
+  }
   auto* add = testsupport::Child<QPushButton>(details, "FoejButton");
-  QVERIFY(details->rect().contains(add->mapTo(details, add->rect().bottomRight())));
+  auto* scroll = details->findChild<QScrollArea*>();
+  QVERIFY(scroll);
+  if (needed + frame.height() - details->height() <= Area().height()) {
+    // Where it fits, it shows everything: not squeezed, nothing to scroll to.
+    QVERIFY2(details->height() >= needed,
+             qPrintable(
+                 QStringLiteral("Detaljer %1 high, needs %2").arg(details->height()).arg(needed)));
+    QVERIFY(details->rect().contains(add->mapTo(details, add->rect().bottomRight())));
+  } else {
+    // A screen too small for it (1024 pixels wide at 120 dpi, where it is
+    // made narrower than designed and its words wrap): as large as fits, and
+    // its buttons are reached by scrolling.
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    QVERIFY(
+        scroll->widget()->rect().contains(add->mapTo(scroll->widget(), add->rect().bottomRight())));
+  }
   // On a screen of half the height (this one at 200 %) it can be made as
   // low as fits, and its contents scroll, so its buttons stay reachable.
   const QSize shown = details->size();
