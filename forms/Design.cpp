@@ -21,10 +21,13 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -319,6 +322,52 @@ void GrowToContents(QWidget* window) {
   window->resize(window->width(), needed);
   const QRect area = AvailableArea(frame.topLeft());
   if (!area.isEmpty()) FitInto(window, area, frame.topLeft(), decoration);
+}
+
+namespace {
+
+// The window's contents in a frameless scroll area that asks for their whole
+// size: where the screen is large enough the window shows everything and
+// nothing scrolls; on a smaller screen (a laptop at 200 %) the window is made
+// as large as fits and its contents scroll, so its buttons stay reachable.
+class ContentsArea final : public QScrollArea {
+ public:
+  explicit ContentsArea(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+  // Asked at the width left beside a vertical scroll bar: a height that
+  // fits only without the bar would bring the bar, and the narrower
+  // contents would then need more height still.
+  int heightForWidth(int width) const override {
+    return widget()->heightForWidth(width - verticalScrollBar()->sizeHint().width());
+  }
+
+ protected:
+  // The window's layout keeps the area's size until told: a change of the
+  // contents (the overlap shown, a picture's least size) must reach it, or
+  // the window is sized for what the contents were.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void ScrollWhenTooSmall(QWidget* window) {
+  // The designed layout moves into the scroll area's page.
+  auto* contents = new QWidget;
+  contents->setObjectName(QStringLiteral("Contents"));
+  contents->setLayout(window->layout());
+  auto* area = new ContentsArea(window);
+  area->setWidget(contents);
+  auto* frame = new QVBoxLayout(window);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(area);
 }
 
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft) {

@@ -65,6 +65,12 @@ void FitCaptionsToText(QWidget* window);
 // the first move once it is shown checks again with the real frame.
 void PlaceOnScreen(QWidget* window, QPoint designedTopLeft);
 
+// Moves the window's designed layout into a frameless scroll area that asks
+// for the contents' whole size: where the screen is large enough nothing
+// scrolls; where it is not (a laptop at 200 %), the window is made as large
+// as fits and its contents scroll, so that every control stays reachable.
+void ScrollWhenTooSmall(QWidget* window);
+
 // A shown window whose contents have grown (a part shown, a text filled in)
 // is made as tall as they need, as far as its screen's available area
 // allows, and kept wholly on it; its contents scroll beyond that.

@@ -23,55 +23,13 @@
 #include "plan/pictures.h"
 #include "ui_Udetaljer.h"
 
-namespace {
-
-// The window's contents in a frameless scroll area that asks for their whole
-// size: where the screen is large enough the window shows everything and
-// nothing scrolls; on a smaller screen (a laptop at 200 %) the window is made
-// as large as fits and its contents scroll, so its buttons stay reachable.
-class ContentsArea final : public QScrollArea {
- public:
-  explicit ContentsArea(QWidget* parent) : QScrollArea(parent) {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  }
-  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
-  bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
-  // Asked at the width left beside a vertical scroll bar: a height that
-  // fits only without the bar would bring the bar, and the narrower
-  // contents would then need more height still.
-  int heightForWidth(int width) const override {
-    return widget()->heightForWidth(width - verticalScrollBar()->sizeHint().width());
-  }
-
- protected:
-  // The window's layout keeps the area's size until told: a change of the
-  // contents (the overlap shown, a picture's least size) must reach it, or
-  // the window is sized for what the contents were.
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
-    return QScrollArea::eventFilter(watched, event);
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TDetaljer::TDetaljer(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
-  {
-    // The designed layout moves into the scroll area's page.
-    auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("Contents"));
-    contents->setLayout(layout());
-    auto* area = new ContentsArea(this);
-    area->setWidget(contents);
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(area);
-  }
+  forms::ScrollWhenTooSmall(this);
   // The overlap beside the figures no taller than its smallest readable
   // size, so that the window stays low enough for a 768-pixel screen while
   // its text keeps the size it is drawn with.

@@ -176,6 +176,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TMetaanalyse>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
+  forms::ScrollWhenTooSmall(this);
 
   model_ = new MetaTableModel(
       table_, analysis_,

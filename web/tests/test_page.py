@@ -823,23 +823,29 @@ class MetaAnalysis(BrowserTest):
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
 
     def test_control_characters_in_labels(self):
-        # A NUL, and a tab and a form feed in quoted labels: each row keeps
-        # its label as typed and its figures under their headings, the plot
-        # is drawn, and a row can still be removed.
+        # A NUL is no part of a text table: the pasted text is refused with a
+        # message that says so, and the section goes on working. A tab and a
+        # form feed in quoted labels are kept as typed, each row's figures
+        # under their headings, the plot is drawn, and a row can be removed.
         self.driver.execute_script("window.vimraErrors = []; window.addEventListener("
                                    "'error', (e) => window.vimraErrors.push(String(e.message)));")
         self.paste("study;n1;m1;sd1;n2;m2;sd2\n"
-                   "Nul\0her;155;55;47;156;75;64\n"
+                   "Nul\0her;155;55;47;156;75;64\n")
+        [(_, text)] = self.page.messages()
+        self.assertIn("nul-tegn", text)
+        self.assertEqual(self.rows(), [])
+        self.paste("study;n1;m1;sd1;n2;m2;sd2\n"
+                   "Edinburgh;155;55;47;156;75;64\n"
                    "\"Tab\there\";31;27;7;32;29;4\n"
                    "\"Side\fskift\";110;21;16;183;31;27\n")
         labels = self.driver.execute_script(
             "return [...document.querySelectorAll('#Tabel tbody tr td:first-child')]"
             ".map((cell) => cell.textContent);")
-        self.assertEqual(labels, ["Nul\0her", "Tab\there", "Side\fskift"])
+        self.assertEqual(labels, ["Edinburgh", "Tab\there", "Side\fskift"])
         # metafor's escalc: g -0.35517 for Edinburgh (the first row's figures).
         self.assertEqual(self.rows()[0][1], "-0,355")
         plot = self.driver.find_element(By.CSS_SELECTOR, "#Plot svg")
-        self.assertIn("Nul\u2400her", plot.get_attribute("innerHTML"))
+        self.assertIn("Tab\u2409here", plot.get_attribute("innerHTML"))
         self.assertIn("Side\u240cskift", plot.get_attribute("innerHTML"))
         self.driver.find_element(By.CSS_SELECTOR,
                                  "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
@@ -869,23 +875,26 @@ class MetaAnalysis(BrowserTest):
             By.CSS_SELECTOR, "#Tabel tbody tr:first-child button[aria-label^='Fjern']")
         self.driver.execute_script("arguments[0].focus()", remove)
         ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Umeå"])
+        # The row that cannot be read stays, marked, until it is mended.
+        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Dårlig", "Umeå"])
         self.assertEqual(self.page.text("MetaStatus"), "Udført: fjern række 1. Ctrl+Z fortryder.")
         # A second Enter removes nothing more: the focus is on the table.
         ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(len(self.rows()), 2)
+        self.assertEqual(len(self.rows()), 3)
         ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL) \
             .perform()
-        self.assertEqual([row[0] for row in self.rows()], ["Edinburgh", "Orpington-Mild", "Umeå"])
+        self.assertEqual([row[0] for row in self.rows()],
+                         ["Edinburgh", "Orpington-Mild", "Dårlig", "Umeå"])
         self.assertEqual(self.page.text("MetaStatus"), "Fortrudt: fjern række 1.")
         # Ctrl+Shift+Z and the buttons go forth and back; a move is a step too.
         ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z") \
             .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
-        self.assertEqual(len(self.rows()), 2)
+        self.assertEqual(len(self.rows()), 3)
         self.page.click("FortrydButton")
         self.driver.find_element(By.CSS_SELECTOR,
                                  "#Tabel tbody tr:first-child button[aria-label^='Flyt ned']").click()
-        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Edinburgh", "Umeå"])
+        self.assertEqual([row[0] for row in self.rows()],
+                         ["Orpington-Mild", "Edinburgh", "Dårlig", "Umeå"])
         self.assertEqual(self.page.element("FortrydButton").get_attribute("title"),
                          "Fortryd: flyt række 1 (Ctrl+Z)")
         self.assertFalse(self.page.element("GentagButton").is_enabled())
@@ -893,12 +902,12 @@ class MetaAnalysis(BrowserTest):
         self.page.click("FortrydButton")  # the pasting itself
         self.assertEqual(self.rows(), [])
         self.page.click("GentagButton")
-        self.assertEqual(len(self.rows()), 3)
+        self.assertEqual(len(self.rows()), 4)
         # In a text field Ctrl+Z is the field's own.
         field = self.page.element("IndsaetText")
         field.send_keys("abc")
         field.send_keys(Keys.CONTROL, "z")
-        self.assertEqual(len(self.rows()), 3)
+        self.assertEqual(len(self.rows()), 4)
 
     def test_opening_over_unsaved_rows_asks_as_the_desktop_does(self):
         self.paste(self.ROWS)
@@ -907,7 +916,7 @@ class MetaAnalysis(BrowserTest):
         opened = folder / "andre.csv"
         opened.write_text("study;yi;vi\nA;0,1;0,02\nB;0,3;0,04\n", encoding="utf-8")
         try:
-            for answer, rows, saved in [("MessageOk", 3, False), ("MessageYes", 2, True)]:
+            for answer, rows, saved in [("MessageOk", 4, False), ("MessageYes", 2, True)]:
                 with self.subTest(answer):
                     self.page.element("AabnButton").send_keys(str(opened))
                     self.page.wait(self.page.message, "the question")
@@ -926,7 +935,7 @@ class MetaAnalysis(BrowserTest):
                         self.assertIn("Edinburgh", csv[0].read_text(encoding="utf-8-sig"))
             # Undoing the opening brings the earlier rows back.
             self.page.click("FortrydButton")
-            self.assertEqual(len(self.rows()), 3)
+            self.assertEqual(len(self.rows()), 4)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
@@ -939,7 +948,7 @@ class MetaAnalysis(BrowserTest):
         self.page.messages()
         self.page.click("FoejButton")
         self.assertEqual(self.page.text("MetaStatus"),
-                         "»Nr. 1« er tilføjet som række 4. Ctrl+Z fortryder.")
+                         "»Nr. 1« er tilføjet som række 5. Ctrl+Z fortryder.")
         last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
         self.assertIn("added", last.get_attribute("class"))
         self.assertTrue(self.page.text("ResultatLabel").startswith("4 studier."))
@@ -1034,7 +1043,7 @@ class ColourScheme(BrowserTest):
                 self.page.open()
                 field = self.page.element("IndsaetText")
                 self.driver.execute_script("arguments[0].value = arguments[1]", field,
-                                           "study;yi;vi\nA;0.1;0.02\nB;0.3;0.04\n")
+                                           "study;yi;vi\nA;0,1;0,02\nB;0,3;0,04\n")
                 self.page.click("IndsaetButton")
                 for id_ in ("Vimra", "Metaanalyse", "Edit1"):
                     self.assertEqual(self.lightness(id_) < 0.5, dark, id_)
