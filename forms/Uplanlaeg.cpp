@@ -31,6 +31,7 @@ TPlanlaeg::TPlanlaeg(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TPlanlaeg>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
+  forms::ScrollWhenTooSmall(this);
   for (const std::string_view name : plan::kDesignNames) {
     ui->DesignCombo->addItem(Q(std::string(name)));
   }
