@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/codepage.h"
+#include "platform/codepage.h"
 
 namespace core {
 namespace {
@@ -64,7 +64,7 @@ char* LogFileEncoder::Put(char32_t c, char* out) {
     *out++ = '\n';
     return out;
   }
-  const char byte = ToWindows1252(c);
+  const char byte = text::ToWindows1252(c);
   if (byte == '?' && c != U'?' && lacking_.size() < lackingLimit_ &&
       std::find(lacking_.begin(), lacking_.end(), c) == lacking_.end()) {
     lacking_.push_back(c);
@@ -135,7 +135,7 @@ std::string_view LogFileEncoder::EncodeUtf8(std::string_view piece) {
       continue;
     }
     std::size_t used = 1;
-    out = Put(DecodeUtf8(piece, at, used).value_or(kReplacement), out);
+    out = Put(text::DecodeUtf8(piece, at, used).value_or(kReplacement), out);
     at += used;
   }
   return {begin, static_cast<std::size_t>(out - begin)};
@@ -169,7 +169,7 @@ std::string SaveQuestion(const std::vector<char32_t>& lacking, HasGlyph hasGlyph
     char code[16];
     std::snprintf(code, sizeof code, "(U+%04X)", static_cast<unsigned>(c));
     if (hasGlyph(c)) {
-      AppendUtf8(list, c);
+      text::AppendUtf8(list, c);
       list += ' ';
     }
     list += code;

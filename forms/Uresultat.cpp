@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/logfile.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/Printing.h"
 #include "forms/SafeSave.h"
+#include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "platform/safefile.h"
 #include "ui_Uresultat.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/codepage.h"
 #include "effect/text.h"
+#include "platform/codepage.h"
 #include "platform/convert.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
@@ -199,7 +199,7 @@ std::optional<std::string> FromWide(std::string_view bytes, int width, bool bigE
     } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
       return std::nullopt;
     }
-    core::AppendUtf8(out, c);
+    text::AppendUtf8(out, c);
   }
   return out;
 }
@@ -256,23 +256,23 @@ void Decode(std::string_view bytes, Decoded& out) {
   // A file with UTF-8 letters is UTF-8: a line that is not is marked, read
   // as Windows-1252. A file without any is Windows-1252 throughout.
   std::vector<int> otherLines;
-  if (core::IsUtf8(bytes)) {
+  if (text::IsUtf8(bytes)) {
     out.text.assign(bytes);
   } else {
     bool someUtf8 = false;
     ForEachLine(bytes, [&](int, std::string_view line) {
-      someUtf8 = HasHighByte(line) && core::IsUtf8(line);
+      someUtf8 = HasHighByte(line) && text::IsUtf8(line);
       return !someUtf8;
     });
     if (!someUtf8) {
-      out.text = core::Windows1252ToUtf8(bytes);
+      out.text = text::Windows1252ToUtf8(bytes);
     } else {
       ForEachLine(bytes, [&](int number, std::string_view line) {
-        if (core::IsUtf8(line)) {
+        if (text::IsUtf8(line)) {
           out.text += line;
         } else {
           otherLines.push_back(number);
-          out.text += core::Windows1252ToUtf8(line);
+          out.text += text::Windows1252ToUtf8(line);
         }
         out.text += '\n';
         return true;

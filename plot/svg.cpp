@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/format.h"
 
 namespace plot {
@@ -40,58 +41,6 @@ double Step(double span, int aim) {
   if (fraction < 3.5) return 2 * magnitude;
   if (fraction < 7.5) return 5 * magnitude;
   return 10 * magnitude;
-}
-
-// The UTF-8 sequence at text[at]: its code point and length, or nothing for
-// a malformed one (then one byte is taken).
-struct Decoded {
-  char32_t code = 0;
-  std::size_t length = 1;
-  bool valid = false;
-};
-
-Decoded Decode(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1, true};
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return {};
-  }
-  if (at + length > text.size()) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return {};
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool valid = code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-  if (!valid) return {};
-  return {code, length, true};
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 std::string TextElement(Point at, std::string_view text, const TextStyle& style) {
@@ -264,19 +213,21 @@ std::string Escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const Decoded decoded = Decode(text, at);
-    at += decoded.length;
-    const char32_t code = decoded.code;
-    if (!decoded.valid || code == 0xFFFE || code == 0xFFFF) {
-      AppendUtf8(out, 0xFFFD);
+    std::size_t used = 1;
+    const std::optional<char32_t> decoded = text::DecodeUtf8(text, at, used);
+    // A malformed sequence costs one byte, so that each byte of it is marked.
+    at += decoded ? used : 1;
+    const char32_t code = decoded.value_or(0xFFFD);
+    if (!decoded || code == 0xFFFE || code == 0xFFFF) {
+      text::AppendUtf8(out, 0xFFFD);
       continue;
     }
     if (code < 0x20 || code == 0x7F) {
-      AppendUtf8(out, code == 0x7F ? 0x2421 : 0x2400 + code);
+      text::AppendUtf8(out, code == 0x7F ? 0x2421 : 0x2400 + code);
       continue;
     }
     if (code >= 0x80) {
-      AppendUtf8(out, code);
+      text::AppendUtf8(out, code);
       continue;
     }
     const char c = static_cast<char>(code);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/codepage.h"
 #include "meta/csv.h"
 #include "meta/forest.h"
 #include "meta/pool.h"
 #include "meta/study.h"
 #include "meta/table.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -1081,10 +1081,10 @@ TEST(MetaCsv, Windows1252RoundTripsThroughUtf8) {
   // as C1 controls, which the code page has not) reads back as itself.
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  const std::string utf8 = core::Windows1252ToUtf8(all);
-  EXPECT_TRUE(core::IsUtf8(utf8));
-  EXPECT_FALSE(core::IsUtf8(all));
-  const std::string back = core::Utf8ToWindows1252(utf8);
+  const std::string utf8 = text::Windows1252ToUtf8(all);
+  EXPECT_TRUE(text::IsUtf8(utf8));
+  EXPECT_FALSE(text::IsUtf8(all));
+  const std::string back = text::Utf8ToWindows1252(utf8);
   ASSERT_EQ(back.size(), all.size());
   for (std::size_t i = 0; i < all.size(); ++i) {
     const auto b = static_cast<unsigned char>(all[i]);
@@ -1093,7 +1093,7 @@ TEST(MetaCsv, Windows1252RoundTripsThroughUtf8) {
       EXPECT_EQ(back[i], all[i]) << "byte " << int{b};
     }
   }
-  EXPECT_EQ(core::Windows1252ToUtf8("\x80\xE6\xF8\xE5"), "€æøå");
+  EXPECT_EQ(text::Windows1252ToUtf8("\x80\xE6\xF8\xE5"), "€æøå");
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {

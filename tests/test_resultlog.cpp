@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/logfile.h"
 #include "core/resultlog.h"
+#include "platform/codepage.h"
 #include "tests/support/worked_example.h"
 
 namespace {
@@ -175,7 +175,7 @@ TEST(Utf8ToWindows1252, MapsTheCodePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(core::Utf8ToWindows1252(c.utf8), c.expected);
+    EXPECT_EQ(text::Utf8ToWindows1252(c.utf8), c.expected);
   }
 }
 
@@ -197,11 +197,11 @@ TEST(InWindows1252, AgreesWithTheConversion) {
       continue;
     }
     SCOPED_TRACE(static_cast<unsigned>(c));
-    EXPECT_EQ(core::InWindows1252(c), core::Utf8ToWindows1252(utf8) != "?" || c == U'?');
+    EXPECT_EQ(text::InWindows1252(c), text::Utf8ToWindows1252(utf8) != "?" || c == U'?');
   }
-  EXPECT_TRUE(core::InWindows1252(U'\u20AC'));
-  EXPECT_FALSE(core::InWindows1252(U'\U0001F600'));
-  EXPECT_FALSE(core::InWindows1252(0xD800));
+  EXPECT_TRUE(text::InWindows1252(U'\u20AC'));
+  EXPECT_FALSE(text::InWindows1252(U'\U0001F600'));
+  EXPECT_FALSE(text::InWindows1252(0xD800));
 }
 
 TEST(Utf8ToWindows1252, MalformedInputBecomesQuestionMarks) {
@@ -223,7 +223,7 @@ TEST(Utf8ToWindows1252, MalformedInputBecomesQuestionMarks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(core::Utf8ToWindows1252(c.utf8), c.expected);
+    EXPECT_EQ(text::Utf8ToWindows1252(c.utf8), c.expected);
   }
 }
 
@@ -234,10 +234,10 @@ TEST(Utf8ToWindows1252, EveryByteStringConvertsToAtMostItsLength) {
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       s.assign({static_cast<char>(a), static_cast<char>(b)});
-      ASSERT_LE(core::Utf8ToWindows1252(s).size(), 2u);
+      ASSERT_LE(text::Utf8ToWindows1252(s).size(), 2u);
       for (int c : {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xE0, 0xF0, 0xFF}) {
         s.push_back(static_cast<char>(c));
-        ASSERT_LE(core::Utf8ToWindows1252(s).size(), 3u);
+        ASSERT_LE(text::Utf8ToWindows1252(s).size(), 3u);
         s.pop_back();
       }
     }
@@ -347,7 +347,7 @@ TEST(LogFileEncoder, AnyCutGivesTheWholeTextsFile) {
 TEST(LogFileEncoder, MalformedUtf8) {
   const std::string utf8 = "a\xE6x\xED\xA0\x80\xC3";
   EXPECT_EQ(core::LogFileBytes(utf8), "a?x??");
-  EXPECT_EQ(core::LogFileBytes(utf8), core::Utf8ToWindows1252(utf8));
+  EXPECT_EQ(core::LogFileBytes(utf8), text::Utf8ToWindows1252(utf8));
   EXPECT_EQ(core::CharactersOutsideWindows1252(utf8, 6), std::vector<char32_t>{0xFFFD});
   EXPECT_EQ(core::CharactersOutsideWindows1252("\xE6\xCE\x94", 0), std::vector<char32_t>{});
 }

@@ -34,12 +34,12 @@
 #include <functional>
 #include <string>
 
-#include "core/codepage.h"
 #include "core/logfile.h"
 #include "core/resultlog.h"
 #include "forms/Design.h"
 #include "forms/Uforklar.h"
 #include "forms/Uresultat.h"
+#include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
@@ -339,7 +339,7 @@ class TestResultWindow : public QObject {
     const QString target = tempDir.filePath("bytes.txt");
     window.SaveToFile(target);
     QCOMPARE(ReadFile(target),
-             QByteArray::fromStdString(core::Utf8ToWindows1252(window.LogText().toStdString())));
+             QByteArray::fromStdString(text::Utf8ToWindows1252(window.LogText().toStdString())));
     QCOMPARE(ReadFile(target), QByteArray("a\xA0"
                                           "b\r\n\r\nc \r\nd\xE6\r\n\r\n"));
   }
@@ -451,7 +451,7 @@ class TestResultWindow : public QObject {
       View(window)->setPlainText(QString::fromUtf8(text));
       QCOMPARE(MessageOf([&] { window.Gempfil1Click(); }), QString());
       QCOMPARE(ReadFile(target),
-               QByteArray::fromStdString(core::Utf8ToWindows1252(window.LogText().toStdString())));
+               QByteArray::fromStdString(text::Utf8ToWindows1252(window.LogText().toStdString())));
       QCOMPARE(EntriesOf(dir.path()), QStringList{name});
     }
   }

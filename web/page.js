@@ -119,10 +119,8 @@
     $("Resultat").scrollIntoView({block: "nearest"});
   };
 
-  // The answer's bytes, which the core left in its memory, as a downloaded file.
-  const downloadAnswer = (start, type, name) => {
-    const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
-    const url = URL.createObjectURL(new Blob([bytes], {type}));
+  const downloadBlob = (blob, name) => {
+    const url = URL.createObjectURL(blob);
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -130,6 +128,12 @@
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+
+  // The answer's bytes, which the core left in its memory, as a downloaded file.
+  const downloadAnswer = (start, type, name) => {
+    const bytes = core.HEAPU8.slice(start, start + core._vimra_answer_length());
+    downloadBlob(new Blob([bytes], {type}), name);
   };
 
   const saveLog = async () => {
@@ -171,17 +175,6 @@
   const forestSvg = () => {
     const svg = JSON.parse(core.ccall("vimra_meta_view", "string", ["number"], [0])).svg;
     return svg && svg.startsWith("<svg") ? svg : "";
-  };
-
-  const downloadBlob = (blob, name) => {
-    const url = URL.createObjectURL(blob);
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
   };
 
   // The SVG drawn at twice its size on a canvas, as the desktop's PNG; a data

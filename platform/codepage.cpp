@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/codepage.h"
+#include "platform/codepage.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-namespace core {
+namespace text {
 namespace {
 
 // Windows-1252 puts printable characters where Latin-1 has the C1 controls.
@@ -121,4 +121,4 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace core
+}  // namespace text

@@ -9,7 +9,7 @@
 // The result log is saved as 8-bit text in the Windows-1252 code page, and
 // tables of studies may come in it.
 
-namespace core {
+namespace text {
 
 // UTF-8 to Windows-1252; a character the code page does not have becomes "?".
 std::string Utf8ToWindows1252(std::string_view utf8);
@@ -37,4 +37,4 @@ std::string Windows1252ToUtf8(std::string_view text);
 // Appends the code point's UTF-8 bytes.
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace core
+}  // namespace text
