@@ -11,6 +11,7 @@
 
 #include "core/calculator.h"
 #include "core/controls.h"
+#include "core/view.h"
 #include "effect/effect.h"
 
 // The main window's behaviour, written once for every view: which controls
@@ -45,8 +46,6 @@ inline constexpr std::string_view kSameSizeCaption = "Samme antal i de to gruppe
 
 // What Edit3 and Edit4 hold, as screen readers say it.
 std::string DispersionAccessibleName(std::int32_t dispersionMode, char group);
-
-enum class MessageKind : std::uint8_t { Error, Warning };
 
 // The main window as the form sees it. Every call names a control by its
 // designer name; the form calls a setter only when the property changes.

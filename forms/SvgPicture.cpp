@@ -31,8 +31,8 @@ QRectF Fitted(const QRectF& area, QSize picture) {
 }
 
 // A planning picture's size, for one that gives none.
-const QSize kPlanningSize(static_cast<int>(plan::kPictureWidth),
-                          static_cast<int>(plan::kPictureHeight));
+const QSize kPlanningSize(static_cast<int>(plot::kPictureWidth),
+                          static_cast<int>(plot::kPictureHeight));
 
 // The user's choice for every picture, for as long as the program runs.
 bool savesInScreenColours = false;
@@ -50,7 +50,7 @@ SvgPicture::SvgPicture(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void SvgPicture::SetPicture(const plan::Picture& picture) {
+void SvgPicture::SetPicture(const plot::Picture& picture) {
   drawing_ = nullptr;
   svg_ = QByteArray::fromStdString(picture.svg);
   size_ = OwnSize(svg_);
@@ -65,8 +65,8 @@ void SvgPicture::SetPicture(const plan::Picture& picture) {
 void SvgPicture::SetDrawing(Drawing drawing) {
   drawing_ = std::move(drawing);
   // Never scaled below its size at 100 %, where its text is the size it says.
-  setMinimumSize(static_cast<int>(plan::kSmallestSize.width),
-                 static_cast<int>(plan::kSmallestSize.height));
+  setMinimumSize(static_cast<int>(plot::kSmallestSize.width),
+                 static_cast<int>(plot::kSmallestSize.height));
   Draw();
 }
 
@@ -74,7 +74,7 @@ void SvgPicture::Draw() {
   if (!drawing_) return;
   drawnFor_ = size();
   const plot::Size place{static_cast<double>(width()), static_cast<double>(height())};
-  const plan::Picture picture = drawing_(plan::DrawingSize(place), PaletteFor(this));
+  const plot::Picture picture = drawing_(plot::DrawingSize(place), PaletteFor(this));
   svg_ = QByteArray::fromStdString(picture.svg);
   size_ = kPlanningSize;
   title_ = QString::fromStdString(picture.title);
@@ -94,7 +94,7 @@ const plot::Palette& SvgPicture::SavedPalette() const {
 
 QByteArray SvgPicture::SavedSvg() const {
   if (!drawing_) return svg_;
-  return QByteArray::fromStdString(drawing_(plan::kSavedSize, SavedPalette()).svg);
+  return QByteArray::fromStdString(drawing_(plot::kSavedSize, SavedPalette()).svg);
 }
 
 QImage SvgPicture::Image() const {

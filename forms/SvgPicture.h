@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "plan/pictures.h"
+#include "plot/picture.h"
 #include "plot/svg.h"
 
 namespace forms {
@@ -26,11 +26,11 @@ class SvgPicture : public QWidget {
   Q_OBJECT
 
  public:
-  using Drawing = std::function<plan::Picture(plot::Size size, const plot::Palette& palette)>;
+  using Drawing = plot::Drawing;
 
   explicit SvgPicture(QWidget* parent = nullptr);
 
-  void SetPicture(const plan::Picture& picture);
+  void SetPicture(const plot::Picture& picture);
   // Draws now at the widget's size, and again when it changes size or
   // colours.
   void SetDrawing(Drawing drawing);

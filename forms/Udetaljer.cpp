@@ -34,7 +34,7 @@ TDetaljer::TDetaljer(QWidget* parent)
   // size, so that the window stays low enough for a 768-pixel screen while
   // its text keeps the size it is drawn with.
   // Fixed from the start: the window is sized before the first picture is drawn.
-  ui->OverlapPicture->setFixedHeight(static_cast<int>(plan::kSmallestSize.height));
+  ui->OverlapPicture->setFixedHeight(static_cast<int>(plot::kSmallestSize.height));
   // The overlap's place is kept while it is hidden, so that the window is
   // sized for it before the first computation and does not jump when it comes.
   QSizePolicy keep = ui->OverlapPanel->sizePolicy();

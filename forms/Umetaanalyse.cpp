@@ -294,7 +294,7 @@ void TMetaanalyse::Analyse(bool rowsChanged) {
             plot::Size, const plot::Palette& palette) {
           meta::ForestInput own = input;
           own.result = &result;
-          return plan::Picture{kForestTitle, meta::ForestSvg(own, palette), words, {}};
+          return plot::Picture{kForestTitle, meta::ForestSvg(own, palette), words, {}};
         });
     plotSize_ = QSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
   } else {

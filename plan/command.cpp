@@ -221,7 +221,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     sizes = effect::Sizes{nA, nB};
   }
 
-  std::optional<Picture> picture;
+  std::optional<plot::Picture> picture;
   if (d && has("--power")) {
     const effect::APriori answer = effect::SmallestSizes(plan, *d);
     if (answer.nA.missing == effect::Missing::BeyondLargestSize) {

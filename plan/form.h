@@ -92,14 +92,14 @@ struct FormAnswer {
   std::string powerNote;
   // Without d the power curve says why and the view offers the sensitivity
   // curve, which needs no d.
-  Picture powerCurve;
+  plot::Picture powerCurve;
   bool offerSensitivity = false;
-  Picture sensitivityCurve;
+  plot::Picture sensitivityCurve;
 };
 
 // The pictures drawn at `size` (the place the view shows them in).
 FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette,
-                  plot::Size size = kSavedSize);
+                  plot::Size size = plot::kSavedSize);
 
 // --- the checks the form and the command line share: each gives the
 // problem with a value, without the field's name, or nothing.

@@ -109,13 +109,10 @@ std::string Ends(const std::vector<effect::CurvePoint>& curve, const std::string
 
 }  // namespace
 
-plot::Size DrawingSize(plot::Size place) {
-  return {std::max(place.width, kSmallestSize.width), std::max(place.height, kSmallestSize.height)};
-}
-
-Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effect::Sizes>& given,
-                   char separator, const plot::Palette& palette, plot::Size size) {
-  Picture picture{"Styrkekurve", {}, {}, {}};
+plot::Picture PowerCurve(const effect::Plan& plan, double d,
+                         const std::optional<effect::Sizes>& given, char separator,
+                         const plot::Palette& palette, plot::Size size) {
+  plot::Picture picture{"Styrkekurve", {}, {}, {}};
   if (!std::isfinite(d)) {
     picture.description = "Ingen styrkekurve: angiv d.";
     return picture;
@@ -130,7 +127,7 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
     return picture;
   }
   end = std::max(end, static_cast<double>(effect::SmallestTotal(plan)) + 10);
-  size = DrawingSize(size);
+  size = plot::DrawingSize(size);
   const int aim = TickAim(size.width);
   const plot::Range x = plot::Rounded({0, end}, aim);
   const auto curve = effect::PowerBySize(plan, d, x.from, x.to, kCurvePoints);
@@ -185,10 +182,10 @@ Picture PowerCurve(const effect::Plan& plan, double d, const std::optional<effec
   return picture;
 }
 
-Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
-                         const std::optional<double>& d, char separator,
-                         const plot::Palette& palette, plot::Size size) {
-  Picture picture{"Sensitivitetskurve", {}, {}, {}};
+plot::Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
+                               const std::optional<double>& d, char separator,
+                               const plot::Palette& palette, plot::Size size) {
+  plot::Picture picture{"Sensitivitetskurve", {}, {}, {}};
   const effect::Figure smallest = effect::SmallestEffect(plan, sizes);
   double end = 0;
   if (smallest.value) end = 2 * *smallest.value;
@@ -197,7 +194,7 @@ Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
     picture.description = "Ingen sensitivitetskurve.";
     return picture;
   }
-  size = DrawingSize(size);
+  size = plot::DrawingSize(size);
   const int aim = TickAim(size.width);
   const plot::Range x = plot::Rounded({0, end}, aim);
   const auto curve = effect::PowerByEffect(plan, sizes, x.from, x.to, kCurvePoints);
@@ -262,8 +259,9 @@ std::optional<OverlapWords> OverlapSentences(double d, char separator) {
           percent(overlap->superiority) + "."};
 }
 
-Picture OverlapPicture(double d, char separator, const plot::Palette& palette, plot::Size size) {
-  Picture picture{"Overlap", {}, {}, {}};
+plot::Picture OverlapPicture(double d, char separator, const plot::Palette& palette,
+                             plot::Size size) {
+  plot::Picture picture{"Overlap", {}, {}, {}};
   const auto words = OverlapSentences(d, separator);
   if (!words) {
     picture.description = "Intet overlap at vise: d mangler.";
@@ -276,7 +274,7 @@ Picture OverlapPicture(double d, char separator, const plot::Palette& palette, p
                         " " + words->superiority;
 
   // Group B at 0, group A at d, each with 3.5 standard deviations beside.
-  size = DrawingSize(size);
+  size = plot::DrawingSize(size);
   const int aim =
       std::clamp(static_cast<int>((size.width - kMarginLeft - kMarginRight) / 60), 4, 8);
   const plot::Range x = plot::Rounded({std::min(0.0, d) - 3.5, std::max(0.0, d) + 3.5}, aim);

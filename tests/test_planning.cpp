@@ -319,7 +319,7 @@ TEST(PlanningPictures, PairedCountsPairs) {
   effect::Plan paired;
   paired.design = effect::PlanDesign::Paired;
   paired.r = 0.5;
-  const plan::Picture picture =
+  const plot::Picture picture =
       plan::PowerCurve(paired, 0.5, std::nullopt, ',', plot::LightPalette());
   EXPECT_HAS(picture.svg, ">Antal par</text>");
   EXPECT_HAS(picture.svg, ">Styrke mod antal par ved d = 0,50");
@@ -388,7 +388,7 @@ TEST(PlanningForm, TheHandedOnEffectGivesTheDetailsPower) {
 
 // The pictures: their data and their texts.
 TEST(PlanningPictures, PowerCurve) {
-  const plan::Picture picture =
+  const plot::Picture picture =
       plan::PowerCurve(effect::Plan{}, 0.5, effect::Sizes{20, 20}, ',', plot::LightPalette());
   EXPECT_EQ(picture.title, "Styrkekurve");
   for (const std::string part :
@@ -407,7 +407,7 @@ TEST(PlanningPictures, PowerCurve) {
   effect::Plan plan;
   plan.tails = 1;
   plan.alpha = 0.001;
-  const plan::Picture dark = plan::PowerCurve(plan, 0.5, std::nullopt, '.', plot::DarkPalette());
+  const plot::Picture dark = plan::PowerCurve(plan, 0.5, std::nullopt, '.', plot::DarkPalette());
   EXPECT_HAS(dark.svg, ">α = 0.001, ensidet test</text>");
   EXPECT_HAS(dark.svg, ">0.2</text>");
   EXPECT_HAS(dark.svg, plot::DarkPalette().background);
@@ -418,7 +418,7 @@ TEST(PlanningPictures, PowerCurve) {
 }
 
 TEST(PlanningPictures, SensitivityCurve) {
-  const plan::Picture picture =
+  const plot::Picture picture =
       plan::SensitivityCurve(effect::Plan{}, {20, 20}, 0.5, ',', plot::LightPalette());
   EXPECT_EQ(picture.title, "Sensitivitetskurve");
   for (const std::string part :
@@ -431,14 +431,14 @@ TEST(PlanningPictures, SensitivityCurve) {
 
   effect::Plan paired;
   paired.design = effect::PlanDesign::Paired;
-  const plan::Picture dz =
+  const plot::Picture dz =
       plan::SensitivityCurve(paired, {30, 0}, std::nullopt, ',', plot::LightPalette());
   EXPECT_HAS(dz.svg, ">Effektstørrelse d_z</text>");
   EXPECT_HAS(dz.svg, ">Styrke mod d_z ved 30 observationer</text>");
 }
 
 TEST(PlanningPictures, Overlap) {
-  const plan::Picture picture = plan::OverlapPicture(0.5, ',', plot::LightPalette());
+  const plot::Picture picture = plan::OverlapPicture(0.5, ',', plot::LightPalette());
   EXPECT_EQ(picture.title, "Overlap");
   for (const std::string part :
        {">Overlap ved d = 0,50</text>", ">Gruppe A</text>", ">Gruppe B</text>",
@@ -458,7 +458,7 @@ TEST(PlanningPictures, Overlap) {
   EXPECT_EQ(plan::OverlapSentences(-0.8, '.')->u3,
             "Cohens U3: 21.2 % af gruppe A ligger over middelværdien i gruppe B.");
 
-  const plan::Picture none = plan::OverlapPicture(std::nan(""), ',', plot::LightPalette());
+  const plot::Picture none = plan::OverlapPicture(std::nan(""), ',', plot::LightPalette());
   EXPECT_TRUE(none.svg.empty());
   EXPECT_FALSE(none.description.empty());
 }
@@ -537,7 +537,7 @@ TEST(PlanCommand, AnswersAndMessages) {
 }
 
 // No two labels meet, none crosses a curve, each lies inside its picture.
-void ExpectLabelsClear(const plan::Picture& picture, double width, double height) {
+void ExpectLabelsClear(const plot::Picture& picture, double width, double height) {
   ASSERT_FALSE(picture.svg.empty()) << picture.description;
   const plot::Geometry& g = picture.geometry;
   const plot::Box canvas{0, 0, width, height};
@@ -558,15 +558,15 @@ TEST(PlanningPictures, LabelsNeverHideEachOtherOrTheCurve) {
   paired.design = effect::PlanDesign::Paired;
   paired.r = 0.6;
   paired.target = 0.9;
-  const plan::Picture planned =
+  const plot::Picture planned =
       plan::PowerCurve(paired, 0.4, effect::Sizes{50, 0}, ',', plot::LightPalette());
   EXPECT_HAS(planned.svg, ">Planlagt: 55</text>");
   EXPECT_HAS(planned.svg, ">Givet: 50</text>");
-  ExpectLabelsClear(planned, plan::kPictureWidth, plan::kPictureHeight);
-  const plan::Picture smallest =
+  ExpectLabelsClear(planned, plot::kPictureWidth, plot::kPictureHeight);
+  const plot::Picture smallest =
       plan::SensitivityCurve(effect::Plan{}, {100, 100}, 0.3, ',', plot::LightPalette());
   EXPECT_HAS(smallest.svg, ">Mindste d: 0,398</text>");
-  ExpectLabelsClear(smallest, plan::kPictureWidth, plan::kPictureHeight);
+  ExpectLabelsClear(smallest, plot::kPictureWidth, plot::kPictureHeight);
 
   const struct {
     effect::PlanDesign design;
@@ -577,7 +577,7 @@ TEST(PlanningPictures, LabelsNeverHideEachOtherOrTheCurve) {
                  {effect::PlanDesign::Paired, 0.3},
                  {effect::PlanDesign::Paired, 0.6},
                  {effect::PlanDesign::Paired, 0.9}};
-  for (const plot::Size size : {plan::kSavedSize, plot::Size{340, 280}}) {
+  for (const plot::Size size : {plot::kSavedSize, plot::Size{340, 280}}) {
     for (const auto& design : designs) {
       for (const double target : {0.8, 0.9, 0.95}) {
         for (const int tails : {1, 2}) {
@@ -606,7 +606,7 @@ TEST(PlanningPictures, LabelsNeverHideEachOtherOrTheCurve) {
     }
   }
   for (const double d : {-3.0, -1.0, -0.2, 0.0, 0.1, 0.3, 0.5, 1.0, 2.0, 4.0}) {
-    for (const plot::Size size : {plan::kSavedSize, plot::Size{300, 280}}) {
+    for (const plot::Size size : {plot::kSavedSize, plot::Size{300, 280}}) {
       SCOPED_TRACE(::testing::Message() << "overlap at d " << d << ", width " << size.width);
       ExpectLabelsClear(plan::OverlapPicture(d, ',', plot::LightPalette(), size), size.width,
                         size.height);

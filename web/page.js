@@ -448,6 +448,17 @@
     },
     onMessage(error, caption, message) { pending.push({caption, message}); },
     onFocusField(field) { pending.push({field}); },
+    // A form model's question (core::View::Ask): up to three buttons, in
+    // the box's places for yes, no and ok; Escape chooses `escape`.
+    onAsk(question, caption, text, buttons, defaultButton, escape) {
+      const keys = ["yes", "no", "ok"].slice(3 - Math.min(buttons.length, 3));
+      const answers = Object.fromEntries(
+          keys.map((key, i) => [key, buttons[i].replace(/&(.)/g, "$1")]));
+      askBox(caption, text, answers, keys[defaultButton] || keys[0]).then((value) => {
+        const chosen = keys.indexOf(value);
+        callCore(() => core._vimra_answer(question, chosen < 0 ? escape : chosen));
+      });
+    },
     onLog: appendToLog,
     // The browser's Unicode categories: no glyph of its own for a control,
     // format or unassigned character, a separator or a non-spacing mark.

@@ -23,7 +23,7 @@ std::string Field(std::string_view name, const std::string& value) {
   return Json(name) + ':' + value;
 }
 
-std::string Picture(const plan::Picture& picture) {
+std::string Picture(const plot::Picture& picture) {
   return '{' + Field("title", Json(picture.title)) + ',' + Field("svg", Json(picture.svg)) + ',' +
          Field("description", Json(picture.description)) + '}';
 }
@@ -72,7 +72,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* a
   input.nB = nB;
   const plan::FormAnswer a =
       plan::Answer(input, Separator(), dark ? plot::DarkPalette() : plot::LightPalette(),
-                   plan::DrawingSize({static_cast<double>(width), static_cast<double>(height)}));
+                   plot::DrawingSize({static_cast<double>(width), static_cast<double>(height)}));
   const plan::FormShape shape = plan::ShapeOf(input.design);
   std::string problems;
   for (const std::string& problem : a.problems) {
