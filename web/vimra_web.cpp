@@ -20,7 +20,6 @@
 #include "core/controls.h"
 #include "core/logfile.h"
 #include "core/mainform.h"
-#include "core/replay.h"
 #include "core/resultlog.h"
 #include "effect/effect.h"
 #include "effect/text.h"
@@ -483,12 +482,6 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_csv() {
 }
 
 EMSCRIPTEN_KEEPALIVE int vimra_answer_length() { return static_cast<int>(State().answer.size()); }
-
-// The form model's replay (core::ReplayJson), for the page's tests.
-EMSCRIPTEN_KEEPALIVE const char* vimra_replay(int seed, int actions) {
-  return Answer(
-      core::ReplayJson(static_cast<std::uint32_t>(seed), static_cast<std::size_t>(actions)));
-}
 
 }  // extern "C"
 

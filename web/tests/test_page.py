@@ -13,6 +13,7 @@ import os
 import pathlib
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -32,6 +33,17 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.select import Select  # noqa: E402
 
 SITE = None  # set from the command line
+
+
+def replay_trace(window, seed, count):
+    """The form model's replay of a window, from the test program
+    vimra_replay of the same build (VIMRA_REPLAY, run by VIMRA_NODE)."""
+    output = subprocess.run(
+        [os.environ.get("VIMRA_NODE", "node"), "--no-experimental-fetch",
+         os.environ["VIMRA_REPLAY"], window, str(seed), str(count)], check=True, capture_output=True, text=True).stdout
+    return json.loads(output)
+
+
 CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
 CHROMEDRIVER = os.environ.get("VIMRA_CHROMEDRIVER", "/usr/bin/chromedriver")
 
@@ -516,13 +528,9 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
 
 class Replay(BrowserTest):
     def test_the_page_follows_the_form_model(self):
-        # The trace of the same core, compiled to WebAssembly: the desktop's
-        # window test replays it natively.
-        trace = json.loads(self.driver.execute_async_script(
-            "const done = arguments[0];"
-            "createVimra({onReport() {}, onMessage() {}, onLog() {}, hasGlyph: () => true})"
-            "  .then((m) => done(m.ccall('vimra_replay', 'string', ['number', 'number'],"
-            "                            [17, 200])));"))
+        # The trace of the same core, compiled to WebAssembly and run under
+        # Node.js: the desktop's window test replays it natively.
+        trace = replay_trace("main", 17, 200)
         self.assertGreaterEqual(len(trace), 200)
         names = list(trace[0]["controls"])
         designed = None
