@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -19,11 +18,7 @@
 #include "forms/SvgPicture.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
-#include "meta/table.h"
-#include "plan/pictures.h"
 #include "ui_Udetaljer.h"
-
-namespace {}  // namespace
 
 TDetaljer::TDetaljer(QWidget* parent)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
@@ -40,25 +35,19 @@ TDetaljer::TDetaljer(QWidget* parent)
   QSizePolicy keep = ui->OverlapPanel->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   ui->OverlapPanel->setSizePolicy(keep);
-  const auto copyOnClick = [this](QPushButton* button, auto text) {
-    connect(button, &QPushButton::clicked, this,
-            [this, text] { forms::Guarded([this, text] { Copy(text(*this)); }); });
-  };
-  copyOnClick(ui->KopierButton,
-              [](const TDetaljer& w) { return effect::ClipboardText(w.entries_); });
-  copyOnClick(ui->KopierVaerdierButton,
-              [](const TDetaljer& w) { return effect::ClipboardValues(w.entries_); });
-  copyOnClick(ui->KopierDanskButton, [](const TDetaljer& w) { return w.report_.danish; });
-  copyOnClick(ui->KopierApaButton, [](const TDetaljer& w) { return w.report_.apa; });
-  connect(ui->ChoiceG, &QRadioButton::toggled, this,
-          [this] { forms::Guarded([this] { ShowReport(); }); });
-  connect(ui->PlanlaegButton, &QPushButton::clicked, this, [this] {
-    forms::Guarded([this] {
-      if (planAction_) planAction_();
+  // The form hears every click of the designed buttons and radio buttons by
+  // name; the overlap's buttons below are the window's own.
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    connect(button, &QPushButton::clicked, this, [this, button] {
+      forms::Guarded([this, button] { form_->Handle(button->objectName().toStdString()); });
     });
-  });
-  connect(ui->FoejButton, &QPushButton::clicked, this,
-          [this] { forms::Guarded([this] { FoejButtonClick(); }); });
+  }
+  for (QRadioButton* choice : findChildren<QRadioButton*>()) {
+    connect(choice, &QRadioButton::toggled, this, [this, choice](bool checked) {
+      if (!checked) return;
+      forms::Guarded([this, choice] { form_->Handle(choice->objectName().toStdString(), 1); });
+    });
+  }
   // The overlap saved and copied like the planning's pictures. The buttons
   // stand in one row under its words, with short captions, so that the
   // window stays low; screen readers hear the whole name.
@@ -86,89 +75,25 @@ TDetaljer::TDetaljer(QWidget* parent)
          [](forms::SvgPicture& p) { p.Copy(); });
   row->addStretch(1);
   ui->OverlapLayout->addLayout(column, 2);
-  ShowFigures(std::nullopt);
+  view_ = std::make_unique<forms::WidgetView>(*this);
+  core::DetailsForm::Links links;
+  links.copy = [](const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  };
+  links.plan = [this] {
+    if (planAction_) planAction_();
+  };
+  links.logNumber = [] { return Vimra ? Vimra->DetailsNumber() : 1; };
+  links.addStudy = [](const meta::Study& study) {
+    if (Metaanalyse) Metaanalyse->AddStudy(study);
+  };
+  form_ = std::make_unique<core::DetailsForm>(*view_, std::move(links));
+  forms::GrowToContents(this);
 }
 
 TDetaljer::~TDetaljer() = default;
 
-effect::Reported TDetaljer::ReportedEffect() const {
-  return ui->ChoiceG->isChecked() ? effect::Reported::G : effect::Reported::D;
-}
-
 void TDetaljer::ShowFigures(const std::optional<effect::Inputs>& inputs) {
-  figures_.reset();
-  entries_.clear();
-  inputs_ = inputs;
-  if (inputs) figures_ = effect::Compute(*inputs);
-  const bool shown = figures_.has_value();
-  ui->NothingLabel->setVisible(!shown);
-  for (QWidget* part :
-       {static_cast<QWidget*>(ui->FiguresPanel), static_cast<QWidget*>(ui->PostHocNote),
-        static_cast<QWidget*>(ui->ReportChoice)}) {
-    part->setVisible(shown);
-  }
-  ui->KopierButton->setEnabled(shown);
-  ui->KopierVaerdierButton->setEnabled(shown);
-  ui->FoejButton->setEnabled(shown);
-  ui->OverlapPanel->setVisible(shown);
-  ui->GaussNote->setVisible(figures_ && figures_->computedUnderGauss);
-  const std::string sizeNote = figures_ ? effect::SampleSizeNote(*figures_) : std::string();
-  ui->SizeNote->setText(QString::fromStdString(sizeNote));
-  ui->SizeNote->setVisible(!sizeNote.empty());
-  if (figures_) {
-    entries_ = effect::DetailEntries(*figures_, forms::UserDecimalSeparator());
-    for (const effect::DetailEntry& entry : entries_) {
-      if (entry.object.empty()) continue;
-      auto* label = findChild<QLabel*>(
-          QString::fromUtf8(entry.object.data(), static_cast<qsizetype>(entry.object.size())));
-      if (label) label->setText(QString::fromStdString(entry.text));
-    }
-    ShowOverlap(inputs->d);
-  }
-  ShowReport();
+  form_->Show(inputs);
   forms::GrowToContents(this);
-}
-
-void TDetaljer::ShowReport() {
-  report_ = figures_ ? effect::Report(*figures_, ReportedEffect(), forms::UserDecimalSeparator())
-                     : effect::ReportLines{};
-  const bool lines = report_.why.empty() && figures_;
-  ui->ReportPanel->setVisible(lines);
-  ui->ReportDanish->setText(QString::fromStdString(report_.danish));
-  ui->ReportApa->setText(QString::fromStdString(report_.apa));
-  ui->KopierDanskButton->setEnabled(lines);
-  ui->KopierApaButton->setEnabled(lines);
-  ui->NoReportNote->setText(QString::fromStdString(report_.why));
-  ui->NoReportNote->setVisible(!report_.why.empty());
-}
-
-void TDetaljer::Copy(const std::string& text) {
-  if (!figures_ || text.empty()) return;
-  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-}
-
-// The two groups' curves at d, and the same in words beside them.
-void TDetaljer::ShowOverlap(double d) {
-  const char separator = forms::UserDecimalSeparator();
-  ui->OverlapPicture->SetDrawing([d, separator](plot::Size size, const plot::Palette& palette) {
-    return plan::OverlapPicture(d, separator, palette, size);
-  });
-  const auto words = plan::OverlapSentences(d, separator);
-  ui->OverlapText->setText(
-      words ? QString::fromStdString(words->u3 + "\n" + words->overlap + "\n" + words->superiority)
-            : QString());
-}
-
-// The study goes under the computation's log number.
-void TDetaljer::FoejButtonClick() {
-  if (!inputs_ || !Metaanalyse) return;
-  const meta::FromDetails from =
-      meta::StudyFromDetails(*inputs_, Vimra ? Vimra->DetailsNumber() : 1);
-  if (!from.study) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(forms::kApplicationTitle),
-                    QString::fromStdString(from.problem), QMessageBox::Ok, this);
-    box.exec();
-    return;
-  }
-  Metaanalyse->AddStudy(*from.study);
 }

@@ -5,26 +5,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
-#include <vector>
 
+#include "core/detailsform.h"
 #include "effect/effect.h"
-#include "effect/text.h"
+#include "forms/WidgetView.h"
 
 namespace Ui {
 class TDetaljer;
 }
 
-// The details window: the figures a researcher reports next to d (Hedges' g,
-// intervals, standard error, exact power, sample sizes) for the inputs of the
-// last successful computation, or a line that there is nothing to show yet;
-// below them the result as report lines, in Danish and after APA 7, with d or
-// g as the user chooses. "&Kopiér" puts the figures on the clipboard, the
-// other buttons the value line alone or one report line; "Føj til
-// metaanalyse" adds the computation to the meta-analysis window's table,
-// "Planlæg…" opens the planning window. Closing it only
-// hides it, so the choice of d or g lasts while the program runs.
+// The details window. What it shows and does is its form model's
+// (core::DetailsForm); the window reports the user's clicks to it and keeps
+// only what Qt alone can do: the scroll area and the sizing, the overlap's
+// save and copy buttons, and the clipboard. "Føj til metaanalyse" adds to the
+// meta-analysis window's table, "Planlæg…" opens the planning window. Closing
+// it only hides it, so the choice of d or g lasts while the program runs.
 class TDetaljer : public QWidget {
   Q_OBJECT
 
@@ -38,18 +34,11 @@ class TDetaljer : public QWidget {
   void SetPlanAction(std::function<void()> action) { planAction_ = std::move(action); }
 
   // The effect size the user chose for the report lines.
-  effect::Reported ReportedEffect() const;
+  effect::Reported ReportedEffect() const { return form_->Reported(); }
 
  private:
-  void ShowReport();
-  void Copy(const std::string& text);
-  void FoejButtonClick();
-  void ShowOverlap(double d);
-
   std::unique_ptr<Ui::TDetaljer> ui;
-  std::optional<effect::Figures> figures_;
-  std::vector<effect::DetailEntry> entries_;
-  effect::ReportLines report_;
+  std::unique_ptr<forms::WidgetView> view_;
+  std::unique_ptr<core::DetailsForm> form_;
   std::function<void()> planAction_;
-  std::optional<effect::Inputs> inputs_;
 };

@@ -384,10 +384,9 @@ void TVimra::ShowPlanlaeg() {
   if (first) planlaeg_ = std::make_unique<TPlanlaeg>();
   const std::optional<effect::Inputs>& details = form_->Details();
   // The effect the user reports in the details window, d or g.
-  const bool g = detaljer_ && detaljer_->ReportedEffect() == effect::Reported::G;
   planlaeg_->StartFrom(
       details,
-      details ? (g ? effect::Compute(*details).g.value.value_or(details->d) : details->d) : 0);
+      core::PlanningEffect(details, detaljer_ ? detaljer_->ReportedEffect() : effect::Reported::D));
   if (first || !planlaeg_->isVisible()) forms::PlaceBeside(planlaeg_.get(), this);
   planlaeg_->show();
   planlaeg_->raise();
