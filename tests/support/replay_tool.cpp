@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/replay.h"
+#include "tests/support/replay_details.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ using Trace = std::function<std::string(std::uint32_t seed, std::size_t count)>;
 const std::map<std::string_view, Trace>& Windows() {
   static const std::map<std::string_view, Trace> windows{
       {"main", [](std::uint32_t seed, std::size_t count) { return core::ReplayJson(seed, count); }},
+      // The page's details, which draw no overlap.
+      {"details",
+       [](std::uint32_t seed, std::size_t count) {
+         return testsupport::DetailsReplayJson(seed, count, core::DetailsForm::Overlap::Absent);
+       }},
   };
   return windows;
 }
