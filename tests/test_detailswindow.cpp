@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The details window, driven through the real main window by object names:
-// the three ways to open it, how it follows the computations, and "&Kopiér".
+// the ways to open it and where it goes, that it follows the computations
+// while open, one check that its adapter applies the form model's calls
+// under the user's separator, and the replay of the form model
+// (tests/support/replay_details.h), whose rules tests/test_detailsform.cpp
+// tests once.
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +26,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -26,9 +37,12 @@
 #include "effect/text.h"
 #include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/SvgPicture.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
+#include "forms/Umetaanalyse.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/replay_details.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -44,13 +58,10 @@ std::vector<std::string> OutputNames() {
 
 }  // namespace
 
-class TestDetailsWindow : public QObject {
+class TestDetailsWindow : public testsupport::MainWindowTest {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
-
   void outputsSayHowToOpen();
   void ctrlDOpens();
   void contextMenuEntryOpens_data();
@@ -61,23 +72,12 @@ class TestDetailsWindow : public QObject {
   void besideWithin_data();
   void besideWithin();
 
-  void nothingBeforeAComputation();
-  void followsANewComputation();
-  void nothingAfterAFailedComputation();
   void nothingAfterClearing();
-  void gaussSaysSigmaIsEstimated();
-  void sizesNotGiven();
-  void kopierUsesTheDanishComma();
-  void reportLinesAndNewColumns_data();
-  void reportLinesAndNewColumns();
-  void noReportLineWithoutSizes();
+  void adapterAppliesTheFormInTheUsersSeparator();
   void everyEntryHasItsLabel();
+  void replayFollowsTheFormModel();
 
  private:
-  template <class T = QWidget>
-  T* Get(const char* name) const {
-    return testsupport::Child<T>(window_, name);
-  }
   template <class T = QLabel>
   T* Detail(const char* name) const {
     T* widget = window_->Detaljer()->findChild<T*>(QString::fromLatin1(name));
@@ -90,25 +90,8 @@ class TestDetailsWindow : public QObject {
   void Type(const QStringList& inputs);
   void OpenWithCtrlD();
   void OneGroup(const char* n);
-
-  TVimra* window_ = nullptr;
-  QLocale originalLocale_;
+  void SetUp(const QJsonObject& action);
 };
-
-void TestDetailsWindow::init() {
-  originalLocale_ = QLocale();
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
-}
-
-void TestDetailsWindow::cleanup() {
-  delete window_;
-  window_ = nullptr;
-  Vimra = nullptr;
-  QLocale::setDefault(originalLocale_);
-}
 
 bool TestDetailsWindow::NothingYet() const {
   return !Detail("NothingLabel")->isHidden() && Detail<QWidget>("FiguresPanel")->isHidden() &&
@@ -241,69 +224,6 @@ void TestDetailsWindow::besideWithin() {
   QCOMPARE(forms::BesideWithin(anchor, size, QRect(0, 0, 1200, 768)), expected);
 }
 
-void TestDetailsWindow::nothingBeforeAComputation() {
-  OpenWithCtrlD();
-  QVERIFY(NothingYet());
-  QVERIFY(Detail("NothingLabel")->text().contains(QStringLiteral("intet at vise")));
-}
-
-void TestDetailsWindow::followsANewComputation() {
-  OpenWithCtrlD();
-  OneGroup("10");
-  Click("Button3");
-  QVERIFY(!NothingYet());
-  QCOMPARE(Shown("ValueD"), QStringLiteral("0.500"));
-  QCOMPARE(Shown("ValueG"), QStringLiteral("0.457"));
-  QCOMPARE(Shown("ValueIntervalD"), QStringLiteral("-0.172 til 1.148"));
-  QCOMPARE(Shown("ValueIntervalG"), QStringLiteral("-0.157 til 1.049"));
-  QCOMPARE(Shown("ValueSe"), QStringLiteral("0.3354"));
-  QCOMPARE(Shown("ValuePowerExact"), QStringLiteral("0.29318"));
-  QCOMPARE(Shown("ValuePowerProgram"), QStringLiteral("0.25852"));
-  QCOMPARE(Shown("ValueSize080"), QStringLiteral("34"));
-  QCOMPARE(Shown("ValueSize090"), QStringLiteral("44"));
-  QCOMPARE(Shown("ValueSize095"), QStringLiteral("54"));
-  QCOMPARE(Shown("CaptionSize080"), QStringLiteral("Antal for styrke 0.80"));
-  QVERIFY(Detail("GaussNote")->isHidden());
-  QVERIFY(Detail("SizeNote")->isHidden());
-
-  // A new computation while it is open: twice the observations.
-  Type({"Edit5=20"});
-  Click("Button3");
-  QCOMPARE(Shown("ValueD"), QStringLiteral("0.500"));
-  QCOMPARE(Shown("ValueSe"), QStringLiteral("0.2372"));
-  QCOMPARE(Shown("ValueG"), QStringLiteral("0.480"));
-
-  // A t value of two groups with its degrees of freedom; one with d = 0.
-  Get<QTabWidget>("PageControl1")->setCurrentIndex(1);
-  Type({"Edit11=0", "Edit12=38"});
-  Click("Button3");
-  QCOMPARE(Shown("ValueD"), QStringLiteral("0.000"));
-  QCOMPARE(Shown("CaptionSize080"), QStringLiteral("Antal pr. gruppe for styrke 0.80"));
-  QCOMPARE(Shown("ValueSize080"), QString::fromUtf8(effect::kUnavailableText));
-  QVERIFY(!Detail("SizeNote")->isHidden());
-  QCOMPARE(Shown("SizeNote"), QString::fromUtf8(effect::kNoEffectNote));
-}
-
-void TestDetailsWindow::nothingAfterAFailedComputation() {
-  OneGroup("10");
-  Click("Button3");
-  OpenWithCtrlD();
-  QVERIFY(!NothingYet());
-  QCOMPARE(Shown("ValueD"), QStringLiteral("0.500"));
-
-  Type({"Edit3=abc"});
-  {
-    BoxAnswerer answerer;
-    Click("Button3");
-    QCOMPARE(answerer.Seen().text, QStringLiteral("'abc' is not a valid floating point value."));
-  }
-  QVERIFY(NothingYet());
-
-  Type({"Edit3=4"});
-  Click("Button3");
-  QCOMPARE(Shown("ValueD"), QStringLiteral("0.250"));
-}
-
 void TestDetailsWindow::nothingAfterClearing() {
   OneGroup("10");
   Click("Button3");
@@ -317,34 +237,12 @@ void TestDetailsWindow::nothingAfterClearing() {
   QVERIFY(NothingYet());
 }
 
-void TestDetailsWindow::gaussSaysSigmaIsEstimated() {
-  Click("CheckBox1");
-  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=3", "Edit5=10", "Edit6=15"});
-  Click("RadioGroup1Item1");
-  Click("Button3");
-  OpenWithCtrlD();
-  QVERIFY(!Detail("GaussNote")->isHidden());
-  QVERIFY(Detail("GaussNote")->text().contains(QStringLiteral("sigma er estimeret")));
-  Click("RadioGroup1Item0");
-  Click("Button3");
-  QVERIFY(Detail("GaussNote")->isHidden());
-}
-
-// With "Samme antal i de to grupper" the sizes were never given.
-void TestDetailsWindow::sizesNotGiven() {
-  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
-  Click("Button3");
-  OpenWithCtrlD();
-  const QString needs = QString::fromUtf8(effect::kNeedsSizesText);
-  QCOMPARE(Shown("ValueD"), QStringLiteral("1.000"));
-  for (const char* name : {"ValueG", "ValueIntervalD", "ValueIntervalG", "ValueSe",
-                           "ValuePowerExact", "ValuePowerProgram"}) {
-    QCOMPARE(Shown(name), needs);
-  }
-  QCOMPARE(Shown("ValueSize080"), QStringLiteral("17"));
-}
-
-void TestDetailsWindow::kopierUsesTheDanishComma() {
+// The adapter applies the form's calls under the user's separator: every
+// number the window shows has the comma (the APA line keeps its point, as
+// APA writes it), and "&Kopiér" puts the form's text on the clipboard.
+// d = 1.125 with 20 + 20: the interval of d 0.449537 to 1.787728, exact power
+// 0.934009 (mpmath 1.3, see tests/test_effect.cpp).
+void TestDetailsWindow::adapterAppliesTheFormInTheUsersSeparator() {
   QLocale::setDefault(QLocale(QLocale::Danish));
   Click("CheckBox1");
   Type({"Edit1=11,125", "Edit2=10", "Edit3=1", "Edit4=1", "Edit5=20", "Edit6=20"});
@@ -352,10 +250,6 @@ void TestDetailsWindow::kopierUsesTheDanishComma() {
   OpenWithCtrlD();
   QCOMPARE(Shown("ValueD"), QStringLiteral("1,125"));
   QCOMPARE(Shown("ValueIntervalD"), QStringLiteral("0,450 til 1,788"));
-  QCOMPARE(Shown("CaptionSize080"), QStringLiteral("Antal pr. gruppe for styrke 0,80"));
-  // Every number the window shows has the comma: the figures, intervals,
-  // powers, captions, notes, the Danish report line and the overlap in words
-  // (the APA line keeps its point, as APA writes it).
   const QRegularExpression point(QStringLiteral("\\d\\.\\d"));
   for (const QLabel* label : window_->Detaljer()->findChildren<QLabel*>()) {
     if (label->objectName() == QStringLiteral("ReportApa")) continue;
@@ -363,123 +257,17 @@ void TestDetailsWindow::kopierUsesTheDanishComma() {
              qPrintable(label->objectName() + ": " + label->text()));
   }
   QVERIFY(Shown("OverlapText").contains(QLatin1Char(',')));
+  QVERIFY(Detail<forms::SvgPicture>("OverlapPicture")->HasPicture());
 
   QGuiApplication::clipboard()->clear();
   QTest::mouseClick(Detail<QPushButton>("KopierButton"), Qt::LeftButton);
   const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
   QCOMPARE(lines.size(), 3);
-  QCOMPARE(lines[0], QStringLiteral("d\tg\td_nedre\td_øvre\tg_nedre\tg_øvre\tse_d\tpower_eksakt\t"
-                                    "power_program\tn_080\tn_090\tn_095\tt\tdf\tn_A\tn_B\tse_g\t"
-                                    "var_g"));
+  QVERIFY(lines[0].startsWith(QStringLiteral("d\tg\td_nedre\td_øvre\t")));
   const QStringList cells = lines[1].split(QLatin1Char('\t'));
-  QCOMPARE(cells.size(), 18);
   QCOMPARE(cells[0], QStringLiteral("1,125"));
   QVERIFY2(cells[2].startsWith(QStringLiteral("0,449536")), qPrintable(cells[2]));
   QVERIFY2(cells[7].startsWith(QStringLiteral("0,934009")), qPrintable(cells[7]));
-  QCOMPARE(cells.mid(9, 3), QStringList({"14", "18", "22"}));
-  QVERIFY(!lines[1].contains(QLatin1Char('.')));
-  QCOMPARE(lines[2], QString());
-}
-
-void TestDetailsWindow::reportLinesAndNewColumns_data() {
-  QTest::addColumn<bool>("comma");
-  QTest::addColumn<QString>("t");
-  QTest::addColumn<QString>("danish");
-  QTest::addColumn<QString>("danishG");
-  QTest::addColumn<QStringList>("newCells");
-  // t(38) = 2.41 from 20 and 20 (R 4.2, see tests/test_effect.cpp): d 0.7621,
-  // interval 0.1146 to 1.4003, g 0.74695 from 0.11228 to 1.37249,
-  // p 0.0209009, se_g 0.3270690984, var_g 0.1069741951 (metafor 3.8's vi).
-  QTest::newRow("comma") << true << "2,41"
-                         << "t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]"
-                         << "t(38) = 2,41; p = 0,021; g = 0,75; 95 %-KI [0,11; 1,37]"
-                         << QStringList({"2,41", "38", "20", "20", "0,327069", "0,106974"});
-  QTest::newRow("point") << false << "2.41"
-                         << "t(38) = 2.41, p = 0.021, d = 0.76, 95 %-KI [0.11, 1.40]"
-                         << "t(38) = 2.41, p = 0.021, g = 0.75, 95 %-KI [0.11, 1.37]"
-                         << QStringList({"2.41", "38", "20", "20", "0.327069", "0.106974"});
-}
-
-// The example on the t-value tab: the report lines with their copy
-// buttons, d or g as chosen, the new clipboard columns and the value line.
-void TestDetailsWindow::reportLinesAndNewColumns() {
-  QFETCH(bool, comma);
-  QFETCH(QString, t);
-  QFETCH(QString, danish);
-  QFETCH(QString, danishG);
-  QFETCH(QStringList, newCells);
-  QLocale::setDefault(comma ? QLocale(QLocale::Danish) : QLocale::c());
-  Get<QTabWidget>("PageControl1")->setCurrentIndex(1);
-  Click("CheckBox2");
-  Type({"Edit11=" + t, "Edit13=20", "Edit14=20"});
-  Click("Button3");
-  OpenWithCtrlD();
-  const QString apa = QStringLiteral("t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]");
-  QCOMPARE(Shown("ReportDanish"), danish);
-  QCOMPARE(Shown("ReportApa"), apa);
-  QVERIFY(Detail("NoReportNote")->isHidden());
-  QCOMPARE(window_->Detaljer()->ReportedEffect(), effect::Reported::D);
-  QCOMPARE(Shown("ValueMagnitude"), QStringLiteral("mellem"));
-  QVERIFY(Detail("ValueMagnitude")->toolTip().contains(QStringLiteral("Cohen, 1988")));
-  QVERIFY(Detail("ValueMagnitude")->toolTip().contains(QStringLiteral("Fagets egne standarder")));
-  QVERIFY(!Detail("PostHocNote")->isHidden());
-  QVERIFY(Detail("PostHocNote")->text().contains(QStringLiteral("post hoc")));
-  QVERIFY(Detail("CaptionPowerExact")->text().contains(QStringLiteral("til rapporten")));
-  QVERIFY(Detail("CaptionPowerProgram")->text().contains(QStringLiteral("tilnærmelse")));
-
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  QTest::mouseClick(Detail<QPushButton>("KopierDanskButton"), Qt::LeftButton);
-  QCOMPARE(clipboard->text(), danish);
-  QTest::mouseClick(Detail<QPushButton>("KopierApaButton"), Qt::LeftButton);
-  QCOMPARE(clipboard->text(), apa);
-
-  QTest::mouseClick(Detail<QPushButton>("KopierButton"), Qt::LeftButton);
-  const QStringList lines = clipboard->text().split(QLatin1Char('\n'));
-  QCOMPARE(lines.size(), 3);
-  const QStringList header = lines[0].split(QLatin1Char('\t'));
-  const QStringList cells = lines[1].split(QLatin1Char('\t'));
-  QCOMPARE(header.mid(12), QStringList({"t", "df", "n_A", "n_B", "se_g", "var_g"}));
-  QCOMPARE(cells.size(), header.size());
-  for (qsizetype i = 0; i < newCells.size(); ++i) {
-    QVERIFY2(cells[12 + i].startsWith(newCells[i]),
-             qPrintable(header[12 + i] + " " + cells[12 + i]));
-  }
-  // Every cell under the user's separator.
-  QVERIFY(!lines[1].contains(comma ? QLatin1Char('.') : QLatin1Char(',')));
-
-  // The value line alone, to paste under a header already pasted.
-  QTest::mouseClick(Detail<QPushButton>("KopierVaerdierButton"), Qt::LeftButton);
-  QCOMPARE(clipboard->text(), lines[1] + QLatin1Char('\n'));
-
-  // g instead of d: the lines follow at once, and the choice lasts through a
-  // new computation and the window's closing.
-  QTest::mouseClick(Detail<QRadioButton>("ChoiceG"), Qt::LeftButton);
-  QCOMPARE(window_->Detaljer()->ReportedEffect(), effect::Reported::G);
-  QCOMPARE(Shown("ReportDanish"), danishG);
-  window_->Detaljer()->hide();
-  Click("Button3");
-  OpenWithCtrlD();
-  QCOMPARE(Shown("ReportDanish"), danishG);
-  QTest::mouseClick(Detail<QPushButton>("KopierDanskButton"), Qt::LeftButton);
-  QCOMPARE(clipboard->text(), danishG);
-}
-
-// Without sizes there is no report line, and the window says why; the
-// copy buttons of the lines are then off.
-void TestDetailsWindow::noReportLineWithoutSizes() {
-  Type({"Edit1=10", "Edit2=8", "Edit3=2", "Edit4=2"});
-  Click("Button3");
-  OpenWithCtrlD();
-  QVERIFY(Detail<QWidget>("ReportPanel")->isHidden());
-  QVERIFY(!Detail("NoReportNote")->isHidden());
-  QCOMPARE(Shown("NoReportNote"), QString::fromUtf8(effect::kNoReportWithoutSizes));
-  QVERIFY(!Detail<QPushButton>("KopierDanskButton")->isEnabled());
-  QVERIFY(Detail<QPushButton>("KopierVaerdierButton")->isEnabled());
-  // Nothing computed: neither lines nor reason.
-  Click("RadioGroup2Item1");
-  QVERIFY(NothingYet());
-  QVERIFY(Detail("NoReportNote")->isHidden());
-  QVERIFY(!Detail<QPushButton>("KopierVaerdierButton")->isEnabled());
 }
 
 // Every shown entry of the details' table has its label on the form.
@@ -493,9 +281,175 @@ void TestDetailsWindow::everyEntryHasItsLabel() {
   }
 }
 
+namespace {
+
+// A control as the form designed it: the properties forms/Udetaljer.ui
+// gives it, each as the replay names it (unset ones as a widget has them).
+struct Designed {
+  QString kind;  // the widget's class
+  QJsonObject state;
+};
+
+QMap<QString, Designed> DesignedControls() {
+  QFile file(QStringLiteral(VIMRA_DETAILS_UI));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", VIMRA_DETAILS_UI);
+  QMap<QString, Designed> controls;
+  QXmlStreamReader xml(&file);
+  QStringList elements;  // the open elements
+  QStringList widgets;   // the open widgets' names
+  QString property;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      const QString element = xml.name().toString();
+      const QString parent = elements.isEmpty() ? QString() : elements.last();
+      elements << element;
+      if (element == QLatin1String("widget")) {
+        const QString name = xml.attributes().value(QLatin1String("name")).toString();
+        const QString kind = xml.attributes().value(QLatin1String("class")).toString();
+        widgets << name;
+        if (widgets.size() == 1) continue;  // the window itself
+        QJsonObject state{
+            {"visible", true}, {"enabled", true}, {"toolTip", ""}, {"accessibleName", ""}};
+        if (kind == QLatin1String("QLabel") || kind == QLatin1String("QPushButton") ||
+            kind == QLatin1String("QRadioButton") || kind == QLatin1String("QGroupBox")) {
+          state["caption"] = "";
+        }
+        if (kind == QLatin1String("QRadioButton")) state["checked"] = false;
+        controls[name] = {kind, state};
+      } else if (element == QLatin1String("property") && parent == QLatin1String("widget")) {
+        property = xml.attributes().value(QLatin1String("name")).toString();
+      } else if ((element == QLatin1String("string") || element == QLatin1String("bool")) &&
+                 !property.isEmpty() && controls.contains(widgets.last())) {
+        const QString text = xml.readElementText();
+        elements.removeLast();
+        QJsonObject& state = controls[widgets.last()].state;
+        const QString key = property == QLatin1String("text") || property == QLatin1String("title")
+                                ? QStringLiteral("caption")
+                                : property;
+        if (state.contains(key)) {
+          state[key] = element == QLatin1String("bool") ? QJsonValue(text == QLatin1String("true"))
+                                                        : QJsonValue(text);
+        }
+      }
+    } else if (xml.isEndElement()) {
+      if (elements.last() == QLatin1String("widget")) widgets.removeLast();
+      if (elements.last() == QLatin1String("property")) property.clear();
+      elements.removeLast();
+    }
+  }
+  if (xml.hasError()) qFatal("%s: %s", VIMRA_DETAILS_UI, qPrintable(xml.errorString()));
+  return controls;
+}
+
+// A control's state as the designed state names it.
+QJsonObject ActualState(const QWidget* w, const QJsonObject& designed) {
+  QJsonObject state{{"visible", !w->isHidden()},
+                    {"enabled", w->isEnabled()},
+                    {"toolTip", w->toolTip()},
+                    {"accessibleName", w->accessibleName()}};
+  if (designed.contains(QLatin1String("caption"))) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) state["caption"] = label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) state["caption"] = button->text();
+    if (auto* box = qobject_cast<const QGroupBox*>(w)) state["caption"] = box->title();
+  }
+  if (auto* button = qobject_cast<const QRadioButton*>(w)) state["checked"] = button->isChecked();
+  if (auto* picture = qobject_cast<const forms::SvgPicture*>(w)) {
+    // A picture's words are its tooltip too.
+    state.remove(QStringLiteral("toolTip"));
+    state["picture"] = picture->toolTip() == picture->Description()
+                           ? picture->Description()
+                           : QStringLiteral("(its tooltip is not its words)");
+  }
+  return state;
+}
+
+}  // namespace
+
+// The main window set up as a compute action of the replay says.
+void TestDetailsWindow::SetUp(const QJsonObject& action) {
+  Get<QTabWidget>("PageControl1")->setCurrentIndex(action["tab"].toInt());
+  const QJsonObject items = action["items"].toObject();
+  for (auto item = items.begin(); item != items.end(); ++item) {
+    auto* button = Get<QAbstractButton>(
+        qPrintable(item.key() + QStringLiteral("Item") + QString::number(item.value().toInt())));
+    if (!button->isChecked()) button->click();
+  }
+  const QJsonObject checked = action["checked"].toObject();
+  for (auto box = checked.begin(); box != checked.end(); ++box) {
+    auto* button = Get<QAbstractButton>(qPrintable(box.key()));
+    if (button->isChecked() != box.value().toBool()) button->click();
+  }
+  const QJsonObject texts = action["texts"].toObject();
+  for (auto text = texts.begin(); text != texts.end(); ++text) {
+    Get<QLineEdit>(qPrintable(text.key()))->setText(text.value().toString());
+  }
+}
+
+// The same user actions on the real window and on the form model with a
+// view that only remembers: after each, every control of the form is as the
+// model's view holds it, or as forms/Udetaljer.ui designed it where the model
+// has not touched it; every box, copy and added study too.
+void TestDetailsWindow::replayFollowsTheFormModel() {
+  const QJsonArray steps =
+      QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::DetailsReplayJson(
+                                  17, 150, core::DetailsForm::Overlap::Drawn)))
+          .array();
+  QVERIFY(steps.size() >= 150);
+  const QMap<QString, Designed> designed = DesignedControls();
+  QVERIFY(designed.contains(QStringLiteral("OverlapPicture")) &&
+          designed.contains(QStringLiteral("ValueD")));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const QJsonObject step = steps[i].toObject();
+    const QJsonObject action = step["action"].toObject();
+    const QString kind = action["kind"].toString();
+    const QString control = action["control"].toString();
+    const QString where = QStringLiteral("step %1: %2 %3").arg(i).arg(kind, control);
+    clipboard->clear();
+    const std::size_t studies = Metaanalyse->Table().size();
+    BoxAnswerer answerer;
+    if (kind == QLatin1String("open")) {
+      OpenWithCtrlD();
+    } else if (kind == QLatin1String("compute")) {
+      SetUp(action);
+      Click("Button3");
+    } else {
+      Detail<QAbstractButton>(qPrintable(control))->click();
+    }
+    if (kind != QLatin1String("compute")) {  // the main window's own boxes are not the form's
+      QStringList boxes, expected;
+      for (const testsupport::BoxSeen& box : answerer.All()) boxes << box.title + ": " + box.text;
+      for (const QJsonValue& box : step["messages"].toArray()) {
+        expected << box["caption"].toString() + ": " + box["text"].toString();
+      }
+      QVERIFY2(boxes == expected, qPrintable(where + ": " + boxes.join('|')));
+    }
+    QVERIFY2(clipboard->text() == step["copied"].toString(), qPrintable(where));
+    const bool added = !step["added"].isNull();
+    QVERIFY2(Metaanalyse->Table().size() == studies + (added ? 1 : 0), qPrintable(where));
+    if (added) {
+      QCOMPARE(QString::fromStdString(Metaanalyse->Table().studies().back().label),
+               step["added"].toString());
+    }
+    const QJsonObject told = step["controls"].toObject();
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+      const QJsonObject expected = told[it.key()].toObject();
+      const QJsonObject actual = ActualState(Detail<QWidget>(qPrintable(it.key())), it->state);
+      for (auto property = actual.begin(); property != actual.end(); ++property) {
+        const QJsonValue want = expected.contains(property.key()) ? expected[property.key()]
+                                                                  : it->state.value(property.key());
+        if (want.isUndefined()) continue;  // a picture the form has not drawn yet
+        QVERIFY2(property.value() == want,
+                 qPrintable(where + ": " + it.key() + '.' + property.key() + " is " +
+                            property.value().toVariant().toString()));
+      }
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   forms::Application app(argc, argv);
-  forms::InstallFontSubstitutes();
   TestDetailsWindow test;
   return QTest::qExec(&test, argc, argv);
 }
