@@ -48,7 +48,7 @@ createVimra({onReport() {}}).then((core) => {
   const details = [];
   for (let i = 0; i < 20; ++i) {
     const start = performance.now();
-    core._vimra_show_details();
+    core.ccall("vimra_details_event", null, ["string", "number"], ["Detaljer", 1]);
     details.push(performance.now() - start);
   }
   done({batches, message, details});

@@ -147,19 +147,34 @@
 
   // ------------------------------------------------------------ details
 
-  // Computed only while open, as the desktop's details window follows the
-  // computations only while it is shown.
-  const followInDetails = () => {
-    if (core && !ended && $("Detaljer").open) core._vimra_show_details();
+  // Every event of the details goes to their form model (core::DetailsForm)
+  // by the control's designer name; the section's own name when it opens or
+  // closes, since it follows the computations only while open.
+  const reportDetails = (id, value = 0) => {
+    if (!core || ended) return;
+    callCore(() => core.ccall("vimra_details_event", null, ["string", "number"], [id, value]));
+    showPending();
   };
 
-  const copyDetails = async (what) => {
-    const text = core.ccall("vimra_details_clipboard", "string", ["number"], [what]);
-    if (!text) return;
+  const connectDetails = () => {
+    const details = $("Detaljer");
+    for (const button of details.querySelectorAll("button")) {
+      button.addEventListener("click", () => reportDetails(button.id));
+    }
+    for (const choice of details.querySelectorAll("input[type=radio]")) {
+      choice.addEventListener("change", () => { if (choice.checked) reportDetails(choice.id, 1); });
+    }
+    details.addEventListener("toggle", () => reportDetails(details.id, details.open ? 1 : 0));
+  };
+
+  // What the details copy, onto the clipboard.
+  const copyText = async (text) => {
     try {
       await navigator.clipboard.writeText(text);
     } catch {
-      await messageBox(title, "Browseren tillod ikke at lægge tallene på udklipsholderen.");
+      pending.push({caption: title,
+                    message: "Browseren tillod ikke at lægge tallene på udklipsholderen."});
+      showPending();
     }
   };
 
@@ -271,18 +286,14 @@
     if (problems) await messageBox(title, problems);
   };
 
-  const metaHandlers = {
-    async FoejButton() {
-      const problem = core.ccall("vimra_meta_add_details", "string", [], []);
-      if (problem) {
-        await messageBox(title, problem);
-        return;
-      }
-      showMeta(true);
-      $("Metaanalyse").scrollIntoView({block: "nearest"});
-      $("Tabel").tBodies[0].lastElementChild?.scrollIntoView({block: "nearest"});
-    },
+  // A study the details added: shown, marked and in view.
+  const showAddedStudy = () => {
+    showMeta(true);
+    $("Metaanalyse").scrollIntoView({block: "nearest"});
+    $("Tabel").tBodies[0].lastElementChild?.scrollIntoView({block: "nearest"});
+  };
 
+  const metaHandlers = {
     IndsaetButton: () => {
       const text = $("IndsaetText").value;
       $("IndsaetText").value = "";
@@ -347,7 +358,7 @@
   metaHandlers.KnhaBox = metaHandlers.MetodeBox;
 
   const connectMeta = () => {
-    for (const id of ["FoejButton", "IndsaetButton", "GemButton", "SvgButton", "PngButton",
+    for (const id of ["IndsaetButton", "GemButton", "SvgButton", "PngButton",
                       "FortrydButton", "GentagButton"]) {
       $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
     }
@@ -407,18 +418,6 @@
     });
     $("Gemlog").addEventListener("click", saveLog);
     $("Luk1").addEventListener("click", () => show("Resultat", false));
-    // The details' copy buttons, by what each copies (vimra_details_clipboard).
-    [["KopierButton", 0], ["KopierVaerdierButton", 1], ["KopierDanskButton", 2],
-     ["KopierApaButton", 3]].forEach(([id, what]) => {
-      $(id).addEventListener("click", () => { if (core && !ended) copyDetails(what); });
-    });
-    $("Detaljer").addEventListener("toggle", followInDetails);
-    // d or g in the report lines; the core keeps the choice while the page is open.
-    $("ReportChoice").addEventListener("change", () => {
-      if (!core || ended) return;
-      core._vimra_choose_reported($("ChoiceG").checked ? 1 : 0);
-      followInDetails();
-    });
     // A double-click on an output field opens the details, as on the desktop.
     for (const output of document.querySelectorAll("input.output")) {
       output.addEventListener("dblclick", () => {
@@ -440,6 +439,7 @@
   };
 
   connect();
+  connectDetails();
   connectMeta();
   createVimra({
     onReport(caption, message, fatal) {
@@ -460,6 +460,8 @@
       });
     },
     onLog: appendToLog,
+    onCopy: copyText,
+    onStudyAdded: showAddedStudy,
     // The browser's Unicode categories: no glyph of its own for a control,
     // format or unassigned character, a separator or a non-spacing mark.
     hasGlyph: (c) => !/[\p{C}\p{Z}\p{Mn}]/u.test(String.fromCodePoint(c)),

@@ -18,6 +18,7 @@
 
 #include "core/calculator.h"
 #include "core/controls.h"
+#include "core/detailsform.h"
 #include "core/logfile.h"
 #include "core/mainform.h"
 #include "core/resultlog.h"
@@ -28,6 +29,7 @@
 #include "meta/table.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "web/element_view.h"
 #include "web/json.h"
 
 // The page's side, run in the browser. An element id arrives as a pointer and
@@ -121,17 +123,14 @@ EM_JS(int, js_has_glyph, (int c), {
   return Module.hasGlyph(c) ? 1 : 0;
 });
 
-// The details, whose elements carry the object names of the desktop's form.
-EM_JS(void, js_show, (const char* id, int visible), {
-  document.getElementById(UTF8ToString(id)).hidden = !visible;
+// The details' copies go to the page's clipboard; a study they add is shown
+// in the meta-analysis' section (page.js).
+EM_JS(void, js_copy, (const char* text), {
+  Module.onCopy(UTF8ToString(text));
 });
 
-EM_JS(void, js_set_label, (const char* id, const char* text), {
-  document.getElementById(UTF8ToString(id)).textContent = UTF8ToString(text);
-});
-
-EM_JS(void, js_enable, (const char* id, int enabled), {
-  document.getElementById(UTF8ToString(id)).disabled = !enabled;
+EM_JS(void, js_study_added, (), {
+  Module.onStudyAdded();
 });
 
 // A report is shown in the page as the desktop shows it in a box: the
@@ -144,9 +143,6 @@ EM_JS(void, js_report, (const char* caption, const char* message, int fatal), {
 namespace {
 
 int Length(std::string_view name) { return static_cast<int>(name.size()); }
-
-struct Calculator;
-void ShowDetails(const Calculator& calculator);
 
 class PageView final : public core::FormView {
  public:
@@ -215,18 +211,18 @@ class PageView final : public core::FormView {
   void DetailsChanged() override;
 };
 
+core::DetailsForm::Links DetailsLinks();
+
 // The page's one main window, for as long as the page is open.
 struct Calculator {
   PageView page;
   core::MainForm form{page};
-  // What the last successful computation used, for the details.
-  const std::optional<effect::Inputs>& details = form.Details();
-  // The effect size of the report lines, as the user chose it in the details;
-  // kept while the page is open.
-  effect::Reported reported = effect::Reported::D;
   std::string answer;      // the last text handed to the page
   meta::Table meta;        // the meta-analysis' table of studies
   std::string metaStatus;  // the meta-analysis' status line
+  // The details: the page's section plans elsewhere and draws no overlap.
+  web::ElementView detailsView;
+  core::DetailsForm details{detailsView, DetailsLinks(), core::DetailsForm::Overlap::Absent};
 };
 
 Calculator& State() {
@@ -234,8 +230,22 @@ Calculator& State() {
   return calculator;
 }
 
+core::DetailsForm::Links DetailsLinks() {
+  core::DetailsForm::Links links;
+  links.copy = [](const std::string& text) { js_copy(text.c_str()); };
+  links.logNumber = [] { return State().form.DetailsNumber(); };
+  links.addStudy = [](const meta::Study& study) {
+    Calculator& calculator = State();
+    const std::size_t row = calculator.meta.size();
+    calculator.metaStatus = meta::AddedText(meta::LabelOf(study, row), row);
+    calculator.meta.Append({study});
+    js_study_added();
+  };
+  return links;
+}
+
 void PageView::DetailsChanged() {
-  if (js_details_open() != 0) ShowDetails(State());
+  if (js_details_open() != 0) State().details.Show(State().form.Details());
 }
 
 const char* Answer(std::string text) {
@@ -248,40 +258,6 @@ void InstallReportHook() {
     const bool fatal = kind == rtl::ReportKind::Fatal;
     js_report(fatal ? "Error" : core::kApplicationTitle, message.c_str(), fatal ? 1 : 0);
   });
-}
-
-// The details' figures as the desktop's details window shows them, from the
-// same table of entries.
-void ShowDetails(const Calculator& calculator) {
-  std::optional<effect::Figures> figures;
-  if (calculator.details) figures = effect::Compute(*calculator.details);
-  const bool shown = figures.has_value();
-  js_show("NothingLabel", !shown);
-  for (const char* part : {"FiguresPanel", "PostHocNote", "ReportChoice"}) js_show(part, shown);
-  js_enable("KopierButton", shown);
-  js_enable("KopierVaerdierButton", shown);
-  js_enable("FoejButton", shown);
-  js_show("GaussNote", figures && figures->computedUnderGauss);
-  const std::string sizeNote = figures ? effect::SampleSizeNote(*figures) : std::string();
-  js_set_label("SizeNote", sizeNote.c_str());
-  js_show("SizeNote", !sizeNote.empty());
-  const char separator = calculator.page.DecimalSeparator();
-  if (figures) {
-    for (const effect::DetailEntry& entry : effect::DetailEntries(*figures, separator)) {
-      if (entry.object.empty()) continue;
-      js_set_label(std::string(entry.object).c_str(), entry.text.c_str());
-    }
-  }
-  const effect::ReportLines report =
-      figures ? effect::Report(*figures, calculator.reported, separator) : effect::ReportLines{};
-  const bool lines = shown && report.why.empty();
-  js_show("ReportPanel", lines);
-  js_set_label("ReportDanish", report.danish.c_str());
-  js_set_label("ReportApa", report.apa.c_str());
-  js_enable("KopierDanskButton", lines);
-  js_enable("KopierApaButton", lines);
-  js_set_label("NoReportNote", report.why.c_str());
-  js_show("NoReportNote", !report.why.empty());
 }
 
 }  // namespace
@@ -299,34 +275,17 @@ EMSCRIPTEN_KEEPALIVE void vimra_event(const char* control, int value) {
 
 EMSCRIPTEN_KEEPALIVE const char* vimra_application_title() { return core::kApplicationTitle; }
 
-// The details of the last successful computation, into the page.
-EMSCRIPTEN_KEEPALIVE void vimra_show_details() { ShowDetails(State()); }
-
-// The details' copy buttons, by what they copy: 0 "&Kopiér" (header and
-// value line), 1 the value line alone, 2 the Danish report line, 3 the APA
-// one. Empty when there is nothing to copy.
-EMSCRIPTEN_KEEPALIVE const char* vimra_details_clipboard(int what) {
-  const Calculator& calculator = State();
-  if (!calculator.details) return Answer({});
-  const effect::Figures figures = effect::Compute(*calculator.details);
-  const char separator = calculator.page.DecimalSeparator();
-  switch (what) {
-    case 0:
-      return Answer(effect::ClipboardText(effect::DetailEntries(figures, separator)));
-    case 1:
-      return Answer(effect::ClipboardValues(effect::DetailEntries(figures, separator)));
-    case 2:
-      return Answer(effect::Report(figures, calculator.reported, separator).danish);
-    case 3:
-      return Answer(effect::Report(figures, calculator.reported, separator).apa);
-    default:
-      return Answer({});
+// One event of the user on the details (core::DetailsForm::Handle), by the
+// control's designer name; the window's own name when it is opened (1) or
+// closed (0): opened, it shows the last successful computation, as the
+// desktop's window does when it is shown.
+EMSCRIPTEN_KEEPALIVE void vimra_details_event(const char* control, int value) {
+  Calculator& calculator = State();
+  if (std::string_view(control) == "Detaljer") {
+    if (value != 0) calculator.details.Show(calculator.form.Details());
+    return;
   }
-}
-
-// The choice of d (0) or g (1) for the report lines.
-EMSCRIPTEN_KEEPALIVE void vimra_choose_reported(int g) {
-  State().reported = g != 0 ? effect::Reported::G : effect::Reported::D;
+  calculator.details.Handle(control, value);
 }
 
 // The question before saving a log with characters the file cannot hold;
@@ -368,20 +327,6 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, 
 EMSCRIPTEN_KEEPALIVE const char* vimra_meta_file_problem(const char* name, double size) {
   return Answer(size > static_cast<double>(meta::kMaxFileBytes) ? meta::TooLargeText(name)
                                                                 : std::string());
-}
-
-// "Føj til metaanalyse": the last computation as a row; the answer is why
-// it cannot be added, or empty.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_add_details() {
-  Calculator& calculator = State();
-  if (!calculator.details) return Answer({});
-  meta::FromDetails from =
-      meta::StudyFromDetails(*calculator.details, calculator.form.DetailsNumber());
-  if (!from.study) return Answer(std::move(from.problem));
-  const std::size_t row = calculator.meta.size();
-  calculator.metaStatus = meta::AddedText(meta::LabelOf(*from.study, row), row);
-  calculator.meta.Append({std::move(*from.study)});
-  return Answer({});
 }
 
 // Undo (by < 0) or redo the table's last change; true when there was one.

@@ -24,6 +24,7 @@ from xml.etree import ElementTree
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "web"))
 import serve  # noqa: E402 - found through the path above
+import form_html  # noqa: E402 - the page's details section is written by it
 
 from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
@@ -352,17 +353,6 @@ class Computation(BrowserTest):
         self.assertEqual(self.page.messages(), [("Vimra2", "Floating point overflow.")])
         self.assertEqual(self.driver.execute_script(focus)[0], "Button3")
 
-    def test_report_lines_under_a_point(self):
-        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
-        self.page.tab("t-value")
-        self.page.click("CheckBox2")
-        self.page.type(Edit11="2.41", Edit13="20", Edit14="20")
-        self.page.click("Button3")
-        self.assertEqual(self.page.text("ReportDanish"),
-                         "t(38) = 2.41, p = 0.021, d = 0.76, 95 %-KI [0.11, 1.40]")
-        self.assertEqual(self.page.text("ReportApa"),
-                         "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]")
-
     def test_keyboard_routes(self):
         # Enter in a field computes; Alt+S changes the kind of dispersion.
         self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
@@ -581,6 +571,127 @@ class Replay(BrowserTest):
                 self.assertEqual(shown, expected)
 
 
+# One step of the details' replay in the page: the action as the user takes
+# it (a computation set up on the main window as the step says), every box
+# it raises answered with OK, then each control's state, the text copied
+# (the page's clipboard is replaced by a recorder) and the study added.
+DETAILS_STEP = """
+const [action, controls, done] = arguments;
+const $ = (id) => document.getElementById(id);
+const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
+(async () => {
+  if (!window.vimraCopies) {
+    window.vimraCopies = [];
+    Object.defineProperty(navigator.clipboard, "writeText",
+                          {value: async (text) => { window.vimraCopies.push(text); }});
+  }
+  window.vimraCopies.length = 0;
+  const rows = $("Tabel").tBodies[0].rows;
+  const before = rows.length;
+  if (action.kind === "open") {
+    $("Detaljer").open = true;
+  } else if (action.kind === "compute") {
+    $(`TabSheet${action.tab + 1}Tab`).click();
+    for (const [group, item] of Object.entries(action.items)) {
+      if (!$(`${group}Item${item}`).checked) $(`${group}Item${item}`).click();
+    }
+    for (const [box, checked] of Object.entries(action.checked)) {
+      if ($(box).checked !== checked) $(box).click();
+    }
+    for (const [field, text] of Object.entries(action.texts)) $(field).value = text;
+    $("Button3").click();
+  } else {
+    $(action.control).click();
+  }
+  const boxes = [];
+  for (let quiet = 0, i = 0; quiet < 8 && i < 400; ++i) {
+    await tick();
+    const box = $("MessageBox");
+    if (box.open) {
+      quiet = 0;
+      boxes.push(`${$("MessageCaption").textContent}: ${$("MessageText").textContent}`);
+      $("MessageOk").click();
+    } else {
+      ++quiet;
+    }
+  }
+  const state = {};
+  for (const [name, kind] of Object.entries(controls)) {
+    const e = $(name);
+    if (!e) continue;
+    const s = {visible: !e.hidden, enabled: !e.disabled, toolTip: e.getAttribute("title") || "",
+               accessibleName: e.getAttribute("aria-label") || ""};
+    if (kind === "QRadioButton") {
+      s.caption = e.parentElement.textContent.trim();
+      s.checked = e.checked;
+    } else if (kind === "QGroupBox") {
+      s.caption = e.querySelector("legend").textContent;
+    } else if (kind === "QLabel" || kind === "QPushButton") {
+      s.caption = e.textContent;
+    }
+    state[name] = s;
+  }
+  const added = rows.length > before ? rows[rows.length - 1].cells[0].textContent : null;
+  done({boxes, state, copied: window.vimraCopies.length ? window.vimraCopies.join("|") : null,
+        added});
+})();
+"""
+
+
+def designed_details():
+    """The page's details controls as forms/Udetaljer.ui designs them: each
+    one's kind and its properties as the replay names them. The page shows a
+    caption's access letter underlined, without the "&"."""
+    form = ElementTree.parse(ROOT / "forms" / "Udetaljer.ui").getroot().find("widget")
+    desktop = {w.get("name") for part in form.iter("widget")
+               if part.get("name") in form_html.DESKTOP_ONLY for w in part.iter("widget")}
+    controls = {}
+    for widget in form.iter("widget"):
+        name, kind = widget.get("name"), widget.get("class")
+        if widget is form or name in desktop:
+            continue
+        flag = lambda key: widget.find(f"property[@name='{key}']/bool")  # noqa: E731
+        state = {"visible": flag("visible") is None or flag("visible").text == "true",
+                 "enabled": flag("enabled") is None or flag("enabled").text == "true",
+                 "toolTip": form_html.prop(widget, "toolTip") or "",
+                 "accessibleName": form_html.prop(widget, "accessibleName") or ""}
+        if kind in ("QLabel", "QPushButton", "QRadioButton"):
+            state["caption"] = (form_html.prop(widget, "text") or "").replace("&", "")
+        elif kind == "QGroupBox":
+            state["caption"] = form_html.prop(widget, "title") or ""
+        if kind == "QRadioButton":
+            state["checked"] = form_html.checked(widget)
+        controls[name] = (kind, state)
+    return controls
+
+
+class DetailsReplay(BrowserTest):
+    def test_the_details_follow_their_form_model(self):
+        # The page's trace (no overlap) from the core under Node.js; the
+        # desktop's window test replays the same actions natively.
+        trace = replay_trace("details", 17, 150)
+        self.assertGreaterEqual(len(trace), 150)
+        designed = designed_details()
+        self.assertIn("ValueD", designed)
+        kinds = {name: kind for name, (kind, _) in designed.items()}
+        self.driver.set_script_timeout(30)
+        for index, step in enumerate(trace):
+            action = step["action"]
+            seen = self.driver.execute_async_script(DETAILS_STEP, action, kinds)
+            where = f"step {index}: {action['kind']} {action['control']}"
+            if action["kind"] != "compute":  # the main window's own boxes are not the form's
+                self.assertEqual(seen["boxes"], [f"{m['caption']}: {m['text']}"
+                                                 for m in step["messages"]], where)
+            self.assertEqual(seen["copied"], step["copied"], where)
+            self.assertEqual(seen["added"], step["added"], where)
+            self.assertEqual(set(seen["state"]), set(designed), where)
+            for name, state in seen["state"].items():
+                told = step["controls"].get(name, {})
+                for key, value in state.items():
+                    expected = told.get(key, designed[name][1][key])
+                    self.assertEqual(value, expected, f"{where}: {name}.{key}")
+
+
 class SavedLog(BrowserTest):
     def saved(self):
         path = self.downloads / "Resultat.txt"
@@ -647,109 +758,29 @@ class OnlyTheServingHost(BrowserTest):
 class DanishBrowser(BrowserTest):
     language = "da-DK,da"
 
-    DETAILS = ["ValueD", "ValueG", "ValueIntervalD", "ValueIntervalG", "ValueSe",
-               "ValuePowerExact", "ValuePowerProgram", "ValueSize080", "ValueSize090",
-               "ValueSize095"]
-
-    def open_details(self):
+    def test_details_apply_the_form_under_a_comma(self):
+        # The details' adapter in a Danish browser: the form's texts under the
+        # browser's comma, and "&Kopiér" through the page's clipboard. d =
+        # 1.125 with 20 + 20: g 1.10262, the interval of d 0.449537 to
+        # 1.787728 (the details library's references, computed with mpmath).
         self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
-
-    def details(self):
-        return [self.page.text(id_) for id_ in self.DETAILS]
-
-    def test_details_figures_follow_the_computations(self):
-        self.open_details()
-        self.assertTrue(self.page.shown("NothingLabel"))
-        self.assertFalse(self.page.element("KopierButton").is_enabled())
-        # d = 1.125 with 20 + 20: g 1.10262, the interval of d 0.449537 to
-        # 1.787728, se 0.340324, exact power 0.934009, sizes 14, 18 and 22
-        # (the details library's references, computed with mpmath).
         self.page.click("CheckBox1")
         self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2", Edit5="20", Edit6="20")
         self.page.click("Button3")
         self.assertFalse(self.page.shown("NothingLabel"))
-        self.assertEqual(self.details(), ["1,125", "1,103", "0,450 til 1,788", "0,441 til 1,752",
-                                          "0,3403", "0,93401", "0,93324", "14", "18", "22"])
+        self.assertEqual(self.page.text("ValueIntervalD"), "0,450 til 1,788")
         self.assertEqual(self.page.text("CaptionSize080"), "Antal pr. gruppe for styrke 0,80")
-        self.assertFalse(self.page.shown("GaussNote"))
-        # "&Kopiér": a header line and a value line, tab-separated, with commas.
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "origin": self.address.rstrip("/"),
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         self.page.click("KopierButton")
-        copied = self.driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
+        copied = self.page.wait(lambda: self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))"),
+            "the copy")
         header, values, end = copied.split("\n")
         self.assertEqual(header.split("\t")[:4], ["d", "g", "d_nedre", "d_øvre"])
-        self.assertEqual(header.split("\t")[12:], ["t", "df", "n_A", "n_B", "se_g", "var_g"])
         self.assertEqual(values.split("\t")[:3], ["1,125", "1,102624202", "0,4495367213"])
         self.assertEqual(end, "")
-        # Under Gauss the figures still follow the t test, and say so.
-        self.page.choose("RadioGroup1", 1)
-        self.page.click("Button3")
-        self.assertTrue(self.page.shown("GaussNote"))
-        # A failed computation, and emptied outputs, leave nothing to show.
-        self.page.type(Edit5="0")
-        self.page.click("Button3")
-        self.page.messages()
-        self.assertTrue(self.page.shown("NothingLabel"))
-        self.assertFalse(self.page.shown("FiguresPanel"))
-        self.page.type(Edit5="20")
-        self.page.click("Button3")
-        self.assertFalse(self.page.shown("NothingLabel"))
-        self.page.tab("t-value")
-        self.assertTrue(self.page.shown("NothingLabel"))
-
-    def clipboard_after(self, button):
-        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
-            "origin": self.address.rstrip("/"),
-            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        self.page.click(button)
-        return self.driver.execute_async_script(
-            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](String(e)))")
-
-    def test_report_lines_and_copies(self):
-        # t(38) = 2.41 from 20 and 20 (R 4.2: d 0.7621 from 0.1146 to 1.4003,
-        # g 0.7470 from 0.1123 to 1.3725, p 0.0209; metafor 3.8: var_g
-        # 0.1069741951).
-        self.open_details()
-        self.page.tab("t-value")
-        self.page.click("CheckBox2")
-        self.page.type(Edit11="2,41", Edit13="20", Edit14="20")
-        self.page.click("Button3")
-        danish = "t(38) = 2,41; p = 0,021; d = 0,76; 95 %-KI [0,11; 1,40]"
-        apa = "t(38) = 2.41, p = .021, d = 0.76, 95% CI [0.11, 1.40]"
-        self.assertEqual(self.page.text("ReportDanish"), danish)
-        self.assertEqual(self.page.text("ReportApa"), apa)
-        self.assertEqual(self.page.text("ValueMagnitude"), "mellem")
-        self.assertIn("Cohen, 1988", self.page.element("ValueMagnitude").get_attribute("title"))
-        self.assertTrue(self.page.shown("PostHocNote"))
-        self.assertFalse(self.page.shown("NoReportNote"))
-        self.assertEqual(self.clipboard_after("KopierDanskButton"), danish)
-        self.assertEqual(self.clipboard_after("KopierApaButton"), apa)
-        header, values, _ = self.clipboard_after("KopierButton").split("\n")
-        self.assertEqual(header.split("\t")[12:], ["t", "df", "n_A", "n_B", "se_g", "var_g"])
-        cells = values.split("\t")
-        self.assertEqual(cells[12:16], ["2,41", "38", "20", "20"])
-        self.assertTrue(cells[16].startswith("0,327069"), cells[16])
-        self.assertTrue(cells[17].startswith("0,106974"), cells[17])
-        self.assertEqual(self.clipboard_after("KopierVaerdierButton"), values + "\n")
-        # g instead of d, kept through a new computation.
-        self.page.click("ChoiceG")
-        self.assertEqual(self.page.text("ReportDanish"),
-                         "t(38) = 2,41; p = 0,021; g = 0,75; 95 %-KI [0,11; 1,37]")
-        self.page.click("Button3")
-        self.assertEqual(self.page.text("ReportApa"),
-                         "t(38) = 2.41, p = .021, g = 0.75, 95% CI [0.11, 1.37]")
-        # Without sizes there is no line, and the page says why.
-        self.page.click("CheckBox2")
-        self.page.type(Edit12="38")
-        self.page.tab("Basis data")
-        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
-        self.page.click("Button3")
-        self.assertFalse(self.page.shown("ReportPanel"))
-        self.assertTrue(self.page.shown("NoReportNote"))
-        self.assertIn("kræver antal observationer", self.page.text("NoReportNote"))
 
     def test_inputs_take_a_comma_outputs_keep_the_point(self):
         self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2")
