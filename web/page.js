@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's plumbing: it reports the user's events on the main window to the
-// core in vimra.wasm, whose form model decides everything the window shows,
-// and it does what only the page can: the message boxes, the result log's
-// text area and its download, the clipboard, the dialogs and the focus.
+// The page's plumbing: it reports the user's events on the main window and
+// the details to the core in vimra.wasm, whose form models decide everything
+// they show, and it does what only the page can: the message boxes, the
+// result log's text area and its download, the clipboard, the dialogs and the
+// focus.
 "use strict";
 
 (() => {
