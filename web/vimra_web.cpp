@@ -2,8 +2,10 @@
 // The browser edition's link to the core: the page reports the user's events
 // through vimra_event, and the main window's form model (core::MainForm)
 // sees the page through PageView, whose controls are the elements whose ids
-// are their designer names. The page's script only does the plumbing of the
-// DOM: dialogs, the download, the clipboard and the focus.
+// are their designer names; the details' (core::DetailsForm) hear theirs
+// through vimra_details_event and see the page through a web::ElementView.
+// The page's script only does the plumbing of the DOM: dialogs, the
+// download, the clipboard and the focus.
 
 #include <emscripten/emscripten.h>
 
