@@ -21,14 +21,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "core/controls.h"
 #include "effect/effect.h"
 #include "effect/text.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/window_test.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -44,13 +45,13 @@ std::vector<std::string> OutputNames() {
 
 }  // namespace
 
-class TestDetailsWindow : public QObject {
+class TestDetailsWindow : public testsupport::WindowTest {
   Q_OBJECT
 
- private slots:
-  void init();
-  void cleanup();
+ public:
+  TestDetailsWindow() : WindowTest(std::nullopt, true) {}
 
+ private slots:
   void outputsSayHowToOpen();
   void ctrlDOpens();
   void contextMenuEntryOpens_data();
@@ -90,25 +91,7 @@ class TestDetailsWindow : public QObject {
   void Type(const QStringList& inputs);
   void OpenWithCtrlD();
   void OneGroup(const char* n);
-
-  TVimra* window_ = nullptr;
-  QLocale originalLocale_;
 };
-
-void TestDetailsWindow::init() {
-  originalLocale_ = QLocale();
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
-}
-
-void TestDetailsWindow::cleanup() {
-  delete window_;
-  window_ = nullptr;
-  Vimra = nullptr;
-  QLocale::setDefault(originalLocale_);
-}
 
 bool TestDetailsWindow::NothingYet() const {
   return !Detail("NothingLabel")->isHidden() && Detail<QWidget>("FiguresPanel")->isHidden() &&
@@ -494,7 +477,7 @@ void TestDetailsWindow::everyEntryHasItsLabel() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   forms::InstallFontSubstitutes();
   TestDetailsWindow test;
   return QTest::qExec(&test, argc, argv);
