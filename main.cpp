@@ -11,28 +11,29 @@
 #include <optional>
 #include <string>
 
-#include "forms/Application.h"
-#include "forms/CommandLine.h"
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/Windows.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/Umain.h"
-#include "forms/Windows.h"
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
-  forms::WindowRequest asked;
+  app::WindowRequest asked;
   if (const std::optional<int> exitCode =
-          forms::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
+          app::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
     return *exitCode;
   }
 
   // Declared outside the handler below so that the error display still has
   // its application, and in this order so that the windows go before it.
-  std::optional<forms::Application> app;
+  std::optional<app::Application> application;
   QTranslator qtDanish;
-  std::optional<forms::Windows> windows;
+  std::optional<app::Windows> windows;
 
   try {
-    app.emplace(argc, argv);
+    application.emplace(argc, argv);
     forms::InstallFontSubstitutes();
     // Qt's own texts (the buttons of the message boxes, the save dialog) in
     // Danish like the rest of the program; English if the translation is
@@ -41,15 +42,15 @@ int main(int argc, char** argv) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(&qtDanish);
     }
-    forms::InstallReportHook();
+    app::InstallReportHook();
 
     windows.emplace();
 
     Vimra->show();
     // "Vimra2 plan --window", "Vimra2 meta [FILE] --window" (the desktop's
     // actions).
-    if (asked.window == forms::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
-    if (asked.window == forms::WindowRequest::Window::Meta) {
+    if (asked.window == app::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
+    if (asked.window == app::WindowRequest::Window::Meta) {
       windows->ShowMetaanalyse(asked.file ? QFile::decodeName(asked.file->c_str()) : QString());
     }
     windows->PrepareWhenIdle();

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Windows.h"
 #include "forms/Design.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
-#include "forms/Windows.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   forms::InstallFontSubstitutes();
   const int computations = argc > 1 ? std::atoi(argv[1]) : 5000;
-  forms::Windows windows;
+  app::Windows windows;
   Vimra->show();
   QApplication::processEvents();
 

@@ -20,12 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "forms/Application.h"
+#include "app/Application.h"
+#include "app/Windows.h"
 #include "forms/Design.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
-#include "forms/Windows.h"
 
 namespace {
 
@@ -60,15 +60,15 @@ namespace {
 int main(int argc, char** argv) {
   const bool firstGem = argc > 1 && std::strcmp(argv[1], "--first-gem") == 0;
   const bool prepared = firstGem || (argc > 1 && std::strcmp(argv[1], "--prepared") == 0);
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   forms::InstallFontSubstitutes();
   QTranslator qtDanish;
   if (qtDanish.load(QStringLiteral("qtbase_da"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&qtDanish);
   }
-  forms::InstallReportHook();
-  forms::Windows windows;
+  app::InstallReportHook();
+  app::Windows windows;
   Vimra->show();
   // Quitting would close the windows, and the program's close (its
   // questions, the About window) is not start-up. Start-up ends where the

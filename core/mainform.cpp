@@ -45,8 +45,10 @@ class MainForm::Reading final : public Controls {
  public:
   explicit Reading(MainForm& form) : form_(form) {}
   int ActivePage() const override { return form_.tab_; }
-  std::string Text(Edit edit) const override { return form_.view_.Text(edit); }
-  void SetText(Edit edit, const std::string& text) override { form_.view_.SetText(edit, text); }
+  std::string Text(Edit edit) const override { return form_.view_.Text(Name(edit)); }
+  void SetText(Edit edit, const std::string& text) override {
+    form_.view_.SetText(Name(edit), text);
+  }
   bool Checked(CheckBox box) const override { return form_.Checked(box); }
   int ItemIndex(RadioGroup group) const override { return form_.ItemIndex(group); }
   char DecimalSeparator() const override { return form_.view_.DecimalSeparator(); }
@@ -55,7 +57,7 @@ class MainForm::Reading final : public Controls {
   MainForm& form_;
 };
 
-MainForm::MainForm(FormView& view) : view_(view) {
+MainForm::MainForm(View& view, MainWindowLinks& links) : view_(view), links_(links) {
   record_.Nr = 1;
   record_.DispersionMode = kStandardDeviation;
   tab_ = 0;
@@ -114,17 +116,17 @@ void MainForm::Apply() {
   Properties p = Ruled();
   for (const CheckBox box : kAllCheckBoxes) {
     if (p.checked[box.index] && p.checked[box.index] != told_.checked[box.index]) {
-      view_.SetChecked(box, *p.checked[box.index]);
+      view_.SetChecked(Name(box), *p.checked[box.index]);
       told_.checked[box.index] = p.checked[box.index];
     }
   }
   for (const AnyControl c : kAllControls) {
     const std::size_t i = PlaceOf(c);
-    if (p.visible[i] && p.visible[i] != told_.visible[i]) view_.SetVisible(c, *p.visible[i]);
-    if (p.enabled[i] && p.enabled[i] != told_.enabled[i]) view_.SetEnabled(c, *p.enabled[i]);
-    if (p.caption[i] && p.caption[i] != told_.caption[i]) view_.SetCaption(c, *p.caption[i]);
+    if (p.visible[i] && p.visible[i] != told_.visible[i]) view_.SetVisible(Name(c), *p.visible[i]);
+    if (p.enabled[i] && p.enabled[i] != told_.enabled[i]) view_.SetEnabled(Name(c), *p.enabled[i]);
+    if (p.caption[i] && p.caption[i] != told_.caption[i]) view_.SetCaption(Name(c), *p.caption[i]);
     if (p.accessibleName[i] && p.accessibleName[i] != told_.accessibleName[i]) {
-      view_.SetAccessibleName(c, *p.accessibleName[i]);
+      view_.SetAccessibleName(Name(c), *p.accessibleName[i]);
     }
   }
   told_ = std::move(p);
@@ -190,8 +192,8 @@ void MainForm::RadioGroupClick(RadioGroup group, int itemIndex) {
     // group; the hidden zero in Edit4 does that. Back on two groups, what
     // the user had typed for group B is gone.
     const std::string groupB = itemIndex == 1 ? "0" : "";
-    view_.SetText(Edit2, groupB);
-    view_.SetText(Edit4, groupB);
+    view_.SetText(Name(Edit2), groupB);
+    view_.SetText(Name(Edit4), groupB);
   }
   Apply();
   ClearOutputs();
@@ -205,10 +207,10 @@ void MainForm::PageControl1Change(int tabIndex) {
 }
 
 void MainForm::ClearOutputs() {
-  for (const Edit output : kOutputs) view_.SetText(output, {});
+  for (const Edit output : kOutputs) view_.SetText(Name(output), {});
   details_.reset();
   detailsLoggedAs_.reset();
-  view_.DetailsChanged();
+  links_.DetailsChanged();
 }
 
 void MainForm::Button3Click() {
@@ -225,9 +227,9 @@ void MainForm::Button3Click() {
     failure = std::string();  // nothing to tell
   }
   // The details follow every computation, a failed one too.
-  view_.DetailsChanged();
+  links_.DetailsChanged();
   if (failure) view_.ShowMessage(MessageKind::Error, kApplicationTitle, *failure);
-  if (field) view_.FocusField(*field);
+  if (field) view_.Focus(Name(*field));
 }
 
 void MainForm::Button4Click() {
@@ -237,7 +239,7 @@ void MainForm::Button4Click() {
     view_.ShowMessage(MessageKind::Warning, kApplicationTitle, kNothingToSave);
     return;
   }
-  view_.AppendToLog(lines);
+  links_.AppendToLog(lines);
   if (details_ && !detailsLoggedAs_) detailsLoggedAs_ = record_.Nr;
   // Wraps around rather than overflowing, were anyone to log 2^31 lines.
   record_.Nr = static_cast<std::int32_t>(static_cast<std::uint32_t>(record_.Nr) + 1u);

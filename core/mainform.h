@@ -47,27 +47,11 @@ inline constexpr std::string_view kSameSizeCaption = "Samme antal i de to gruppe
 // What Edit3 and Edit4 hold, as screen readers say it.
 std::string DispersionAccessibleName(std::int32_t dispersionMode, char group);
 
-// The main window as the form sees it. Every call names a control by its
-// designer name; the form calls a setter only when the property changes.
-class FormView {
+// What the main window does beyond its own controls, which its view (a
+// core::View) draws: the other windows it feeds.
+class MainWindowLinks {
  public:
-  virtual ~FormView() = default;
-  virtual void SetVisible(AnyControl control, bool visible) = 0;
-  virtual void SetEnabled(AnyControl control, bool enabled) = 0;
-  virtual void SetCaption(AnyControl control, const std::string& caption) = 0;  // UTF-8
-  virtual void SetAccessibleName(AnyControl control, const std::string& name) = 0;
-  // Setting a box runs no handler: the form has already done what follows.
-  virtual void SetChecked(CheckBox box, bool checked) = 0;
-  virtual void SetText(Edit edit, const std::string& text) = 0;
-  virtual std::string Text(Edit edit) const = 0;
-  virtual char DecimalSeparator() const = 0;  // the user's regional one
-
-  // A modal box captioned `caption`.
-  virtual void ShowMessage(MessageKind kind, const std::string& caption,
-                           const std::string& text) = 0;
-  // After the error box of a failure of one field's text: the focus goes to
-  // that field with its text selected.
-  virtual void FocusField(Edit edit) = 0;
+  virtual ~MainWindowLinks() = default;
   // Appends the lines to the result log and shows it.
   virtual void AppendToLog(const std::vector<std::string>& lines) = 0;
   // The details of the last computation (MainForm::Details) have changed.
@@ -87,8 +71,10 @@ class MainForm final {
  public:
   // The window as designed, with the start values of the record: Nr 1,
   // standard deviations, the first tab active. Tells the view every property
-  // the rules govern, which it already shows as designed.
-  explicit MainForm(FormView& view);
+  // the rules govern, which it already shows as designed. The view draws the
+  // window's controls, found by their designer names (core/controls.h); the
+  // links reach the other windows.
+  MainForm(View& view, MainWindowLinks& links);
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
 
@@ -131,7 +117,8 @@ class MainForm final {
   // Tells the view what differs from what it was last told.
   void Apply();
 
-  FormView& view_;
+  View& view_;
+  MainWindowLinks& links_;
   CalcRecord record_;
   std::optional<effect::Inputs> details_;
   std::optional<std::int32_t> detailsLoggedAs_;  // where "&Gem" first logged details_

@@ -27,7 +27,6 @@ enum class Notation {
 
 constexpr int kEffectDecimals = 3;
 constexpr int kStandardErrorDecimals = 4;
-constexpr int kPowerDecimals = 5;
 // The report lines: two decimals for t and the effect, three for p.
 constexpr int kReportDecimals = 2;
 constexpr int kReportPDecimals = 3;

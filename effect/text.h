@@ -15,6 +15,11 @@
 namespace effect {
 
 // What the window shows for a figure without a value.
+// A power's decimals: the details window's, and the planning's (its answers
+// and its pictures' texts), which give one fewer.
+inline constexpr int kPowerDecimals = 5;
+inline constexpr int kPlanningPowerDecimals = 4;
+
 inline constexpr std::string_view kNeedsSizesText = "kræver antal observationer";
 inline constexpr std::string_view kUnavailableText = "–";
 // Why the sample sizes are missing, when one reason covers them.

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "forms/Application.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
 #include "platform/exceptions.h"
 

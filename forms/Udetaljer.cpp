@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SvgPicture.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"

@@ -8,14 +8,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -28,8 +25,8 @@
 #include <vector>
 
 #include "core/resultlog.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/Keyboard.h"
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
@@ -37,6 +34,7 @@
 #include "forms/Umetaanalyse.h"
 #include "forms/Uplanlaeg.h"
 #include "forms/Uresultat.h"
+#include "forms/WidgetView.h"
 #include "ui_Umain.h"
 
 TVimra* Vimra = nullptr;
@@ -107,66 +105,12 @@ void ForgetEditHistory(const QWidget& window) {
 
 }  // namespace
 
-// The window as the form model sees it: each control found once, by its
-// designer name from the core's table, and the other windows.
-class TVimra::View final : public core::FormView {
+// The window as the form model sees it: its controls through the one
+// generic adapter (found by their designer names), and the other windows it
+// feeds.
+class TVimra::View final : public forms::WidgetView, public core::MainWindowLinks {
  public:
-  explicit View(TVimra& window) : window_(window) {
-    for (const core::AnyControl c : core::kAllControls) {
-      widgets_[core::PlaceOf(c)] = Named<QWidget>(window, core::Name(c));
-    }
-  }
-
-  void SetVisible(core::AnyControl c, bool visible) override { Widget(c)->setVisible(visible); }
-  void SetEnabled(core::AnyControl c, bool enabled) override { Widget(c)->setEnabled(enabled); }
-
-  void SetCaption(core::AnyControl c, const std::string& caption) override {
-    QWidget* widget = Widget(c);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      label->setText(FromUtf8(caption));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      button->setText(FromUtf8(caption));
-    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-      box->setTitle(FromUtf8(caption));
-    }
-  }
-
-  void SetAccessibleName(core::AnyControl c, const std::string& name) override {
-    Widget(c)->setAccessibleName(FromUtf8(name));
-  }
-
-  void SetChecked(core::CheckBox box, bool checked) override {
-    auto* widget = static_cast<QCheckBox*>(Widget(box));
-    const QSignalBlocker quiet(widget);
-    widget->setChecked(checked);
-  }
-
-  void SetText(core::Edit edit, const std::string& text) override {
-    static_cast<QLineEdit*>(Widget(edit))->setText(FromUtf8(text));
-  }
-
-  std::string Text(core::Edit edit) const override {
-    return static_cast<QLineEdit*>(Widget(edit))->text().toStdString();
-  }
-
-  char DecimalSeparator() const override { return forms::UserDecimalSeparator(); }
-
-  void ShowMessage(core::MessageKind kind, const std::string& caption,
-                   const std::string& text) override {
-    if (kind == core::MessageKind::Error) {
-      forms::ShowErrorBox(FromUtf8(caption), FromUtf8(text), QApplication::activeWindow());
-      return;
-    }
-    QMessageBox box(QMessageBox::Warning, FromUtf8(caption), FromUtf8(text), QMessageBox::Ok,
-                    &window_);
-    box.exec();
-  }
-
-  void FocusField(core::Edit edit) override {
-    auto* field = static_cast<QLineEdit*>(Widget(edit));
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-  }
+  explicit View(TVimra& window) : WidgetView(window), window_(window) {}
 
   void AppendToLog(const std::vector<std::string>& lines) override {
     for (const std::string& line : lines) Resultat->AppendLine(FromUtf8(line));
@@ -182,10 +126,7 @@ class TVimra::View final : public core::FormView {
   }
 
  private:
-  QWidget* Widget(core::AnyControl c) const { return widgets_[core::PlaceOf(c)]; }
-
   TVimra& window_;
-  std::array<QWidget*, core::kControlCount> widgets_{};
 };
 
 TVimra::TVimra(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TVimra>()) {
@@ -279,7 +220,7 @@ void TVimra::InstallKeyboardRoutes() {
 void TVimra::FormCreate() {
   ui->PageControl1->setCurrentWidget(ui->TabSheet1);
   view_ = std::make_unique<View>(*this);
-  form_ = std::make_unique<core::MainForm>(*view_);
+  form_ = std::make_unique<core::MainForm>(*view_, *view_);
 }
 
 void TVimra::Button2Click() {

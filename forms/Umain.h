@@ -43,7 +43,7 @@ class TVimra : public QWidget {
   void ShowPlanlaeg();
 
   // What Ctrl+Shift+M runs: shows the meta-analysis window, which
-  // forms::Windows owns.
+  // app::Windows owns.
   void SetMetaAction(std::function<void()> action) { metaAction_ = std::move(action); }
 
  protected:

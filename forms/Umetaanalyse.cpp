@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "effect/text.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
 #include "forms/SvgPicture.h"
 #include "meta/forest.h"

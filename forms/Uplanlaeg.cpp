@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <string>
 
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SvgPicture.h"
 #include "plan/form.h"
 #include "ui_Uplanlaeg.h"

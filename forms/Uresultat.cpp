@@ -15,9 +15,8 @@
 #include <vector>
 
 #include "core/logfile.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
-#include "forms/Printing.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
@@ -191,9 +190,20 @@ bool TResultat::MayCloseProgram(QWidget* parent) {
                                 [this] { return SaveWithDialog(); });
 }
 
+namespace {
+
+TResultat::Printing& LogPrinting() {
+  static TResultat::Printing printing;
+  return printing;
+}
+
+}  // namespace
+
+void TResultat::SetPrinting(Printing printing) { LogPrinting() = std::move(printing); }
+
 void TResultat::PrintTo(QPrinter& printer) const {
-  forms::PrintLog(printer, JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
-                  forms::LogFont());
+  LogPrinting().toPrinter(printer, JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
+                          forms::LogFont());
 }
 
 void TResultat::Gempfil1Click() { SaveWithDialog(); }
@@ -206,8 +216,8 @@ bool TResultat::SaveWithDialog() {
 }
 
 void TResultat::Udskriv1Click() {
-  forms::PrintLogOnDefaultPrinter(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
-                                  forms::LogFont());
+  LogPrinting().toDefaultPrinter(JoinedLines(*ui->RichEdit1->document(), QStringLiteral("\n")),
+                                 forms::LogFont());
 }
 
 void TResultat::Luk1Click() { close(); }

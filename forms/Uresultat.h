@@ -56,6 +56,15 @@ class TResultat : public QMainWindow {
   // view's font at 9 points. Throws rtl::EPrinter if the job cannot start.
   void PrintTo(QPrinter& printer) const;
 
+  // How a log reaches paper: the application's printing library
+  // (app/Printing.h), which the application hands the log windows once
+  // before it makes them. Each throws rtl::EPrinter.
+  struct Printing {
+    std::function<void(QPrinter& printer, const QString& text, const QFont& font)> toPrinter;
+    std::function<void(const QString& text, const QFont& font)> toDefaultPrinter;
+  };
+  static void SetPrinting(Printing printing);
+
   // The save dialog: gets the name to offer (empty at first), returns the
   // confirmed name or an empty string when the user cancels. Tests put their
   // own in place of the standard dialog.

@@ -12,8 +12,8 @@
 #include <QSignalBlocker>
 #include <stdexcept>
 
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/SvgPicture.h"
 
 namespace forms {

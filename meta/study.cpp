@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "effect/boost_math.h"
 #include "effect/effect.h"
 
 namespace meta {
@@ -172,8 +173,8 @@ std::string LabelOf(const Study& study, std::size_t index) {
 }
 
 Interval NormalInterval(double estimate, double variance) {
-  static const double z = boost::math::quantile(
-      boost::math::complement(boost::math::normal_distribution<double>(), 0.025));
+  static const double z =
+      boost::math::quantile(boost::math::complement(effect::boost_math::Normal(), 0.025));
   const double half = z * std::sqrt(variance);
   return {estimate - half, estimate + half};
 }

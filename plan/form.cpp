@@ -19,7 +19,7 @@ namespace {
 
 using effect::Fixed;
 
-constexpr int kPowerDecimals = 4;
+constexpr int kPowerDecimals = effect::kPlanningPowerDecimals;
 constexpr int kEffectDecimals = 4;
 
 std::string Unavailable() { return std::string(effect::kUnavailableText); }

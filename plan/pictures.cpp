@@ -26,7 +26,7 @@ constexpr double kTitleText = 16;
 constexpr double kSubtitleText = 13;
 constexpr double kGroupText = 14;
 
-constexpr int kPowerDecimals = 4;
+constexpr int kPowerDecimals = effect::kPlanningPowerDecimals;
 constexpr int kEffectDecimals = 3;
 
 std::string Whole(double value) { return std::to_string(std::llround(value)); }

@@ -32,10 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "core/controls.h"
 #include "effect/effect.h"
 #include "effect/text.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/SvgPicture.h"
 #include "forms/Udetaljer.h"
@@ -449,7 +449,8 @@ void TestDetailsWindow::replayFollowsTheFormModel() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
+  forms::InstallFontSubstitutes();
   TestDetailsWindow test;
   return QTest::qExec(&test, argc, argv);
 }

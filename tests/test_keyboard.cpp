@@ -14,8 +14,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "forms/Application.h"
-#include "forms/Desktop.h"
+#include "app/Application.h"
+#include "app/Desktop.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
@@ -192,8 +192,8 @@ void TestKeyboard::panelHasAName() {
 }
 
 void TestKeyboard::everyWindowShowsTheProgramIcon() {
-  QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(forms::kDesktopFileName));
-  const QIcon programIcon = forms::ProgramIcon();
+  QCOMPARE(QGuiApplication::desktopFileName(), QString::fromLatin1(app::kDesktopFileName));
+  const QIcon programIcon = app::ProgramIcon();
   const QList<QSize> sizes = programIcon.availableSizes();
   for (const int size : {16, 32, 48, 64, 128}) {
     QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
@@ -214,7 +214,7 @@ void TestKeyboard::everyWindowShowsTheProgramIcon() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   TestKeyboard test;
   return QTest::qExec(&test, argc, argv);
 }

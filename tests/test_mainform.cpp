@@ -14,44 +14,37 @@
 
 #include "core/logfile.h"
 #include "core/mainform.h"
-#include "core/replay.h"
 #include "core/resultlog.h"
 #include "platform/exceptions.h"
+#include "tests/support/replay_main.h"
 
 namespace {
 
 using core::AnyControl;
-using core::RecordingView;
-using core::UserAction;
+using testsupport::Click;
+using testsupport::Select;
+using testsupport::Tab;
+using testsupport::Toggle;
+using testsupport::Type;
+using testsupport::UserAction;
 using namespace core::Control;
-using Kind = UserAction::Kind;
-
-UserAction Type(core::Edit edit, std::string text) {
-  return {Kind::Type, edit, 0, std::move(text)};
-}
-UserAction Click(core::Button button) { return {Kind::Click, button, 0, {}}; }
-UserAction Toggle(core::CheckBox box) { return {Kind::Toggle, box, 0, {}}; }
-UserAction Select(core::RadioGroup group, int item) { return {Kind::Select, group, item, {}}; }
-UserAction Tab(int index) { return {Kind::Tab, PageControl1, index, {}}; }
 
 // The main window with a view that only remembers.
-struct Window {
-  RecordingView view;
-  core::MainForm form{view};
-
+struct Window : testsupport::RecordedMainWindow {
   void Do(const std::vector<UserAction>& actions) {
-    for (const UserAction& action : actions) core::Perform(action, view, form);
+    for (const UserAction& action : actions) testsupport::Perform(action, *this);
   }
+  const testsupport::RecordedView::State& At(AnyControl c) const { return view.At(core::Name(c)); }
   // Shown as the form last said, or as designed.
-  bool Shown(AnyControl c) const { return view[c].visible.value_or(true); }
-  std::string Caption(AnyControl c) const { return view[c].caption.value_or("(designed)"); }
+  bool Shown(AnyControl c) const { return At(c).visible.value_or(true); }
+  std::string Caption(AnyControl c) const { return At(c).caption.value_or("(designed)"); }
   std::vector<std::string> Outputs() const {
     std::vector<std::string> texts;
-    for (const core::Edit edit : core::kOutputs) texts.push_back(view[edit].text.value_or(""));
+    for (const core::Edit edit : core::kOutputs) texts.push_back(At(edit).text.value_or(""));
     return texts;
   }
   void MarkOutputs() {
-    for (const core::Edit edit : core::kOutputs) view[edit].text = "x";
+    for (const core::Edit edit : core::kOutputs) view[core::Name(edit)].text = "x";
   }
 };
 
@@ -64,21 +57,21 @@ TEST(MainForm, StartsAsDesignedAndSaysSo) {
         AnyControl(Label13), AnyControl(Edit13), AnyControl(Edit14), AnyControl(Label9),
         AnyControl(Edit9), AnyControl(Label15), AnyControl(Edit15)}) {
     SCOPED_TRACE(core::Name(c));
-    EXPECT_EQ(w.view[c].visible, false);
+    EXPECT_EQ(w.At(c).visible, false);
   }
   for (const AnyControl c : {AnyControl(Edit2), AnyControl(Edit4), AnyControl(Label12),
                              AnyControl(Edit12), AnyControl(Label7), AnyControl(Edit7)}) {
     SCOPED_TRACE(core::Name(c));
-    EXPECT_EQ(w.view[c].visible, true);
+    EXPECT_EQ(w.At(c).visible, true);
   }
-  EXPECT_EQ(w.view[Edit4].enabled, true);
-  EXPECT_EQ(w.view[CheckBox1].checked, true);
-  EXPECT_EQ(w.view[CheckBox2].checked, true);
-  EXPECT_EQ(w.view[CheckBox1].caption, kSame);
+  EXPECT_EQ(w.At(Edit4).enabled, true);
+  EXPECT_EQ(w.At(CheckBox1).checked, true);
+  EXPECT_EQ(w.At(CheckBox2).checked, true);
+  EXPECT_EQ(w.At(CheckBox1).caption, kSame);
   // Button1 keeps its designed caption until the first click.
-  EXPECT_FALSE(w.view[Button1].caption.has_value());
-  EXPECT_EQ(w.view[Edit3].accessibleName, "Standardafvigelse gruppe A");
-  EXPECT_EQ(w.view[Edit4].accessibleName, "Standardafvigelse gruppe B");
+  EXPECT_FALSE(w.At(Button1).caption.has_value());
+  EXPECT_EQ(w.At(Edit3).accessibleName, "Standardafvigelse gruppe A");
+  EXPECT_EQ(w.At(Edit4).accessibleName, "Standardafvigelse gruppe B");
   EXPECT_EQ(w.form.Record().Nr, 1);
   EXPECT_EQ(w.form.Record().DispersionMode, core::kStandardDeviation);
   EXPECT_EQ(w.form.TabIndex(), 0);
@@ -126,7 +119,7 @@ TEST(MainForm, BasisDataVisibility) {
     Window w;
     w.Do(c.actions);
     const bool sizes = !c.boxChecked;
-    EXPECT_EQ(w.view[CheckBox1].checked, c.boxChecked);
+    EXPECT_EQ(w.At(CheckBox1).checked, c.boxChecked);
     EXPECT_EQ(w.form.Checked(CheckBox1), c.boxChecked);
     EXPECT_EQ(w.Shown(Edit2), c.twoGroups);
     EXPECT_EQ(w.Shown(Edit4), c.twoGroups);
@@ -139,7 +132,7 @@ TEST(MainForm, BasisDataVisibility) {
       EXPECT_EQ(w.Shown(p), sizes) << core::Name(p);
     }
     EXPECT_EQ(w.Caption(CheckBox1), c.twoGroups ? kSame : "");
-    EXPECT_EQ(w.view[Edit4].enabled, c.twoGroups);
+    EXPECT_EQ(w.At(Edit4).enabled, c.twoGroups);
   }
 }
 
@@ -172,7 +165,7 @@ TEST(MainForm, TValueVisibility) {
     }
     // From the start they are hidden; the box decides from its first change.
     if (std::any_of(c.actions.begin(), c.actions.end(),
-                    [](const UserAction& a) { return a.kind == Kind::Toggle; })) {
+                    [](const UserAction& a) { return a.kind == "toggle"; })) {
       EXPECT_EQ(w.Shown(Edit9), !c.boxChecked);
     }
     EXPECT_EQ(w.Caption(CheckBox2), c.twoGroups ? kSame : "");
@@ -221,10 +214,10 @@ TEST(MainForm, DispersionCycle) {
     w.MarkOutputs();
     w.Do({Click(Button1)});
     EXPECT_EQ(w.form.Record().DispersionMode, step.mode);
-    EXPECT_EQ(w.view[Button1].caption, step.caption);
-    EXPECT_EQ(w.view[Edit3].accessibleName, std::string(step.kind) + " gruppe A");
-    EXPECT_EQ(w.view[Edit4].accessibleName, std::string(step.kind) + " gruppe B");
-    EXPECT_EQ(w.view[CheckBox1].checked, step.boxChecked);
+    EXPECT_EQ(w.At(Button1).caption, step.caption);
+    EXPECT_EQ(w.At(Edit3).accessibleName, std::string(step.kind) + " gruppe A");
+    EXPECT_EQ(w.At(Edit4).accessibleName, std::string(step.kind) + " gruppe B");
+    EXPECT_EQ(w.At(CheckBox1).checked, step.boxChecked);
     EXPECT_EQ(w.Outputs(), std::vector<std::string>(5, step.cleared ? "" : "x"));
   }
   // Entering standard errors showed the sizes; leaving them keeps them.
@@ -268,11 +261,11 @@ TEST(MainForm, WhatEmptiesTheOutputs) {
     Window w;
     w.Do(c.before);
     w.MarkOutputs();
-    const int changes = w.view.detailsChanges;
+    const int changes = w.links.detailsChanges;
     w.Do({c.action});
     EXPECT_EQ(w.Outputs(), std::vector<std::string>(5, c.cleared ? "" : "x"));
     // Emptied outputs leave the details nothing to show.
-    EXPECT_EQ(w.view.detailsChanges > changes, c.cleared);
+    EXPECT_EQ(w.links.detailsChanges > changes, c.cleared);
   }
 }
 
@@ -281,11 +274,11 @@ TEST(MainForm, WhatEmptiesTheOutputs) {
 TEST(MainForm, GroupBOnSwitchingTheGroups) {
   Window w;
   w.Do({Type(Edit2, "8"), Type(Edit4, "2"), Select(RadioGroup2, 1)});
-  EXPECT_EQ(w.view[Edit2].text, "0");
-  EXPECT_EQ(w.view[Edit4].text, "0");
+  EXPECT_EQ(w.At(Edit2).text, "0");
+  EXPECT_EQ(w.At(Edit4).text, "0");
   w.Do({Select(RadioGroup2, 0)});
-  EXPECT_EQ(w.view[Edit2].text, "");
-  EXPECT_EQ(w.view[Edit4].text, "");
+  EXPECT_EQ(w.At(Edit2).text, "");
+  EXPECT_EQ(w.At(Edit4).text, "");
 }
 
 // "&Beregn" on the form's own state; a failure empties what it had not
@@ -293,15 +286,15 @@ TEST(MainForm, GroupBOnSwitchingTheGroups) {
 TEST(MainForm, BeregnAndItsErrorBox) {
   Window w;
   w.Do({Type(Edit1, "10"), Type(Edit2, "8"), Type(Edit3, "2"), Type(Edit4, "2")});
-  int changes = w.view.detailsChanges;
+  int changes = w.links.detailsChanges;
   w.Do({Click(Button3)});
   EXPECT_TRUE(w.view.messages.empty());
-  EXPECT_EQ(w.view[Edit8].text, "     1.000");
+  EXPECT_EQ(w.At(Edit8).text, "     1.000");
   EXPECT_TRUE(w.form.Details().has_value());
-  EXPECT_GT(w.view.detailsChanges, changes);
+  EXPECT_GT(w.links.detailsChanges, changes);
 
   w.Do({Type(Edit1, "x")});
-  changes = w.view.detailsChanges;
+  changes = w.links.detailsChanges;
   w.Do({Click(Button3)});
   ASSERT_EQ(w.view.messages.size(), 1u);
   EXPECT_EQ(w.view.messages[0].kind, core::MessageKind::Error);
@@ -309,7 +302,7 @@ TEST(MainForm, BeregnAndItsErrorBox) {
   EXPECT_EQ(w.view.messages[0].text, "'x' is not a valid floating point value.");
   EXPECT_EQ(w.Outputs(), std::vector<std::string>(5, ""));
   EXPECT_FALSE(w.form.Details().has_value());
-  EXPECT_GT(w.view.detailsChanges, changes);
+  EXPECT_GT(w.links.detailsChanges, changes);
 }
 
 // After the error box of one field's text the view is told to focus that
@@ -319,7 +312,7 @@ TEST(MainForm, FocusGoesToTheFieldOfTheError) {
   w.Do({Type(Edit1, "10"), Type(Edit2, "8"), Type(Edit3, "2"), Type(Edit4, "to"), Click(Button3)});
   ASSERT_EQ(w.view.messages.size(), 1u);
   ASSERT_EQ(w.view.focused.size(), 1u);
-  EXPECT_EQ(core::Name(w.view.focused[0]), "Edit4");
+  EXPECT_EQ(w.view.focused[0], "Edit4");
 
   w.Do({Type(Edit4, "2"), Click(Button3)});
   EXPECT_EQ(w.view.messages.size(), 1u);
@@ -327,7 +320,7 @@ TEST(MainForm, FocusGoesToTheFieldOfTheError) {
 
   w.Do({Type(Edit1, "1,5e"), Click(Button3)});
   ASSERT_EQ(w.view.focused.size(), 2u);
-  EXPECT_EQ(core::Name(w.view.focused[1]), "Edit1");
+  EXPECT_EQ(w.view.focused[1], "Edit1");
 }
 
 TEST(MainForm, ErrorBoxText) {
@@ -366,21 +359,21 @@ TEST(MainForm, GemNumbersTheLines) {
   Window w;
   w.Do({Click(Button4)});
   const std::string header(core::kResultHeader);
-  ASSERT_EQ(w.view.log.size(), 3u);
-  EXPECT_EQ(w.view.log[0], header);
-  EXPECT_EQ(w.view.log[1], " ");
-  EXPECT_EQ(w.view.log[2], core::ResultLine(core::CalcRecord{}));
+  ASSERT_EQ(w.links.log.size(), 3u);
+  EXPECT_EQ(w.links.log[0], header);
+  EXPECT_EQ(w.links.log[1], " ");
+  EXPECT_EQ(w.links.log[2], core::ResultLine(core::CalcRecord{}));
   EXPECT_EQ(w.form.Record().Nr, 2);
   w.Do({Click(Button4)});
-  ASSERT_EQ(w.view.log.size(), 4u);
-  EXPECT_EQ(w.view.log[3].substr(0, 3), "  2");
+  ASSERT_EQ(w.links.log.size(), 4u);
+  EXPECT_EQ(w.links.log[3].substr(0, 3), "  2");
   EXPECT_EQ(w.form.Record().Nr, 3);
 
   w.Do({Type(Edit1, "x"), Click(Button3), Click(Button4)});
   ASSERT_EQ(w.view.messages.size(), 2u);
   EXPECT_EQ(w.view.messages[1].kind, core::MessageKind::Warning);
   EXPECT_EQ(w.view.messages[1].text, core::kNothingToSave);
-  EXPECT_EQ(w.view.log.size(), 4u);
+  EXPECT_EQ(w.links.log.size(), 4u);
   EXPECT_EQ(w.form.Record().Nr, 3);
 }
 
@@ -443,17 +436,15 @@ TEST(SavedLog, QuestionAndBytes) {
 // The replay that the views' tests repeat: drawn from its seed alone, the
 // same on every platform, and long enough to meet every rule.
 TEST(Replay, IsTheSameForTheSameSeed) {
-  const std::string trace = core::ReplayJson(17, 200);
-  EXPECT_EQ(core::ReplayJson(17, 200), trace);
-  EXPECT_NE(core::ReplayJson(18, 200), trace);
-  const std::vector<core::ReplayStep> steps = core::Replay(17, 200);
+  const std::string trace = testsupport::TraceJson(testsupport::MainReplay(17, 200));
+  EXPECT_EQ(testsupport::TraceJson(testsupport::MainReplay(17, 200)), trace);
+  EXPECT_NE(testsupport::TraceJson(testsupport::MainReplay(18, 200)), trace);
+  const std::vector<testsupport::ReplayStep> steps = testsupport::MainReplay(17, 200);
   EXPECT_GE(steps.size(), 240u);  // the edge cases first
   int computed = 0, failed = 0, logged = 0;
-  for (const core::ReplayStep& step : steps) {
-    if (step.action.control == AnyControl(Button3)) {
-      (step.messages.empty() ? computed : failed) += 1;
-    }
-    if (!step.logLines.empty()) ++logged;
+  for (const testsupport::ReplayStep& step : steps) {
+    if (step.action.control == "Button3") (step.messages.empty() ? computed : failed) += 1;
+    if (!step.log.empty()) ++logged;
   }
   EXPECT_GT(computed, 5);
   EXPECT_GT(failed, 5);

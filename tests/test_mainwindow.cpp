@@ -3,6 +3,7 @@
 // widgets by their object names.
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,18 +31,21 @@
 #include <string>
 #include <string_view>
 
+#include "app/Application.h"
 #include "core/controls.h"
-#include "core/replay.h"
 #include "core/resultlog.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
+#include "forms/ErrorDisplay.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
 #include "forms/Umain.h"
 #include "forms/Uresultat.h"
+#include "forms/WidgetView.h"
 #include "platform/exceptions.h"
 #include "platform/report.h"
+#include "tests/support/designed_form.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/replay_main.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -97,14 +102,7 @@ class TestMainWindow : public testsupport::MainWindowTest {
   void windowShownBeforeItIsPreparedPreparesItself();
   void tabOrder();
 
-  void basisDataVisibility_data();
-  void basisDataVisibility();
-  void tValueVisibility_data();
-  void tValueVisibility();
   void panelFollowsTheLastChangedBox();
-  void standardErrorsKeepTheBoxUnchecked();
-  void clearing_data();
-  void clearing();
   void clearingKeepsTheRecord();
 
   void computation_data();
@@ -135,6 +133,7 @@ class TestMainWindow : public testsupport::MainWindowTest {
   void windowsStayOnTheScreen();
 
   void replayFollowsTheFormModel();
+  void replayCatchesABrokenAdapter();
 
  private:
   QLineEdit* Field(core::Edit edit) const {
@@ -507,100 +506,10 @@ void TestMainWindow::tabOrder() {
   QCOMPARE(visited, expected);
 }
 
-void TestMainWindow::basisDataVisibility_data() {
-  QTest::addColumn<QStringList>("actions");
-  QTest::addColumn<bool>("twoGroups");
-  QTest::addColumn<bool>("boxChecked");
-  const auto row = [](const char* name, QStringList actions, bool two, bool checked) {
-    QTest::newRow(name) << actions << two << checked;
-  };
-  row("2 groups, box checked", {}, true, true);
-  row("2 groups, box unchecked", {"box"}, true, false);
-  row("1 group, box checked", {"1 gruppe"}, false, true);
-  row("1 group, box unchecked", {"1 gruppe", "box"}, false, false);
-  row("box unchecked, then 1 group", {"box", "1 gruppe"}, false, false);
-  row("back to 2 groups, box checked", {"1 gruppe", "2 grupper"}, true, true);
-  row("back to 2 groups, box unchecked", {"box", "1 gruppe", "2 grupper"}, true, false);
-  row("box checked again", {"box", "box"}, true, true);
-  row("standard errors", {"kind", "kind"}, true, false);
-  row("standard errors, 1 group", {"kind", "kind", "1 gruppe"}, false, false);
-  row("checking the box under standard errors", {"kind", "kind", "box"}, true, false);
-  row("variances", {"kind"}, true, true);
-  row("after a tab switch", {"box", "tab t", "tab basis"}, true, false);
-}
-
-void TestMainWindow::basisDataVisibility() {
-  QFETCH(QStringList, actions);
-  QFETCH(bool, twoGroups);
-  QFETCH(bool, boxChecked);
-  for (const QString& action : actions) Do(action);
-
-  QCOMPARE(Get<QCheckBox>("CheckBox1")->isChecked(), boxChecked);
-  const bool sizes = !boxChecked;
-  QCOMPARE(Shown("Edit2"), twoGroups);
-  QCOMPARE(Shown("Edit4"), twoGroups);
-  QCOMPARE(Shown("Label6"), sizes);
-  QCOMPARE(Shown("Edit5"), sizes);
-  QCOMPARE(Shown("Edit6"), twoGroups && sizes);
-  QCOMPARE(Shown("RadioGroup1"), sizes);
-  for (const char* name : {"Label9", "Edit9", "Label15", "Edit15"}) {
-    QVERIFY2(Shown(name) == sizes, name);
-  }
-  QCOMPARE(Get<QCheckBox>("CheckBox1")->text(),
-           twoGroups ? QString::fromLatin1(kSameSize) : QString());
-  QCOMPARE(Get("Edit4")->isEnabled(), twoGroups);
-  // What one group needs of group B: nothing, and a zero dispersion that
-  // tells the computation so; back on two groups the fields are empty.
-  const QString groupB = twoGroups ? QString() : QStringLiteral("0");
-  QCOMPARE(Get<QLineEdit>("Edit2")->text(), groupB);
-  QCOMPARE(Get<QLineEdit>("Edit4")->text(), groupB);
-}
-
-void TestMainWindow::tValueVisibility_data() {
-  QTest::addColumn<QStringList>("actions");
-  QTest::addColumn<bool>("twoGroups");
-  QTest::addColumn<bool>("boxChecked");
-  const auto row = [](const char* name, QStringList actions, bool two, bool checked) {
-    QTest::newRow(name) << actions << two << checked;
-  };
-  row("2 groups, box checked", {}, true, true);
-  row("2 groups, box unchecked", {"t: box"}, true, false);
-  row("1 group, box checked", {"t: 1 gruppe"}, false, true);
-  row("1 group, box unchecked", {"t: 1 gruppe", "t: box"}, false, false);
-  row("box unchecked, then 1 group", {"t: box", "t: 1 gruppe"}, false, false);
-  row("back to 2 groups, box unchecked", {"t: box", "t: 1 gruppe", "t: 2 grupper"}, true, false);
-  row("back to 2 groups, box checked", {"t: 1 gruppe", "t: 2 grupper"}, true, true);
-}
-
-void TestMainWindow::tValueVisibility() {
-  QFETCH(QStringList, actions);
-  QFETCH(bool, twoGroups);
-  QFETCH(bool, boxChecked);
-  Do(QStringLiteral("tab t"));
-  for (const QString& action : actions) Do(action);
-
-  QCOMPARE(Get<QCheckBox>("CheckBox2")->isChecked(), boxChecked);
-  const bool degrees = !twoGroups || boxChecked;
-  QCOMPARE(Shown("Label12"), degrees);
-  QCOMPARE(Shown("Edit12"), degrees);
-  for (const char* name : {"Label13", "Edit13", "Edit14"}) {
-    QVERIFY2(Shown(name) == (twoGroups && !boxChecked), name);
-  }
-  // The start state has them hidden; the table's state holds from the first
-  // change of the box on.
-  if (actions.contains(QStringLiteral("t: box"))) {
-    for (const char* name : {"Label9", "Edit9", "Label15", "Edit15"}) {
-      QVERIFY2(Shown(name) == !boxChecked, name);
-    }
-  }
-  QCOMPARE(Get<QCheckBox>("CheckBox2")->text(),
-           twoGroups ? QString::fromLatin1(kSameSize) : QString());
-  QVERIFY(!Shown("Label7"));
-  QVERIFY(!Shown("Edit7"));
-}
-
-// Power and significance lie below both tabs and follow whichever box
-// changed last; the pooled sd follows the tab.
+// The adapter's smoke test: the form's rules reach the real widgets (the
+// rules are core::MainForm's, tested in test_mainform; the replay below holds
+// the window to them step by step). Power and significance lie below both
+// tabs and follow whichever box changed last; the pooled sd follows the tab.
 void TestMainWindow::panelFollowsTheLastChangedBox() {
   Do(QStringLiteral("box"));
   Do(QStringLiteral("tab t"));
@@ -617,53 +526,6 @@ void TestMainWindow::panelFollowsTheLastChangedBox() {
   QVERIFY(!Shown("Edit9"));
   QVERIFY(Shown("Edit7"));
   QVERIFY(Shown("Label7"));
-}
-
-void TestMainWindow::standardErrorsKeepTheBoxUnchecked() {
-  Do(QStringLiteral("kind"));
-  Do(QStringLiteral("kind"));
-  MarkOutputs();
-  Do(QStringLiteral("box"));
-  QVERIFY(!Get<QCheckBox>("CheckBox1")->isChecked());
-  for (const char* name :
-       {"Label6", "Edit5", "Edit6", "RadioGroup1", "Label9", "Edit9", "Label15", "Edit15"}) {
-    QVERIFY2(Shown(name), name);
-  }
-  QCOMPARE(Outputs(), QStringList(5, QString()));
-}
-
-void TestMainWindow::clearing_data() {
-  QTest::addColumn<QStringList>("before");
-  QTest::addColumn<QString>("action");
-  QTest::addColumn<bool>("cleared");
-  const auto row = [](const char* name, QStringList before, const char* action, bool cleared) {
-    QTest::newRow(name) << before << QString::fromLatin1(action) << cleared;
-  };
-  row("tab switch", {}, "tab t", true);
-  row("tab switch back", {"tab t"}, "tab basis", true);
-  row("1 group", {}, "1 gruppe", true);
-  row("2 groups", {"1 gruppe"}, "2 grupper", true);
-  row("same-size box", {}, "box", true);
-  row("t: 1 group", {"tab t"}, "t: 1 gruppe", true);
-  row("t: 2 groups", {"tab t", "t: 1 gruppe"}, "t: 2 grupper", true);
-  row("t: same-size box", {"tab t"}, "t: box", true);
-  row("kind, to variances", {}, "kind", false);
-  row("kind, to standard errors, box checked", {"kind"}, "kind", true);
-  row("kind, to standard errors, box unchecked", {"box", "kind"}, "kind", false);
-  row("kind, back to standard deviations", {"kind", "kind"}, "kind", false);
-  row("the selected item again", {}, "2 grupper", false);
-  row("t: the selected item again", {"tab t"}, "t: 2 grupper", false);
-  row("principle", {"box"}, "Gauss", false);
-}
-
-void TestMainWindow::clearing() {
-  QFETCH(QStringList, before);
-  QFETCH(QString, action);
-  QFETCH(bool, cleared);
-  for (const QString& step : before) Do(step);
-  MarkOutputs();
-  Do(action);
-  QCOMPARE(Outputs(), QStringList(5, cleared ? QString() : QStringLiteral("x")));
 }
 
 // Emptying the outputs leaves the record, so "&Gem" still logs the result.
@@ -1006,7 +868,7 @@ void TestMainWindow::gemLeavesTheSignificanceOfAssumedSizesBlank() {
 }
 
 void TestMainWindow::reportHookBoxes() {
-  forms::InstallReportHook();
+  app::InstallReportHook();
   {
     BoxAnswerer answerer;
     rtl::Report(rtl::ReportKind::MathError, "sqrt: DOMAIN error");
@@ -1348,51 +1210,92 @@ void TestMainWindow::windowsStayOnTheScreen() {
   QCOMPARE(forms::KeptWithin(area, wanted, frame), expected);
 }
 
-// Every control's state as the replay's reference names it.
+// Every control's state under the replay trace's keys (tests/support/replay.h).
 QJsonObject ControlState(const QWidget* w) {
   QJsonObject state{{"visible", !w->isHidden()},
                     {"enabled", w->isEnabled()},
-                    {"accessibleName", w->accessibleName()}};
+                    {"accessibleName", w->accessibleName()},
+                    {"toolTip", w->toolTip()}};
   if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
     state["text"] = edit->text();
-  } else if (!qobject_cast<const QTabWidget*>(w)) {
+  } else if (qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+             qobject_cast<const QGroupBox*>(w)) {
     state["caption"] = Caption(w);
   }
   if (auto* box = qobject_cast<const QCheckBox*>(w)) state["checked"] = box->isChecked();
   if (qobject_cast<const QGroupBox*>(w)) {
     const auto items = w->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    int current = -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
-      if (items[i]->isChecked()) state["itemIndex"] = static_cast<int>(i);
+      if (items[i]->isChecked()) current = static_cast<int>(i);
     }
+    state["current"] = current;
   }
   return state;
 }
 
+// The main window's reference: the form model's replay, and its designed
+// state from the .ui file, not from the window under test.
+QJsonArray MainTrace() {
+  return QJsonDocument::fromJson(
+             QByteArray::fromStdString(testsupport::TraceJson(testsupport::MainReplay(17, 200))))
+      .array();
+}
+
+// The first control property of the window that differs from the step
+// (what the model said, else the design), or empty.
+QString Difference(const QWidget* window, const QJsonObject& step,
+                   const QMap<QString, QJsonObject>& designed) {
+  const QJsonObject controls = step["controls"].toObject();
+  for (auto it = controls.begin(); it != controls.end(); ++it) {
+    const QJsonObject actual = ControlState(testsupport::Child(window, qPrintable(it.key())));
+    const QJsonObject told = it.value().toObject();
+    QJsonObject expected = designed.value(it.key());
+    // The outputs open the details on a double-click, a desktop's own way,
+    // and their tooltip says so.
+    if (std::ranges::any_of(core::kOutputs, [&it](core::Edit e) {
+          return it.key() == QLatin1String(core::Name(e).data(), core::Name(e).size());
+        })) {
+      expected.remove(QStringLiteral("toolTip"));
+    }
+    for (auto property = expected.begin(); property != expected.end(); ++property) {
+      const QJsonValue wanted = told.contains(property.key()) ? told[property.key()] : *property;
+      if (actual[property.key()] != wanted) {
+        return it.key() + QLatin1Char('.') + property.key() + QStringLiteral(" is ") +
+               actual[property.key()].toVariant().toString() + QStringLiteral(", not ") +
+               wanted.toVariant().toString();
+      }
+    }
+  }
+  return {};
+}
+
+QString Where(qsizetype i, const QJsonObject& action) {
+  return QStringLiteral("step %1: %2 %3 %4 '%5'")
+      .arg(i)
+      .arg(action["kind"].toString(), action["control"].toString())
+      .arg(action["value"].toInt())
+      .arg(action["text"].toString());
+}
+
 // The same user actions on the real window and on the form model with a
 // view that only remembers: after each, every control's visibility, enabled
-// state, caption and text is what the model's view holds, or as designed
-// where the model has not touched it; every box and log line too.
+// state, caption, accessible name, tooltip, checked state, item and text is
+// what the model's view holds, or as designed where the model has not
+// touched it; every box and log line too.
 void TestMainWindow::replayFollowsTheFormModel() {
   QLocale::setDefault(QLocale::c());
-  const QJsonArray steps =
-      QJsonDocument::fromJson(QByteArray::fromStdString(core::ReplayJson(17, 200))).array();
+  const QJsonArray steps = MainTrace();
   QVERIFY(steps.size() >= 200);
-  QMap<QString, QJsonObject> designed;
-  for (const core::AnyControl c : core::kAllControls) {
-    const QString name = QString::fromLatin1(core::Name(c).data(), core::Name(c).size());
-    designed[name] = ControlState(Get(qPrintable(name)));
-  }
+  const QMap<QString, QJsonObject> designed =
+      testsupport::DesignedForm(testsupport::FormFile("Umain.ui"));
   for (qsizetype i = 0; i < steps.size(); ++i) {
     const QJsonObject step = steps[i].toObject();
     const QJsonObject action = step["action"].toObject();
     const QString kind = action["kind"].toString();
     const QString control = action["control"].toString();
     const int value = action["value"].toInt();
-    const QString where = QStringLiteral("step %1: %2 %3 %4 '%5'")
-                              .arg(i)
-                              .arg(kind, control)
-                              .arg(value)
-                              .arg(action["text"].toString());
+    const QString where = Where(i, action);
     const QString logBefore = Resultat->LogText();
     BoxAnswerer answerer;
     if (kind == QLatin1String("type")) {
@@ -1415,24 +1318,78 @@ void TestMainWindow::replayFollowsTheFormModel() {
     QStringList lines;
     for (const QJsonValue& line : step["log"].toArray()) lines << line.toString();
     QVERIFY2(LinesSince(logBefore) == lines, qPrintable(where));
-    const QJsonObject controls = step["controls"].toObject();
-    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
-      const QJsonObject actual = ControlState(Get(qPrintable(it.key())));
-      const QJsonObject told = controls[it.key()].toObject();
-      for (auto property = it.value().begin(); property != it.value().end(); ++property) {
-        const QJsonValue expected =
-            told.contains(property.key()) ? told[property.key()] : property.value();
-        QVERIFY2(
-            actual[property.key()] == expected,
-            qPrintable(where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + property.key() +
-                       QStringLiteral(" is ") + actual[property.key()].toVariant().toString()));
+    const QString difference = Difference(window_, step, designed);
+    QVERIFY2(difference.isEmpty(), qPrintable(where + QStringLiteral(": ") + difference));
+  }
+}
+
+// An adapter that drops one call: Edit9, the power, is never shown again.
+class DroppingView final : public forms::WidgetView, public core::MainWindowLinks {
+ public:
+  using WidgetView::WidgetView;
+  void SetVisible(std::string_view control, bool visible) override {
+    if (control != "Edit9") WidgetView::SetVisible(control, visible);
+  }
+  void AppendToLog(const std::vector<std::string>&) override {}
+  void DetailsChanged() override {}
+};
+
+// The replay is no stronger than its comparison: a form model driving a
+// faulty adapter over the same widgets, the window's own handlers silenced,
+// must part from the trace.
+void TestMainWindow::replayCatchesABrokenAdapter() {
+  QLocale::setDefault(QLocale::c());
+  const QMap<QString, QJsonObject> designed =
+      testsupport::DesignedForm(testsupport::FormFile("Umain.ui"));
+  for (const bool broken : {false, true}) {
+    auto window = std::make_unique<TVimra>();
+    std::unique_ptr<forms::WidgetView> view = broken ? std::make_unique<DroppingView>(*window)
+                                                     : std::make_unique<forms::WidgetView>(*window);
+    struct : core::MainWindowLinks {
+      void AppendToLog(const std::vector<std::string>&) override {}
+      void DetailsChanged() override {}
+    } links;
+    // A radio group reports through its button group, which the window made.
+    for (QButtonGroup* group : window->findChildren<QButtonGroup*>()) group->blockSignals(true);
+    core::MainForm form(*view, links);
+    QString difference;
+    const QJsonArray steps = MainTrace();
+    for (qsizetype i = 0; i < steps.size() && difference.isEmpty(); ++i) {
+      const QJsonObject step = steps[i].toObject();
+      const QJsonObject action = step["action"].toObject();
+      const QString kind = action["kind"].toString();
+      const std::string control = action["control"].toString().toStdString();
+      const int value = action["value"].toInt();
+      auto* widget = testsupport::Child(window.get(), control.c_str());
+      BoxAnswerer answerer;
+      // The user's change to the widgets, unheard by the window's own form.
+      const QSignalBlocker quiet(widget);
+      if (kind == QLatin1String("type")) {
+        static_cast<QLineEdit*>(widget)->setText(action["text"].toString());
+      } else if (kind == QLatin1String("toggle")) {
+        auto* box = static_cast<QCheckBox*>(widget);
+        box->setChecked(!box->isChecked());
+        form.Handle({*core::FindControl(control), box->isChecked() ? 1 : 0});
+      } else if (kind == QLatin1String("select")) {
+        testsupport::Child<QRadioButton>(window.get(),
+                                         (control + "Item" + std::to_string(value)).c_str())
+            ->setChecked(true);
+        form.Handle({*core::FindControl(control), value});
+      } else {
+        if (kind == QLatin1String("tab")) static_cast<QTabWidget*>(widget)->setCurrentIndex(value);
+        form.Handle({*core::FindControl(control), value});
       }
+      difference = Difference(window.get(), step, designed);
+      if (!difference.isEmpty()) difference = Where(i, action) + QStringLiteral(": ") + difference;
     }
+    QVERIFY2(difference.isEmpty() != broken, qPrintable(difference));
+    if (broken)
+      QVERIFY2(difference.contains(QStringLiteral("Edit9.visible")), qPrintable(difference));
   }
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   TestMainWindow test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -28,18 +28,19 @@
 #include <string>
 #include <utility>
 
-#include "forms/Application.h"
+#include "app/Application.h"
+#include "app/Windows.h"
 #include "forms/Design.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
-#include "forms/Windows.h"
 #include "meta/study.h"
 #include "platform/exceptions.h"
 #include "plot/svg.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/window_test.h"
 #include "tests/support/windows.h"
 
 namespace {
@@ -56,13 +57,13 @@ int Count(const QByteArray& text, const QByteArray& what) {
 
 }  // namespace
 
-class TestMetaWindow : public QObject {
+class TestMetaWindow : public testsupport::WindowTest {
   Q_OBJECT
 
- private slots:
-  void init();
-  void cleanup();
+ public:
+  TestMetaWindow() : WindowTest(QLocale(QLocale::Danish, QLocale::Denmark), false) {}
 
+ private slots:
   void addFromTheDetailsWindow();
   void pasteCopiedValueLines();
   void fileInEachFormAndEncoding_data();
@@ -90,23 +91,21 @@ class TestMetaWindow : public QObject {
 
   std::unique_ptr<TMetaanalyse> meta_;
   TVimra* main_ = nullptr;
-  QLocale originalLocale_;
+  void Prepare() override;
+  void Finish() override;
 };
 
-void TestMetaWindow::init() {
-  originalLocale_ = QLocale();
-  QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+void TestMetaWindow::Prepare() {
   meta_ = std::make_unique<TMetaanalyse>();
   Metaanalyse = meta_.get();
 }
 
-void TestMetaWindow::cleanup() {
+void TestMetaWindow::Finish() {
   delete main_;
   main_ = nullptr;
   Vimra = nullptr;
   Metaanalyse = nullptr;
   meta_.reset();
-  QLocale::setDefault(originalLocale_);
 }
 
 void TestMetaWindow::Open(const QString& file) {
@@ -529,13 +528,13 @@ void TestMetaWindow::aLongFileNameDoesNotWidenTheWindow() {
 }
 
 // Ctrl+Shift+M and "Vimra2 meta FILE --window" go through
-// forms::Windows::ShowMetaanalyse: the window is made if need be, shown and
+// app::Windows::ShowMetaanalyse: the window is made if need be, shown and
 // given the file.
 void TestMetaWindow::theProgramOpensItWithAFile() {
   meta_.reset();
   Metaanalyse = nullptr;
   {
-    forms::Windows windows;
+    app::Windows windows;
     QVERIFY(!Metaanalyse);
     windows.ShowMetaanalyse(Data("normand1999.csv"));
     QVERIFY(Metaanalyse && Metaanalyse->isVisible());
@@ -614,7 +613,7 @@ void TestMetaWindow::responsiveWhileALargeFileLoads() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   forms::InstallFontSubstitutes();
   TestMetaWindow test;
   return QTest::qExec(&test, argc, argv);

@@ -25,15 +25,16 @@
 #include "forms/Uplanlaeg.h"
 #include "platform/exceptions.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/window_test.h"
 #include "tests/support/windows.h"
 
-class TestPlanWindow : public QObject {
+class TestPlanWindow : public testsupport::WindowTest {
   Q_OBJECT
 
- private slots:
-  void init();
-  void cleanup();
+ public:
+  TestPlanWindow() : WindowTest(QLocale(QLocale::Danish), true) {}
 
+ private slots:
   void keyOpensWithTheDefaults();
   void keyIsNoPlatformsStandardKey();
   void startsFromTheLastComputation();
@@ -61,26 +62,7 @@ class TestPlanWindow : public QObject {
   void OpenWithKey();
   void TypeInto(const char* name, const QString& text);
   void ComputeWorkedExample();
-
-  TVimra* window_ = nullptr;
-  QLocale originalLocale_;
 };
-
-void TestPlanWindow::init() {
-  originalLocale_ = QLocale();
-  QLocale::setDefault(QLocale(QLocale::Danish));
-  window_ = new TVimra;
-  Vimra = window_;
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window_));
-}
-
-void TestPlanWindow::cleanup() {
-  delete window_;
-  window_ = nullptr;
-  Vimra = nullptr;
-  QLocale::setDefault(originalLocale_);
-}
 
 // In the main window, as the user comes back to it.
 void TestPlanWindow::OpenWithKey() {
@@ -131,7 +113,7 @@ void TestPlanWindow::keyOpensWithTheDefaults() {
   QVERIFY(Get<QLineEdit>("Edit8")->toolTip().contains(QStringLiteral("Ctrl+Shift+P")));
   QVERIFY(Get<QLineEdit>("Edit8")->toolTip().contains(QStringLiteral("Ctrl+Shift+M")));
 
-  // Ctrl+Shift+M asks for the meta-analysis window (forms::Windows shows it).
+  // Ctrl+Shift+M asks for the meta-analysis window (app::Windows shows it).
   int metaShown = 0;
   window_->SetMetaAction([&metaShown] { ++metaShown; });
   window_->activateWindow();

@@ -27,8 +27,9 @@
 #include <functional>
 #include <optional>
 
+#include "app/Application.h"
+#include "app/Printing.h"
 #include "core/resultlog.h"
-#include "forms/Application.h"
 #include "forms/Design.h"
 #include "forms/Uresultat.h"
 #include "platform/exceptions.h"
@@ -286,7 +287,8 @@ void TestPrintQueue::aQueueThatRejectsJobsIsReported() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
+  app::InstallPrinting();
   TestPrintQueue test;
   return QTest::qExec(&test, argc, argv);
 }

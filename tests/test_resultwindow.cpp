@@ -34,7 +34,9 @@
 #include <functional>
 #include <string>
 
+#include "app/Printing.h"
 #include "core/logfile.h"
+#include "core/mainform.h"
 #include "core/resultlog.h"
 #include "forms/Design.h"
 #include "forms/Uforklar.h"
@@ -43,7 +45,7 @@
 #include "platform/exceptions.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
-#include "tests/support/worked_example.h"
+#include "tests/support/recorded_view.h"
 
 namespace {
 
@@ -63,20 +65,43 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// The record as a computation leaves it with the sizes entered or not.
-core::CalcRecord WithSizes(core::CalcRecord record, bool sizesOmitted) {
-  record.SizeAGiven = record.SizeBGiven = !sizesOmitted;
-  return record;
-}
+// "&Beregn" and "&Gem" of the main window's form model, on a view that only
+// remembers: the model computes and numbers the lines, and hands them to
+// this log window, as the program does.
+class MainWindowLog final : public core::MainWindowLinks {
+ public:
+  explicit MainWindowLog(TResultat& log) : log_(log) {}
 
-// What "&Gem" does to the log: the lines of the record, each appended.
-void Gem(TResultat& window, core::CalcRecord& record, bool sizesOmitted) {
-  for (const std::string& line : core::LinesToAppend(WithSizes(record, sizesOmitted)))
-    window.AppendLine(QString::fromStdString(line));
-  ++record.Nr;
-}
+  // The worked example's inputs, with the sizes (20 and 20) or the same-size
+  // box checked, and the mean of group A and the dispersion of group B given.
+  void Gem(bool sizesOmitted, const std::string& meanA = "10.5",
+           const std::string& dispersionB = "2") {
+    using namespace core::Control;
+    for (const auto& [edit, text] :
+         {std::pair{Edit1, meanA}, std::pair{Edit2, std::string("8.25")},
+          std::pair{Edit3, std::string("2")}, std::pair{Edit4, dispersionB},
+          std::pair{Edit5, std::string("20")}, std::pair{Edit6, std::string("20")}}) {
+      view_[core::Name(edit)].text = text;
+    }
+    if (form_.Checked(CheckBox1) != sizesOmitted) form_.CheckBoxClick(CheckBox1, sizesOmitted);
+    form_.Button3Click();
+    QVERIFY2(view_.messages.empty(), view_.messages.empty() ? "" : view_.messages[0].text.c_str());
+    form_.Button4Click();
+  }
 
-using testsupport::WorkedExample;
+  void AppendToLog(const std::vector<std::string>& lines) override {
+    for (const std::string& line : lines) log_.AppendLine(QString::fromStdString(line));
+    appended = lines;
+  }
+  void DetailsChanged() override {}
+
+  std::vector<std::string> appended;  // the lines of the last "&Gem"
+
+ private:
+  TResultat& log_;
+  testsupport::RecordedView view_;
+  core::MainForm form_{view_, *this};
+};
 
 // Runs the action and answers the message boxes it shows, if any, with the
 // button; returns the last box's text, or a null string when none came up.
@@ -127,6 +152,7 @@ class TestResultWindow : public QObject {
 
  private slots:
   void initTestCase() {
+    app::InstallPrinting();
     forms::InstallFontSubstitutes();
     QVERIFY(tempDir.isValid());
   }
@@ -204,12 +230,12 @@ class TestResultWindow : public QObject {
     TResultat window;
     window.show();
     QPlainTextEdit* view = View(window);
-    core::CalcRecord record = WorkedExample();
+    MainWindowLog main(window);
 
-    Gem(window, record, false);
+    main.Gem(false);
     const QString header = QString::fromLatin1(core::kResultHeader);
-    const QString line1 =
-        QString::fromStdString(core::ResultLine(WithSizes(WorkedExample(), false)));
+    QCOMPARE(main.appended.size(), 3u);  // the header and a blank line first
+    const QString line1 = QString::fromStdString(main.appended[2]);
     QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n");
 
     // The user deletes the final line break with the keyboard.
@@ -217,27 +243,27 @@ class TestResultWindow : public QObject {
     view->moveCursor(QTextCursor::End);
     QTest::keyClick(view, Qt::Key_Backspace);
     QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1);
-    Gem(window, record, true);
-    core::CalcRecord second = WorkedExample();
-    second.Nr = 2;
-    const QString line2 = QString::fromStdString(core::ResultLine(WithSizes(second, true)));
+    main.Gem(true);
+    QCOMPARE(main.appended.size(), 1u);
+    const QString line2 = QString::fromStdString(main.appended[0]);
+    QVERIFY(line2.startsWith(QStringLiteral("  2 ")));
     QCOMPARE(window.LogText(), header + "\r\n \r\n" + line1 + "\r\n" + line2);
 
     // The user empties the log: numbering goes on, no new header.
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(view, Qt::Key_Delete);
     QVERIFY(view->toPlainText().isEmpty());
-    Gem(window, record, true);
-    second.Nr = 3;
-    QCOMPARE(window.LogText(),
-             QString::fromStdString(core::ResultLine(WithSizes(second, true))) + "\r\n");
+    main.Gem(true);
+    QCOMPARE(main.appended.size(), 1u);
+    QVERIFY(main.appended[0].starts_with("  3 "));
+    QCOMPARE(window.LogText(), QString::fromStdString(main.appended[0]) + "\r\n");
   }
 
   void savedFileHoldsTheViewTextInWindows1252() {
     TResultat window;
-    core::CalcRecord record = WorkedExample();
-    Gem(window, record, false);
-    Gem(window, record, true);
+    MainWindowLog main(window);
+    main.Gem(false);
+    main.Gem(true);
     window.AppendLine(QStringLiteral("Bemærk: æøå ÆØÅ, 5 € og \u0133"));
 
     QStringList offered;
@@ -252,8 +278,11 @@ class TestResultWindow : public QObject {
     const QByteArray expected =
         "  Nr    mA      mB      sdA      sdB    nA   nB      sd        Cd    signif.\r\n"
         " \r\n"
-        "  1  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00123\r\n"
-        "  2  10.500   8.250    2.000    2.000               2.000     1.125   0.00123\r\n"
+        // p of t = 1.125 * sqrt(10) at 38 degrees of freedom, two-sided:
+        // 0.0010234 (mpmath, tests/data/log_line_values.py); none for the
+        // sizes assumed.
+        "  1  10.500   8.250    2.000    2.000   20   20     2.000     1.125   0.00102\r\n"
+        "  2  10.500   8.250    2.000    2.000               2.000     1.125\r\n"
         "Bem\xE6rk: \xE6\xF8\xE5 \xC6\xD8\xC5, 5 \x80 og ?\r\n";
     const QByteArray saved = ReadFile(tempDir.filePath("log.txt"));
     QCOMPARE(saved, expected);
@@ -672,8 +701,8 @@ class TestResultWindow : public QObject {
     }
 
     TResultat window;
-    core::CalcRecord record = WorkedExample();
-    for (int i = 0; i < 20; ++i) Gem(window, record, false);
+    MainWindowLog main(window);
+    for (int i = 0; i < 20; ++i) main.Gem(false);
     const QString logBefore = window.LogText();
     window.SaveDialog1 = [&](QWidget*, const QString&) { return target; };
 
@@ -748,15 +777,10 @@ class TestResultWindow : public QObject {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
       QSKIP("pdftotext (Debian package poppler-utils) is not installed");
     TResultat window;
-    core::CalcRecord record = WorkedExample();
-    for (int i = 0; i < 130; ++i) {
-      record.mA = 10 + i / 8.0;
-      record.Cd = -i / 16.0;
-      Gem(window, record, i % 2 == 0);
-    }
+    MainWindowLog main(window);
+    for (int i = 0; i < 130; ++i) main.Gem(i % 2 == 0, std::to_string(10 + i / 8.0));
     // A line far wider than the page must reach the paper whole.
-    record.sdB = 1e300;
-    Gem(window, record, false);
+    main.Gem(false, "10.5", "1e150");
     window.AppendLine(QStringLiteral("Bemærk: æøå ÆØÅ"));
 
     QPrinter printer(QPrinter::HighResolution);

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "forms/Application.h"
+#include "app/Application.h"
 #include "forms/Design.h"
 #include "forms/Uabout.h"
 #include "forms/Udetaljer.h"
@@ -282,7 +282,7 @@ void TestScreens::fittedWithin() {
 }
 
 int main(int argc, char** argv) {
-  forms::Application app(argc, argv);
+  app::Application app(argc, argv);
   TestScreens test;
   return QTest::qExec(&test, argc, argv);
 }

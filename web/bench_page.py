@@ -6,7 +6,7 @@ the page, and the WebAssembly file's compressed size.
 
     /usr/bin/python3 web/bench_page.py build-web/web/site
 
-A computation here is what "&Beregn" runs: the call into the core, which
+A computation here is what "&Beregn" runs: its event into the core, which
 reads the inputs from the page, computes and writes the outputs into it. The
 details' figures, computed only while the page shows them, are timed apart.
 """
@@ -16,7 +16,8 @@ import statistics
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "tests"))
-import test_page  # noqa: E402 - the tests' browser and page helpers
+import browser  # noqa: E402 - the tests' browser
+import test_page  # noqa: E402 - the tests' page helpers
 
 CASES = {
     "two groups, same size": ("Basis data", [], {"Edit1": "10", "Edit2": "8", "Edit3": "2",
@@ -31,11 +32,23 @@ CASES = {
 }
 
 # Runs the computation `count` times through a module of its own, against
-# the page's controls, and gives the time of each batch of 100 in ms.
+# the page's controls, and gives the time of each batch of 100 in ms. The
+# module's main window is told the user's choices (`events`: designer name
+# and value) that the page's own has heard; a box's text is kept as the
+# computation's message.
 TIME_COMPUTATIONS = """
-const [count, done] = arguments;
-createVimra({onReport() {}}).then((core) => {
-  const compute = () => core.ccall("vimra_compute", "string", [], []);
+const [events, count, done] = arguments;
+let message = "";
+createVimra({onReport() {}, onMessage(error, caption, text) { message = text; },
+             onLog() {}, onFocusField() {}}).then((core) => {
+  for (const [id, value] of events) {
+    core.ccall("vimra_event", null, ["string", "number"], [id, value]);
+  }
+  const compute = () => {
+    message = "";
+    core.ccall("vimra_event", null, ["string", "number"], ["Button3", 0]);
+    return message;
+  };
   for (let i = 0; i < 200; ++i) compute();  // warm up
   const batches = [];
   for (let i = 0; i < count; i += 100) {
@@ -43,7 +56,6 @@ createVimra({onReport() {}}).then((core) => {
     for (let j = 0; j < 100; ++j) compute();
     batches.push(performance.now() - start);
   }
-  const message = compute();
   // The details' figures, computed while the page shows them.
   const details = [];
   for (let i = 0; i < 20; ++i) {
@@ -51,8 +63,8 @@ createVimra({onReport() {}}).then((core) => {
     core.ccall("vimra_details_event", null, ["string", "number"], ["Detaljer", 1]);
     details.push(performance.now() - start);
   }
-  done({batches, message, details});
-});
+  done({batches, message: compute(), details});
+}).catch((error) => done({error: String(error)}));
 """
 
 
@@ -64,7 +76,7 @@ def main():
     print(f"vimra.wasm: {len(wasm) / 1024:.1f} KiB, gzip -9 {len(gzip.compress(wasm, 9)) / 1024:.1f} KiB")
 
     server, address = test_page.serve.start(site)
-    driver = test_page.start_browser("en-US")
+    driver = browser.start_browser("en-US")
     driver.set_script_timeout(120)
     try:
         page = test_page.Page(driver, address)
@@ -76,22 +88,28 @@ def main():
               f"median {statistics.median(ready):.0f} ms, max {max(ready):.0f} ms")
         for name, (tab, clicks, inputs) in CASES.items():
             page.open()
+            events = []
             if tab != "Basis data":
                 page.tab(tab)
+                events.append(("PageControl1", 1))
             for id_ in clicks:
                 if ":" in id_:
                     page.choose(*id_.split(":"))
+                    events.append((id_.split(":")[0], int(id_.split(":")[1])))
                 else:
                     page.click(id_)
+                    events.append((id_, 1 if driver.execute_script(
+                        "return document.getElementById(arguments[0]).checked", id_) else 0))
             page.type(**inputs)
-            result = driver.execute_async_script(TIME_COMPUTATIONS, 20000)
+            result = driver.execute_async_script(TIME_COMPUTATIONS, events, 20000)
+            assert "error" not in result, result.get("error")
             assert result["message"] == "", result["message"]
             per_call = [batch / 100 * 1000 for batch in result["batches"]]
             print(f"one computation, {name}: median {statistics.median(per_call):.1f} µs, "
                   f"best {min(per_call):.1f} µs (20000 runs); its details' figures: median "
                   f"{statistics.median(result['details']):.1f} ms")
     finally:
-        test_page.stop_browser(driver)
+        browser.stop_browser(driver)
         server.shutdown()
 
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser edition's link to the core: the page reports the user's events
 // through vimra_event, and the main window's form model (core::MainForm)
-// sees the page through PageView, whose controls are the elements whose ids
-// are their designer names; the details' (core::DetailsForm) hear theirs
-// through vimra_details_event and see the page through a web::ElementView.
-// The page's script only does the plumbing of the DOM: dialogs, the
-// download, the clipboard and the focus.
+// sees the page through web::ElementView, whose controls are the elements
+// whose ids are their designer names; the details' (core::DetailsForm) hear
+// theirs through vimra_details_event and see the page through another
+// web::ElementView. The page's script only does the plumbing of the DOM:
+// dialogs, the download, the clipboard and the focus.
 
 #include <emscripten/emscripten.h>
 
@@ -34,42 +34,12 @@
 #include "web/element_view.h"
 #include "web/json.h"
 
-// The page's side, run in the browser. An element id arrives as a pointer and
-// a length into the module's memory.
+// The page's side, run in the browser.
 // clang-format off
-// A field's text as UTF-8, whole: its byte count goes to *bytes, since a NUL
-// the user typed would end a C string.
-EM_JS(char*, js_text, (const char* id, int length, int* bytes), {
-  const text = document.getElementById(UTF8ToString(id, length)).value;
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
-  HEAP32[bytes >> 2] = size - 1;
-  return copy;
-});
-
-EM_JS(void, js_set_text, (const char* id, int length, const char* text), {
-  document.getElementById(UTF8ToString(id, length)).value = UTF8ToString(text);
-});
-
-EM_JS(int, js_checked, (const char* id, int length), {
-  return document.getElementById(UTF8ToString(id, length)).checked ? 1 : 0;
-});
-
-// A radio group is a fieldset; its item index is the place of the checked
-// button among its buttons, -1 when none is.
-EM_JS(int, js_item_index, (const char* id, int length), {
-  const items = document.getElementById(UTF8ToString(id, length))
-                    .querySelectorAll("input[type=radio]");
-  for (let i = 0; i < items.length; ++i) {
-    if (items[i].checked) return i;
-  }
-  return -1;
-});
-
-// The decimal separator of the browser's language, as the desktop takes the
-// one of the regional settings. Asking Intl costs more than a whole
-// computation, so the answer is kept until the language changes.
+// The decimal separator of the browser's language, for the planning
+// (web/plan_web.cpp); the windows' views ask web::ElementView. Asking Intl
+// costs more than a whole computation, so the answer is kept until the
+// language changes.
 EM_JS(int, js_decimal_separator, (), {
   if (Module.decimalSeparator === undefined) {
     const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
@@ -80,39 +50,7 @@ EM_JS(int, js_decimal_separator, (), {
   return Module.decimalSeparator;
 });
 
-// The main window's controls. A check box's caption stands in the element
-// beside it, "<id>Caption".
-EM_JS(void, js_set_visible, (const char* id, int length, int visible), {
-  document.getElementById(UTF8ToString(id, length)).hidden = !visible;
-});
-
-EM_JS(void, js_set_enabled, (const char* id, int length, int enabled), {
-  document.getElementById(UTF8ToString(id, length)).disabled = !enabled;
-});
-
-EM_JS(void, js_set_caption, (const char* id, int length, const char* text), {
-  const name = UTF8ToString(id, length);
-  (document.getElementById(name + "Caption") || document.getElementById(name)).textContent =
-      UTF8ToString(text);
-});
-
-EM_JS(void, js_set_accessible_name, (const char* id, int length, const char* text), {
-  document.getElementById(UTF8ToString(id, length)).setAttribute("aria-label", UTF8ToString(text));
-});
-
-EM_JS(void, js_set_checked, (const char* id, int length, int checked), {
-  document.getElementById(UTF8ToString(id, length)).checked = checked !== 0;
-});
-
-// The boxes and the log are the page's plumbing (page.js).
-EM_JS(void, js_message, (int error, const char* caption, const char* text), {
-  Module.onMessage(error !== 0, UTF8ToString(caption), UTF8ToString(text));
-});
-
-EM_JS(void, js_focus_field, (const char* id, int length), {
-  if (Module.onFocusField) Module.onFocusField(UTF8ToString(id, length));
-});
-
+// The log is the page's plumbing (page.js).
 EM_JS(void, js_append_to_log, (const char* lines), {
   Module.onLog(UTF8ToString(lines).split("\n").slice(0, -1));
 });
@@ -144,64 +82,10 @@ EM_JS(void, js_report, (const char* caption, const char* message, int fatal), {
 
 namespace {
 
-int Length(std::string_view name) { return static_cast<int>(name.size()); }
-
-class PageView final : public core::FormView {
+// What the main window feeds beyond its own controls: the log and the
+// details, which are other parts of the page.
+class PageLinks final : public core::MainWindowLinks {
  public:
-  void SetVisible(core::AnyControl c, bool visible) override {
-    const std::string_view id = core::Name(c);
-    js_set_visible(id.data(), Length(id), visible ? 1 : 0);
-  }
-
-  void SetEnabled(core::AnyControl c, bool enabled) override {
-    const std::string_view id = core::Name(c);
-    js_set_enabled(id.data(), Length(id), enabled ? 1 : 0);
-  }
-
-  void SetCaption(core::AnyControl c, const std::string& caption) override {
-    const std::string_view id = core::Name(c);
-    js_set_caption(id.data(), Length(id), caption.c_str());
-  }
-
-  void SetAccessibleName(core::AnyControl c, const std::string& name) override {
-    const std::string_view id = core::Name(c);
-    js_set_accessible_name(id.data(), Length(id), name.c_str());
-  }
-
-  void SetChecked(core::CheckBox box, bool checked) override {
-    const std::string_view id = core::Name(box);
-    js_set_checked(id.data(), Length(id), checked ? 1 : 0);
-  }
-
-  std::string Text(core::Edit edit) const override {
-    const std::string_view id = core::Name(edit);
-    int bytes = 0;
-    char* copy = js_text(id.data(), Length(id), &bytes);
-    std::string text(copy, static_cast<std::size_t>(bytes));
-    std::free(copy);
-    return text;
-  }
-
-  void SetText(core::Edit edit, const std::string& text) override {
-    const std::string_view id = core::Name(edit);
-    js_set_text(id.data(), Length(id), text.c_str());
-  }
-
-  char DecimalSeparator() const override {
-    const int separator = js_decimal_separator();
-    return separator > 0 && separator < 0x80 ? static_cast<char>(separator) : '.';
-  }
-
-  void ShowMessage(core::MessageKind kind, const std::string& caption,
-                   const std::string& text) override {
-    js_message(kind == core::MessageKind::Error ? 1 : 0, caption.c_str(), text.c_str());
-  }
-
-  void FocusField(core::Edit edit) override {
-    const std::string_view id = core::Name(edit);
-    js_focus_field(id.data(), Length(id));
-  }
-
   void AppendToLog(const std::vector<std::string>& lines) override {
     std::string text;
     for (const std::string& line : lines) text += line + '\n';
@@ -217,8 +101,9 @@ core::DetailsForm::Links DetailsLinks();
 
 // The page's one main window, for as long as the page is open.
 struct Calculator {
-  PageView page;
-  core::MainForm form{page};
+  web::ElementView page;
+  PageLinks links;
+  core::MainForm form{page, links};
   std::string answer;      // the last text handed to the page
   meta::Table meta;        // the meta-analysis' table of studies
   std::string metaStatus;  // the meta-analysis' status line
@@ -246,7 +131,7 @@ core::DetailsForm::Links DetailsLinks() {
   return links;
 }
 
-void PageView::DetailsChanged() {
+void PageLinks::DetailsChanged() {
   if (js_details_open() != 0) State().details.Show(State().form.Details());
 }
 

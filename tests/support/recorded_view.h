@@ -30,6 +30,18 @@ class RecordedView final : public core::View {
     std::optional<int> current;  // the item chosen
     // The picture as saved (its own size, light colours); empty: none.
     std::optional<plot::Picture> picture;
+    // The same state; a picture is the same by its texts and its SVG (its
+    // geometry follows from them).
+    friend bool operator==(const State& a, const State& b) {
+      const auto same = [](const std::optional<plot::Picture>& x,
+                           const std::optional<plot::Picture>& y) {
+        if (!x || !y) return x.has_value() == y.has_value();
+        return x->title == y->title && x->svg == y->svg && x->description == y->description;
+      };
+      return a.visible == b.visible && a.enabled == b.enabled && a.checked == b.checked &&
+             a.caption == b.caption && a.accessibleName == b.accessibleName && a.text == b.text &&
+             a.items == b.items && a.current == b.current && same(a.picture, b.picture);
+    }
   };
   struct Message {
     core::MessageKind kind;

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/replay.h"
 #include "tests/support/replay_details.h"
+#include "tests/support/replay_main.h"
 
 namespace {
 
@@ -23,7 +23,10 @@ using Trace = std::function<std::string(std::uint32_t seed, std::size_t count)>;
 // The windows, by the name the tests give.
 const std::map<std::string_view, Trace>& Windows() {
   static const std::map<std::string_view, Trace> windows{
-      {"main", [](std::uint32_t seed, std::size_t count) { return core::ReplayJson(seed, count); }},
+      {"main",
+       [](std::uint32_t seed, std::size_t count) {
+         return testsupport::TraceJson(testsupport::MainReplay(seed, count));
+       }},
       // The page's details, which draw no overlap.
       {"details",
        [](std::uint32_t seed, std::size_t count) {

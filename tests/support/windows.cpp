@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-ProgramWindows::ProgramWindows() : windows_(std::make_unique<forms::Windows>()), first_(Vimra) {
+ProgramWindows::ProgramWindows() : windows_(std::make_unique<app::Windows>()), first_(Vimra) {
   // As the windows stand once the program's event loop has been idle.
   windows_->PrepareNow();
 }

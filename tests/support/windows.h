@@ -8,7 +8,7 @@
 #include <QtGlobal>
 #include <memory>
 
-#include "forms/Windows.h"
+#include "app/Windows.h"
 
 class TVimra;
 
@@ -23,7 +23,7 @@ T* Child(const QWidget* window, const char* name) {
   return widget;
 }
 
-// The program's windows as it makes them at start-up (forms::Windows), and
+// The program's windows as it makes them at start-up (app::Windows), and
 // prepared as they are once its event loop has been idle, with a fresh main
 // window for each test in place of the first: the start-up and per-test
 // sequence of the window tests.
@@ -42,7 +42,7 @@ class ProgramWindows {
   void CloseMainWindow();
 
  private:
-  std::unique_ptr<forms::Windows> windows_;
+  std::unique_ptr<app::Windows> windows_;
   TVimra* first_ = nullptr;
   TVimra* window_ = nullptr;
 };

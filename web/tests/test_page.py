@@ -25,9 +25,10 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "web"))
 import serve  # noqa: E402 - found through the path above
 import form_html  # noqa: E402 - the page's details section is written by it
+sys.path.insert(0, str(ROOT / "web" / "tests"))
+from browser import start_browser, stop_browser  # noqa: E402 - found through the path above
+from ui_form import designed_form  # noqa: E402
 
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -45,45 +46,7 @@ def replay_trace(window, seed, count):
     return json.loads(output)
 
 
-CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
-CHROMEDRIVER = os.environ.get("VIMRA_CHROMEDRIVER", "/usr/bin/chromedriver")
-
-
-BASIS_FIELDS = ["Edit2", "Edit4", "Label6", "Edit5", "Edit6", "RadioGroup1",
-                "Label9", "Edit9", "Label15", "Edit15"]
-TVALUE_FIELDS = ["Label12", "Edit12", "Label13", "Edit13", "Edit14",
-                 "Label9", "Edit9", "Label15", "Edit15", "Label7", "Edit7"]
 OUTPUTS = ["Edit7", "Edit8", "Edit9", "Edit10", "Edit15"]
-
-
-def start_browser(language, downloads=None):
-    """A fresh headless Chromium whose language is `language`; it keeps a
-    log of every request the page makes."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    profile = tempfile.mkdtemp(prefix="vimra-chromium-")
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                     "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync",
-                     "--window-size=1280,900", f"--user-data-dir={profile}"]:
-        options.add_argument(argument)
-    prefs = {"intl.accept_languages": language}
-    if downloads:
-        prefs.update({"download.default_directory": str(downloads),
-                      "download.prompt_for_download": False})
-    options.add_experimental_option("prefs", prefs)
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-    if downloads:
-        driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                               {"behavior": "allow", "downloadPath": str(downloads)})
-    driver.vimra_profile = profile
-    return driver
-
-
-def stop_browser(driver):
-    driver.quit()
-    shutil.rmtree(driver.vimra_profile, ignore_errors=True)
 
 
 class Page:
@@ -390,76 +353,9 @@ class Computation(BrowserTest):
 
 
 class Visibility(BrowserTest):
-    def check(self, fields, shown):
-        self.assertEqual({id_ for id_ in fields if self.page.shown(id_)}, set(shown))
-
-    def test_basis_data(self):
-        sizes_and_power = ["Label6", "Edit5", "RadioGroup1", "Label9", "Edit9", "Label15",
-                           "Edit15"]
-        cases = [
-            ("start: 2 groups, box checked", [], ["Edit2", "Edit4"], True),
-            ("2 groups, box unchecked", ["CheckBox1"], BASIS_FIELDS, True),
-            ("1 group, box checked", [("RadioGroup2", 1)], [], False),
-            ("1 group, box unchecked", [("RadioGroup2", 1), "CheckBox1"], sizes_and_power,
-             False),
-            ("standard errors uncheck the box", ["Button1", "Button1"], BASIS_FIELDS, True),
-            ("with standard errors the box stays unchecked", ["Button1", "Button1", "CheckBox1"],
-             BASIS_FIELDS, True),
-        ]
-        for name, actions, shown, two_groups in cases:
-            with self.subTest(name):
-                self.page.open()
-                for action in actions:
-                    if isinstance(action, tuple):
-                        self.page.choose(*action)
-                    else:
-                        self.page.click(action)
-                self.check(BASIS_FIELDS, shown)
-                self.assertEqual(self.page.text("CheckBox1Caption"),
-                                 "Samme antal i de to grupper" if two_groups else "")
-                self.assertEqual(self.page.element("Edit4").is_enabled(), two_groups)
-
-    def test_switches_empty_the_outputs_and_group_b(self):
-        self.page.type(Edit1="10", Edit2="8", Edit3="2", Edit4="2")
-        self.page.click("Button3")
-        self.assertEqual(self.page.value("Edit8"), "     1.000")
-        self.page.choose("RadioGroup2", 1)
-        self.assertEqual(self.outputs(), {})
-        self.page.choose("RadioGroup2", 0)
-        self.assertEqual((self.page.value("Edit2"), self.page.value("Edit4")), ("", ""))
-        # The dispersion kind alone leaves the outputs.
-        self.page.type(Edit2="8", Edit4="2")
-        self.page.click("Button3")
-        self.page.click("Button1")
-        self.assertEqual(self.page.value("Edit8"), "     1.000")
-        self.page.tab("t-value")
-        self.assertEqual(self.outputs(), {})
-
-    def test_t_value(self):
-        sizes = ["Label13", "Edit13", "Edit14"]
-        power = ["Label9", "Edit9", "Label15", "Edit15"]
-        cases = [
-            ("2 groups, box checked", [], ["Label12", "Edit12"], True),
-            ("2 groups, box unchecked", ["CheckBox2"], sizes + power, True),
-            ("1 group, box checked", [("RadioGroup3", 1)], ["Label12", "Edit12"], False),
-            ("1 group, box unchecked", [("RadioGroup3", 1), "CheckBox2"],
-             ["Label12", "Edit12"] + power, False),
-            ("back to 2 groups, box unchecked", [("RadioGroup3", 1), "CheckBox2",
-                                                 ("RadioGroup3", 0)], sizes + power, True),
-        ]
-        for name, actions, shown, two_groups in cases:
-            with self.subTest(name):
-                self.page.open()
-                self.page.tab("t-value")
-                for action in actions:
-                    if isinstance(action, tuple):
-                        self.page.choose(*action)
-                    else:
-                        self.page.click(action)
-                self.check(TVALUE_FIELDS, shown)
-                self.assertEqual(self.page.text("CheckBox2Caption"),
-                                 "Samme antal i de to grupper" if two_groups else "")
-
+    # The adapter's smoke test: the form's rules reach the page's elements
+    # (the rules are core::MainForm's, tested in test_mainform; the replay
+    # below holds the page to them step by step).
     def test_power_follows_the_box_changed_last_across_tabs(self):
         self.page.click("CheckBox1")
         self.page.tab("t-value")
@@ -499,14 +395,15 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
     const e = $(name);
     if (!e) continue;
     const s = {visible: !e.hidden, enabled: !e.disabled,
-               accessibleName: e.getAttribute("aria-label") || ""};
+               accessibleName: e.getAttribute("aria-label") || "",
+               toolTip: e.getAttribute("title") || ""};
     if (e.matches("input[type=text]")) s.text = e.value;
     else if (e.matches("input[type=checkbox]")) {
       s.checked = e.checked;
       s.caption = $(`${name}Caption`).textContent;
     } else if (e.matches("fieldset")) {
       s.caption = e.querySelector("legend").textContent;
-      s.itemIndex = [...e.querySelectorAll("input[type=radio]")].findIndex((r) => r.checked);
+      s.current = [...e.querySelectorAll("input[type=radio]")].findIndex((r) => r.checked);
     } else if (e.matches("button, span, label")) s.caption = e.textContent;
     state[name] = s;
   }
@@ -517,29 +414,46 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
 
 
 class Replay(BrowserTest):
+    def first_difference(self, trace):
+        """Replays the trace in the page; the first step where a control, a box
+        or the log parts from it (where the trace says nothing of a property,
+        from Umain.ui's design), or None."""
+        designed = designed_form(ROOT / "forms" / "Umain.ui")
+        names = list(trace[0]["controls"])
+        self.driver.set_script_timeout(30)
+        for index, step in enumerate(trace):
+            action = step["action"]
+            seen = self.driver.execute_async_script(REPLAY_STEP, action, names)
+            where = f"step {index}: {action}"
+            boxes = [f"{m['caption']}: {m['text']}" for m in step["messages"]]
+            if seen["boxes"] != boxes:
+                return f"{where}: boxes {seen['boxes']}, not {boxes}"
+            if seen["log"] != step["log"]:
+                return f"{where}: log {seen['log']}, not {step['log']}"
+            for name, state in seen["state"].items():
+                told = step["controls"][name]
+                for key, design in designed[name].items():
+                    expected = told.get(key, design)
+                    if state.get(key) != expected:
+                        return f"{where}: {name}.{key} is {state.get(key)!r}, not {expected!r}"
+        return None
+
     def test_the_page_follows_the_form_model(self):
         # The trace of the same core, compiled to WebAssembly and run under
         # Node.js: the desktop's window test replays it natively.
         trace = replay_trace("main", 17, 200)
         self.assertGreaterEqual(len(trace), 200)
-        names = list(trace[0]["controls"])
-        designed = None
-        self.driver.set_script_timeout(30)
-        for index, step in enumerate(trace):
-            action = step["action"]
-            if designed is None:
-                designed = self.driver.execute_async_script(
-                    REPLAY_STEP, {"kind": "type", "control": "Edit1", "text": ""}, names)["state"]
-            seen = self.driver.execute_async_script(REPLAY_STEP, action, names)
-            where = f"step {index}: {action}"
-            self.assertEqual(seen["boxes"], [f"{m['caption']}: {m['text']}"
-                                             for m in step["messages"]], where)
-            self.assertEqual(seen["log"], step["log"], where)
-            for name, state in seen["state"].items():
-                told = step["controls"][name]
-                for key, value in state.items():
-                    expected = told.get(key, designed[name][key])
-                    self.assertEqual(value, expected, f"{where}: {name}.{key}")
+        self.assertIsNone(self.first_difference(trace))
+
+    def test_a_broken_control_is_caught(self):
+        # The replay is no stronger than its comparison: a page whose power
+        # field never shows again must part from the trace.
+        self.driver.execute_script(
+            "Object.defineProperty(document.getElementById('Edit9'), 'hidden',"
+            " {get() { return true; }, set(value) {}});")
+        difference = self.first_difference(replay_trace("main", 17, 200))
+        self.assertIsNotNone(difference)
+        self.assertIn("Edit9.visible", difference)
 
     def test_accessible_names_are_the_desktops(self):
         # What Qt tells a screen reader: the accessible name of the form, or

@@ -7,7 +7,7 @@ titles, and the SVG and PNG downloads. The figures are those of R's pwr
 
     test_plan_page.py SITE [unittest options]
 """
-import os
+
 import pathlib
 import shutil
 import struct
@@ -19,15 +19,13 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "web"))
 import serve  # noqa: E402 - found through the path above
+sys.path.insert(0, str(ROOT / "web" / "tests"))
+from browser import start_browser, stop_browser  # noqa: E402 - found through the path above
 
-from selenium import webdriver  # noqa: E402
-from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select  # noqa: E402
 
 SITE = None  # set from the command line
-CHROMIUM = os.environ.get("VIMRA_CHROMIUM", "/usr/bin/chromium")
-CHROMEDRIVER = os.environ.get("VIMRA_CHROMEDRIVER", "/usr/bin/chromedriver")
 
 
 class PlanningPage(unittest.TestCase):
@@ -37,26 +35,11 @@ class PlanningPage(unittest.TestCase):
     def setUpClass(cls):
         cls.server, cls.address = serve.start(SITE)
         cls.downloads = pathlib.Path(tempfile.mkdtemp(prefix="vimra-plan-downloads-"))
-        cls.profile = tempfile.mkdtemp(prefix="vimra-plan-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                         "--disable-background-networking", "--disable-component-update",
-                         "--disable-sync", "--window-size=1280,900",
-                         f"--user-data-dir={cls.profile}"]:
-            options.add_argument(argument)
-        options.add_experimental_option("prefs", {
-            "intl.accept_languages": cls.language,
-            "download.default_directory": str(cls.downloads),
-            "download.prompt_for_download": False})
-        cls.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
-        cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                   {"behavior": "allow", "downloadPath": str(cls.downloads)})
+        cls.driver = start_browser(cls.language, cls.downloads)
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
+        stop_browser(cls.driver)
         cls.server.shutdown()
         shutil.rmtree(cls.downloads, ignore_errors=True)
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/Desktop.h"
+#include "app/Desktop.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <array>
 
-namespace forms {
+namespace app {
 namespace {
 
 // Qt describes a plain QWidget as a client area (a "filler" to screen
@@ -108,4 +108,4 @@ void PresentToDesktop() {
   QAccessible::installFactory(PlainWindowAsWindow);
 }
 
-}  // namespace forms
+}  // namespace app

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace forms {
+namespace app {
 
 // "Vimra2 <version>".
 const char* VersionText();
@@ -30,4 +30,4 @@ struct WindowRequest {
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err, WindowRequest* window = nullptr);
 
-}  // namespace forms
+}  // namespace app

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/Printing.h"
+#include "app/Printing.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QStringList>
 #include <string>
 
+#include "forms/Uresultat.h"
 #include "platform/exceptions.h"
 
-namespace forms {
+namespace app {
 namespace {
 
 struct Entries {
@@ -71,4 +72,6 @@ void PrintLogOnDefaultPrinter(const QString& text, const QFont& font) {
   Throw(Loaded().printLogOnDefaultPrinter(text, font));
 }
 
-}  // namespace forms
+void InstallPrinting() { TResultat::SetPrinting({PrintLog, PrintLogOnDefaultPrinter}); }
+
+}  // namespace app

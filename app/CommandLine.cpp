@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cerrno>
 #include <string>
@@ -11,7 +11,7 @@
 #include "plan/command.h"
 #include "platform/safefile.h"
 
-namespace forms {
+namespace app {
 
 const char* VersionText() { return "Vimra2 " VIMRA_VERSION; }
 
@@ -96,12 +96,12 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
       return std::nullopt;
     }
     return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err,
-                                UserDecimalSeparator());
+                                forms::UserDecimalSeparator());
   }
   if (argc >= 2 && std::string_view(argv[1]) == "meta") {
     const std::vector<std::string_view> rest(argv + 2, argv + argc);
     if (window && AsksForWindow(rest)) return MetaWindowLine(rest, err, *window);
-    return meta::RunMetaCommand(rest, out, err, UserDecimalSeparator());
+    return meta::RunMetaCommand(rest, out, err, forms::UserDecimalSeparator());
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -121,4 +121,4 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
   return std::nullopt;
 }
 
-}  // namespace forms
+}  // namespace app

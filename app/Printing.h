@@ -11,7 +11,7 @@ class QPrinter;
 // system's library bring some twenty libraries, and most users never print.
 // The program reaches it only through these calls, which load it.
 
-namespace forms {
+namespace app {
 
 // Renders the log's text (lines separated by "\n") onto the printer as one
 // job named " ", over the printer's whole printable area, in the font;
@@ -25,10 +25,13 @@ void PrintLog(QPrinter& printer, const QString& text, const QFont& font);
 // print on <printer>").
 void PrintLogOnDefaultPrinter(const QString& text, const QFont& font);
 
-}  // namespace forms
+// Hands the log windows (TResultat::SetPrinting) the two above.
+void InstallPrinting();
+
+}  // namespace app
 
 // What the library exports, looked up by these names.
-namespace forms::printing {
+namespace app::printing {
 
 enum class Outcome : int { Printed, NoDefaultPrinter, CannotPrint };
 
@@ -43,4 +46,4 @@ using PrintLogOnDefaultPrinterFunction = Result (*)(const QString& text, const Q
 inline constexpr char kPrintLog[] = "vimra_print_log";
 inline constexpr char kPrintLogOnDefaultPrinter[] = "vimra_print_log_on_default_printer";
 
-}  // namespace forms::printing
+}  // namespace app::printing

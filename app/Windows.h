@@ -10,7 +10,7 @@ class TMetaanalyse;
 class TResultat;
 class TVimra;
 
-namespace forms {
+namespace app {
 
 // The program's windows, made as the program starts: the main window, the
 // result log, the explanation and the About window, in this order, each set
@@ -52,4 +52,4 @@ class Windows {
   int preparedSteps_ = 0;
 };
 
-}  // namespace forms
+}  // namespace app

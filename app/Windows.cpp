@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/Windows.h"
+#include "app/Windows.h"
 
 #include <QLayout>
 #include <QTimer>
 
+#include "app/Printing.h"
 #include "forms/Design.h"
 #include "forms/Uabout.h"
 #include "forms/Uforklar.h"
@@ -11,7 +12,7 @@
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
 
-namespace forms {
+namespace app {
 
 namespace {
 
@@ -26,6 +27,7 @@ void ClearReferences() {
 }  // namespace
 
 Windows::Windows() {
+  InstallPrinting();
   try {
     vimra_ = std::make_unique<TVimra>();
     Vimra = vimra_.get();
@@ -108,4 +110,4 @@ Windows::~Windows() {
   vimra_.reset();
 }
 
-}  // namespace forms
+}  // namespace app

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "forms/Application.h"
+#include "forms/ErrorDisplay.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 
-#include "forms/Desktop.h"
 #include "platform/exceptions.h"
-#include "platform/report.h"
 
 namespace forms {
 
@@ -52,26 +51,5 @@ void ShowException(const std::exception& error) {
 }
 
 void ShowUnknownException() { ShowException(rtl::Exception(std::string())); }
-
-void InstallReportHook() {
-  rtl::SetReportHook([](rtl::ReportKind kind, const std::string& message) {
-    const bool fatal = kind == rtl::ReportKind::Fatal;
-    ShowErrorBox(fatal ? QStringLiteral("Error") : QString::fromLatin1(kApplicationTitle),
-                 QString::fromUtf8(message), fatal ? nullptr : QApplication::activeWindow());
-  });
-}
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { PresentToDesktop(); }
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowException(error);
-  } catch (...) {
-    ShowUnknownException();
-  }
-  return false;
-}
 
 }  // namespace forms

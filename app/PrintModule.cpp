@@ -13,12 +13,12 @@
 #include <QTextOption>
 #include <cstring>
 
-#include "forms/Printing.h"
+#include "app/Printing.h"
 
 namespace {
 
-using forms::printing::Outcome;
-using forms::printing::Result;
+using app::printing::Outcome;
+using app::printing::Result;
 
 Result CannotPrintOn(const QString& printer) { return {Outcome::CannotPrint, printer}; }
 

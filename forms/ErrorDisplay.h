@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QApplication>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -10,8 +9,10 @@
 
 #include "core/mainform.h"
 
-// The application's error display: an exception that leaves an event handler
-// is shown in a modal error box captioned with the application's title, and
+class QWidget;
+
+// The windows' error display: an exception that leaves an event handler is
+// shown in a modal error box captioned with the application's title, and
 // the program goes on.
 
 namespace forms {
@@ -20,6 +21,8 @@ inline constexpr const char* kApplicationTitle = core::kApplicationTitle;
 
 // A modal box with the error icon and an OK button, in plain text: the
 // message may quote what the user typed.
+void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent);
+
 // Before the program closes with work not saved: asks whether to save it
 // first (`question`: what is not saved, and the question). True when the
 // program may close: the user chose not to save, or `save` returned true;
@@ -28,8 +31,6 @@ inline constexpr const char* kApplicationTitle = core::kApplicationTitle;
 // don't save and cancel, so that the page can ask with the same words.
 bool MayCloseUnsaved(QWidget* parent, const QString& question, const std::function<bool()>& save,
                      const QStringList& answers = {});
-
-void ShowErrorBox(const QString& caption, const QString& text, QWidget* parent);
 
 // Shows the modal error box for an exception.
 void ShowException(const std::exception& error);
@@ -51,19 +52,5 @@ void Guarded(Handler&& handler) {
     ShowUnknownException();
   }
 }
-
-// Routes the runtime's reports to message boxes: "sqrt: DOMAIN error" as an
-// error box (the computation then goes on), a fatal numeric error in a box
-// captioned "Error" (the process then ends with exit code 1).
-void InstallReportHook();
-
-// Catches whatever an event handler let through despite Guarded, as a last
-// line of defence, and shows it like any other error. Presents the program
-// to the desktop (forms/Desktop.h) as it starts.
-class Application : public QApplication {
- public:
-  Application(int& argc, char** argv);
-  bool notify(QObject* receiver, QEvent* event) override;
-};
 
 }  // namespace forms

@@ -8,7 +8,7 @@ class QIcon;
 // every window, and windows that report themselves as windows to
 // accessibility tools.
 
-namespace forms {
+namespace app {
 
 inline constexpr char kDesktopFileName[] = "dk.vimra.Vimra2";
 
@@ -19,4 +19,4 @@ QIcon ProgramIcon();
 // Sets the above on the application. Call once the application exists.
 void PresentToDesktop();
 
-}  // namespace forms
+}  // namespace app
