@@ -66,7 +66,6 @@ EM_JS(void, js_view_current, (const char* id, int length, int index), {
   }
   element.querySelectorAll("[role=tab]").forEach((tab, i) => {
     tab.setAttribute("aria-selected", String(i === index));
-    tab.tabIndex = i === index ? 0 : -1;
     document.getElementById(tab.getAttribute("aria-controls")).hidden = i !== index;
   });
 });

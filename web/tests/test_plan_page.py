@@ -133,7 +133,7 @@ class PlanningPage(unittest.TestCase):
                       "Planlagt: 128", "0,2"):
             self.assertIn(title, texts)
         self.assertIn("128 i alt (64 + 64)", power.get_attribute("aria-label"))
-        self.driver.find_element(By.ID, "SensitivityPage").click()
+        self.driver.find_element(By.ID, "SensitivityPageTab").click()
         self.assertFalse(self.shown("PowerCurvePicture"))
         sensitivity = self.driver.find_element(By.ID, "SensitivityPicture")
         texts = [t.text for t in sensitivity.find_elements(By.CSS_SELECTOR, "svg text")]
