@@ -47,7 +47,7 @@ constexpr std::array<const char*, 12> kTexts = {"0,05", "0,5", "20", "",   "x", 
 std::vector<PlanAction> Choices(const RecordedView& view, const PlanForm& form,
                                 std::mt19937& random) {
   std::vector<PlanAction> choices;
-  choices.push_back(Select("DesignCombo", static_cast<int>(random() % 4)));
+  choices.push_back(Select("DesignCombo", static_cast<int>(random() % plan::kDesignNames.size())));
   choices.push_back(Select("TailsCombo", static_cast<int>(random() % 2)));
   choices.push_back(Tab(form.ShownPicture() == PlanForm::kPictures[0] ? 1 : 0));
   if (view.Usable("ShowSensitivityButton")) choices.push_back(Click("ShowSensitivityButton"));
