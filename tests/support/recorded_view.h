@@ -30,7 +30,6 @@ class RecordedView final : public core::View {
     std::optional<int> current;  // the item chosen
     // The picture as saved (its own size, light colours); empty: none.
     std::optional<plot::Picture> picture;
-    friend bool operator==(const State&, const State&) = default;
   };
   struct Message {
     core::MessageKind kind;
