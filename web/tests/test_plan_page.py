@@ -63,6 +63,7 @@ for (const name of names) {
     s.items = [...e.options].map((option) => option.text);
     s.current = e.selectedIndex;
     s.accessibleName = e.getAttribute("aria-label") || "";
+    s.toolTip = e.getAttribute("title") || "";
   } else if (e.matches("[role=tablist]")) {
     const tabs = [...e.querySelectorAll("[role=tab]")];
     s.current = tabs.findIndex((tab) => tab.getAttribute("aria-selected") === "true");
@@ -70,6 +71,7 @@ for (const name of names) {
     s.panels = tabs.map((tab) => !$(tab.getAttribute("aria-controls")).hidden);
   } else {
     s.accessibleName = e.getAttribute("aria-label") || "";
+    s.toolTip = e.getAttribute("title") || "";
     if (e.matches("input")) s.text = e.value;
     else s.caption = e.textContent;
   }
@@ -95,7 +97,8 @@ def designed_from_form():
             return default if node is None else (node.text or "")
         state = {"visible": value("visible", "true") == "true",
                  "enabled": value("enabled", "true") == "true",
-                 "accessibleName": value("accessibleName", "")}
+                 "accessibleName": value("accessibleName", ""),
+                 "toolTip": value("toolTip", "")}
         if kind == "QLineEdit":
             state["text"] = value("text", "")
         elif kind in ("QLabel", "QPushButton"):
