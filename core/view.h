@@ -46,6 +46,9 @@ class View {
   // A list's items and the one chosen (-1: none). Runs no handler.
   virtual void SetItems(std::string_view control, const std::vector<std::string>& items,
                         int current) = 0;
+  // The item chosen in a list, or the page shown in a tab widget, keeping
+  // its items. Runs no handler.
+  virtual void SetCurrent(std::string_view control, int index) = 0;
   // A picture, drawn for the place the view shows it in; an empty drawing
   // clears it.
   virtual void SetPicture(std::string_view control, plot::Drawing drawing) = 0;

@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "core/planform.h"
 #include "effect/effect.h"
-#include "plan/form.h"
+#include "forms/WidgetView.h"
 
 namespace Ui {
 class TPlanlaeg;
@@ -14,12 +15,12 @@ class TPlanlaeg;
 namespace forms {
 class SvgPicture;
 }
-class QPushButton;
 
 // The planning window: sample size, sensitivity and power for a study, with
-// the power curve and the sensitivity curve, answered as the user types. The
-// rules, texts and pictures are plan::Answer's; the window only shows them.
-// Closing it only hides it.
+// the power curve and the sensitivity curve, answered as the user types. Its
+// behaviour is core::PlanForm's; the window reports the user's events to it
+// and keeps what Qt alone does: saving and copying the pictures, the scroll
+// area and the sizes. Closing it only hides it.
 class TPlanlaeg : public QWidget {
   Q_OBJECT
 
@@ -38,16 +39,7 @@ class TPlanlaeg : public QWidget {
   void SavePicture(const QString& fileName, bool png) const;
 
  private:
-  // The form's fields as they stand.
-  plan::FormInput CurrentInput() const;
-  void Recompute();
-  void DesignChanged();
-  void SavePictureAs(bool png);
-
   std::unique_ptr<Ui::TPlanlaeg> ui;
-  QPushButton* showSensitivity_ = nullptr;
-  bool filling_ = false;
-  bool started_ = false;
-  std::optional<effect::Inputs> startedFrom_;
-  double startedEffect_ = 0;
+  std::unique_ptr<forms::WidgetView> view_;
+  std::unique_ptr<core::PlanForm> form_;
 };

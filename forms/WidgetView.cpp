@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <stdexcept>
 
 #include "forms/Design.h"
@@ -101,6 +102,16 @@ void WidgetView::SetItems(std::string_view control, const std::vector<std::strin
   list->clear();
   for (const std::string& item : items) list->addItem(FromUtf8(item));
   list->setCurrentIndex(current);
+}
+
+void WidgetView::SetCurrent(std::string_view control, int index) {
+  QWidget* widget = Widget(control);
+  const QSignalBlocker quiet(widget);
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    list->setCurrentIndex(index);
+  } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+    tabs->setCurrentIndex(index);
+  }
 }
 
 void WidgetView::SetPicture(std::string_view control, plot::Drawing drawing) {

@@ -27,6 +27,7 @@ class WidgetView : public core::View {
   std::string Text(std::string_view control) const override;
   void SetItems(std::string_view control, const std::vector<std::string>& items,
                 int current) override;
+  void SetCurrent(std::string_view control, int index) override;
   void SetPicture(std::string_view control, plot::Drawing drawing) override;
   void Focus(std::string_view control) override;
   void ShowMessage(core::MessageKind kind, const std::string& caption,

@@ -14,8 +14,9 @@
 #include "plot/svg.h"
 
 // The planning form without Qt: the texts the user typed in, the three
-// answers, the pictures and the messages out. The desktop window and the page
-// only show what Answer gives; the command line shares its checks.
+// answers, the pictures and the messages out. The window's form model
+// (core::PlanForm) shows what Answer gives in both editions; the command
+// line shares its checks.
 
 namespace plan {
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The planning window, driven through the real main window by object names:
-// how it opens and what it starts from, the three answers as the user types,
-// the pictures, and their export and copy.
+// how it opens and what it starts from, that it follows its form model
+// (core::PlanForm, whose rules test_planform holds) action by action, the
+// pictures as Qt draws them, and their export and copy.
 
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +22,7 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "forms/SvgPicture.h"
@@ -25,6 +31,7 @@
 #include "forms/Uplanlaeg.h"
 #include "platform/exceptions.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/replay_plan.h"
 #include "tests/support/window_test.h"
 #include "tests/support/windows.h"
 
@@ -39,14 +46,12 @@ class TestPlanWindow : public testsupport::WindowTest {
   void keyIsNoPlatformsStandardKey();
   void startsFromTheLastComputation();
   void detailsButtonOpens();
-  void answersFollowTyping();
-  void designShowsItsFields();
-  void wrongInputIsNamed();
-  void picturesHaveTheirAxisTitles();
+  void replayFollowsTheFormModel();
+  void picturesAreDrawnForTheirPlace();
   void exportsWriteFilesThatOpen();
   void copyPutsImageAndSvg();
   void darkPaletteDrawsDark();
-  void noEffectOffersTheSensitivityCurve();
+  void theOfferShowsTheSensitivityTab();
   void detailsShowTheOverlap();
 
  private:
@@ -145,12 +150,10 @@ void TestPlanWindow::startsFromTheLastComputation() {
   // R pwr: pwr.t2n.test(20, 20, d = 1.125)$power = 0.9340.
   QCOMPARE(Shown("ValuePower"), QStringLiteral("0,9340"));
 
-  // What the user types stays while the computation is the same ...
+  // A new computation starts it again (PlanForm keeps what the user typed
+  // for the same one).
   TypeInto("DEdit", QStringLiteral("0,5"));
   window_->Planlaeg()->hide();
-  OpenWithKey();
-  QCOMPARE(Plan<QLineEdit>("DEdit")->text(), QStringLiteral("0,5"));
-  // ... and a new computation starts it again.
   Get<QLineEdit>("Edit1")->setText(QStringLiteral("11,5"));
   Get<QAbstractButton>("Button3")->click();
   OpenWithKey();
@@ -171,101 +174,151 @@ void TestPlanWindow::detailsButtonOpens() {
   QCOMPARE(Plan<QLineEdit>("DEdit")->text(), QStringLiteral("1,125"));
 }
 
-// The figures of R's pwr (see test_plan.cpp), in the Danish separator.
-void TestPlanWindow::answersFollowTyping() {
-  OpenWithKey();
-  TypeInto("DEdit", QStringLiteral("0,5"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("64"));
-  QCOMPARE(Shown("ValueNB"), QStringLiteral("64"));
-  QCOMPARE(Shown("ValueTotal"), QStringLiteral("128"));
-  QCOMPARE(Shown("ValuePowerReached"), QStringLiteral("0,8015"));
-  QCOMPARE(Shown("ValueDMin"), QStringLiteral("–"));
-  QVERIFY(!Plan("SensitivityNote")->isHidden());
+namespace {
 
-  TypeInto("NAEdit", QStringLiteral("20"));
-  TypeInto("NBEdit", QStringLiteral("20"));
-  QCOMPARE(Shown("ValueDMin"), QStringLiteral("0,9091"));
-  QVERIFY(Plan("SensitivityNote")->isHidden());
-  QCOMPARE(Shown("ValuePower"), QStringLiteral("0,3379"));
-
-  TypeInto("AlphaEdit", QStringLiteral("0,01"));
-  Plan<QComboBox>("TailsCombo")->setCurrentIndex(1);
-  QCOMPARE(Shown("ValuePower"), QStringLiteral("0,2115"));
-
-  TypeInto("AlphaEdit", QStringLiteral("0,05"));
-  Plan<QComboBox>("TailsCombo")->setCurrentIndex(0);
-  TypeInto("RatioEdit", QStringLiteral("2"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("48"));
-  QCOMPARE(Shown("ValueNB"), QStringLiteral("96"));
-
-  TypeInto("DEdit", QStringLiteral("0,01"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("117734"));
-  TypeInto("RatioEdit", QStringLiteral("1"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("156979"));
+// A control's designed state, from the window's form: what the view shows
+// where the form model has not set a property.
+QMap<QString, QJsonObject> DesignedFromForm() {
+  QFile file(QStringLiteral(VIMRA_FORMS "/Uplanlaeg.ui"));
+  if (!file.open(QIODevice::ReadOnly)) qFatal("no forms/Uplanlaeg.ui");
+  QMap<QString, QJsonObject> designed;
+  QXmlStreamReader xml(&file);
+  QStringList names;  // the widgets open at this point
+  QString property;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+      names << xml.attributes().value(QLatin1String("name")).toString();
+      const auto kind = xml.attributes().value(QLatin1String("class"));
+      // The controls; the window, its pages and its boxes only hold them.
+      if (kind == QLatin1String("QWidget") || kind == QLatin1String("QGroupBox")) continue;
+      QJsonObject& state = designed[names.last()];
+      state = {{"visible", true}, {"enabled", true}, {"accessibleName", QString()}};
+      if (kind == QLatin1String("QLabel") || kind == QLatin1String("QPushButton")) {
+        state["caption"] = QString();
+      } else if (kind == QLatin1String("QLineEdit")) {
+        state["text"] = QString();
+      }
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+      names.removeLast();
+    } else if (xml.isStartElement() && xml.name() == QLatin1String("property")) {
+      property = xml.attributes().value(QLatin1String("name")).toString();
+    } else if (xml.isStartElement() && designed.contains(names.value(names.size() - 1)) &&
+               !property.isEmpty()) {
+      QJsonObject& state = designed[names.last()];
+      const QString value = xml.readElementText();
+      if (property == QLatin1String("text")) {
+        state[state.contains("text") ? "text" : "caption"] = value;
+      } else if (property == QLatin1String("accessibleName")) {
+        state["accessibleName"] = value;
+      } else if (property == QLatin1String("visible") || property == QLatin1String("enabled")) {
+        state[property] = value == QLatin1String("true");
+      }
+      property.clear();
+    }
+  }
+  return designed;
 }
 
-void TestPlanWindow::designShowsItsFields() {
-  OpenWithKey();
-  auto* design = Plan<QComboBox>("DesignCombo");
-  QVERIFY(!Plan<QLineEdit>("NBEdit")->isHidden());
-  QVERIFY(!Plan<QLineEdit>("RatioEdit")->isHidden());
-  QVERIFY(Plan<QLineEdit>("REdit")->isHidden());
-
-  design->setCurrentIndex(3);  // paired, d and r
-  QVERIFY(Plan<QLineEdit>("NBEdit")->isHidden());
-  QVERIFY(Plan<QLineEdit>("RatioEdit")->isHidden());
-  QVERIFY(!Plan<QLineEdit>("REdit")->isHidden());
-  QCOMPARE(Plan<QLineEdit>("REdit")->text(), QStringLiteral("0,5"));
-  TypeInto("DEdit", QStringLiteral("0,5"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("34"));
-  TypeInto("REdit", QStringLiteral("0,7"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("21"));
-
-  design->setCurrentIndex(2);  // paired, d_z
-  QVERIFY(Plan<QLineEdit>("REdit")->isHidden());
-  QCOMPARE(Shown("DLabel"), QStringLiteral("&Effektstørrelse d_z"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("34"));
+// A control's state as the replay names it. A label's caption is its text.
+QJsonObject Seen(const QWidget* w) {
+  QJsonObject state{{"visible", !w->isHidden()}, {"enabled", w->isEnabled()}};
+  if (auto* picture = qobject_cast<const forms::SvgPicture*>(w)) {
+    QJsonObject shown{{"title", picture->accessibleName()}, {"drawn", picture->HasPicture()}};
+    if (!picture->HasPicture()) shown["description"] = picture->Description();
+    state["picture"] = shown;
+    return state;
+  }
+  state["accessibleName"] = w->accessibleName();
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) state["text"] = edit->text();
+  if (auto* label = qobject_cast<const QLabel*>(w)) state["caption"] = label->text();
+  if (auto* button = qobject_cast<const QPushButton*>(w)) state["caption"] = button->text();
+  if (auto* list = qobject_cast<const QComboBox*>(w)) {
+    QJsonArray items;
+    for (int i = 0; i < list->count(); ++i) items.append(list->itemText(i));
+    state["items"] = items;
+    state["current"] = list->currentIndex();
+  }
+  if (auto* tabs = qobject_cast<const QTabWidget*>(w)) state["current"] = tabs->currentIndex();
+  return state;
 }
 
-void TestPlanWindow::wrongInputIsNamed() {
+}  // namespace
+
+// The same user actions on the real window and on the form model with a
+// view that only remembers: after each, every control of the form is as the
+// model's view holds it, or as the form designs it where the model has not
+// set it.
+void TestPlanWindow::replayFollowsTheFormModel() {
   OpenWithKey();
-  TypeInto("DEdit", QStringLiteral("0,5"));
-  QVERIFY(Plan("ProblemsLabel")->isHidden());
-  TypeInto("AlphaEdit", QStringLiteral("0,6"));
-  QVERIFY(!Plan("ProblemsLabel")->isHidden());
-  QCOMPARE(Shown("ProblemsLabel"), QStringLiteral("α: skal ligge over 0 og højst 0,5"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("–"));
-  QVERIFY(!Plan<QPushButton>("SavePngButton")->isEnabled());
-  TypeInto("AlphaEdit", QStringLiteral("0,05"));
-  TypeInto("NAEdit", QStringLiteral("1"));
-  QCOMPARE(Shown("ProblemsLabel"),
-           QStringLiteral("Antal i gruppe A: '1' er ikke et helt tal fra 2 til 2147483647"));
-  QCOMPARE(Shown("ValueNA"), QStringLiteral("64"));
+  const QJsonArray steps =
+      QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::PlanReplayJson(29, 150)))
+          .array();
+  QVERIFY(steps.size() >= 150);
+  const QMap<QString, QJsonObject> designed = DesignedFromForm();
+  QVERIFY(designed.contains(QStringLiteral("ShowSensitivityButton")));
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    const QJsonObject step = steps[i].toObject();
+    const QJsonObject action = step["action"].toObject();
+    const QString kind = action["kind"].toString();
+    const QByteArray control = action["control"].toString().toUtf8();
+    const int value = action["value"].toInt();
+    const QString where = QStringLiteral("step %1: %2 %3 %4 '%5'")
+                              .arg(i)
+                              .arg(kind, QString::fromUtf8(control))
+                              .arg(value)
+                              .arg(action["text"].toString());
+    if (kind == QLatin1String("type")) {
+      Plan<QLineEdit>(control.constData())->setText(action["text"].toString());
+    } else if (kind == QLatin1String("select")) {
+      Plan<QComboBox>(control.constData())->setCurrentIndex(value);
+    } else if (kind == QLatin1String("tab")) {
+      Plan<QTabWidget>(control.constData())->setCurrentIndex(value);
+    } else {
+      Plan<QPushButton>(control.constData())->click();
+    }
+    const QJsonObject controls = step["controls"].toObject();
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+      const QWidget* widget = Plan<QWidget>(qPrintable(it.key()));
+      const QJsonObject seen = Seen(widget);
+      QJsonObject told = controls[it.key()].toObject();
+      // What the form sets as a label's text is its caption on the desktop.
+      if (told.contains("text") && qobject_cast<const QLabel*>(widget)) {
+        told["caption"] = told.value("text");
+      }
+      for (auto property = seen.begin(); property != seen.end(); ++property) {
+        const QString key = property.key();
+        const QJsonValue expected = told.contains(key) ? told[key] : it.value().value(key);
+        if (expected.isUndefined()) continue;  // set by Qt, as a picture's title
+        QVERIFY2(property.value() == expected,
+                 qPrintable(where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + key +
+                            QStringLiteral(" is ") +
+                            QJsonDocument(QJsonObject{{key, property.value()}}).toJson()));
+      }
+    }
+  }
 }
 
-void TestPlanWindow::picturesHaveTheirAxisTitles() {
+// The pictures as Qt draws them: for their place, with their words for a
+// screen reader; an empty one leaves nothing to save.
+void TestPlanWindow::picturesAreDrawnForTheirPlace() {
   OpenWithKey();
   TypeInto("DEdit", QStringLiteral("0,5"));
   TypeInto("NAEdit", QStringLiteral("20"));
   auto* power = Plan<forms::SvgPicture>("PowerCurvePicture");
   QVERIFY(power->HasPicture());
   QVERIFY(power->Svg().contains(">Samlet antal observationer</text>"));
-  QVERIFY(power->Svg().contains(">Styrke</text>"));
-  QVERIFY(power->Svg().contains(">0,2</text>"));
   QVERIFY(power->accessibleDescription().contains(QStringLiteral("128 i alt (64 + 64)")));
   QVERIFY(QSvgRenderer(power->Svg()).isValid());
 
   Plan<QTabWidget>("PictureTabs")->setCurrentIndex(1);
   auto* sensitivity = Plan<forms::SvgPicture>("SensitivityPicture");
   QCOMPARE(window_->Planlaeg()->ShownPicture(), sensitivity);
-  QVERIFY(sensitivity->Svg().contains(">Effektstørrelse d</text>"));
-  QVERIFY(sensitivity->accessibleDescription().contains(QStringLiteral("d = 0,9091")));
   // Drawn on screen: not all one colour.
   const QImage shown = sensitivity->grab().toImage();
   QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) != shown.pixelColor(2, 2) ||
           shown.pixelColor(shown.width() / 3, shown.height() / 3) != shown.pixelColor(2, 2));
 
-  // No sizes: no sensitivity curve, and a word why.
   TypeInto("NAEdit", QString());
   QVERIFY(!sensitivity->HasPicture());
   QVERIFY(!Plan<QPushButton>("CopyPictureButton")->isEnabled());
@@ -354,23 +407,16 @@ void TestPlanWindow::darkPaletteDrawsDark() {
   QVERIFY(screen.contains(QByteArray("fill=\"") + plot::DarkPalette().background.c_str()));
 }
 
-// Without d the power curve's tab says why and leads to the sensitivity
-// curve.
-void TestPlanWindow::noEffectOffersTheSensitivityCurve() {
+// The offer of the sensitivity curve, a button of the power curve's tab,
+// shows the other tab.
+void TestPlanWindow::theOfferShowsTheSensitivityTab() {
   OpenWithKey();
-  TypeInto("DEdit", QString());
   TypeInto("NAEdit", QStringLiteral("20"));
-  auto* power = Plan<forms::SvgPicture>("PowerCurvePicture");
-  QVERIFY(!power->HasPicture());
-  QVERIFY(power->Description().startsWith(QStringLiteral("Angiv d for at se styrkekurven.")));
   auto* offer = Plan<QPushButton>("ShowSensitivityButton");
   QVERIFY(offer->isVisibleTo(window_->Planlaeg()));
   QTest::mouseClick(offer, Qt::LeftButton);
   QCOMPARE(Plan<QTabWidget>("PictureTabs")->currentIndex(), 1);
-  QVERIFY(Plan<forms::SvgPicture>("SensitivityPicture")->HasPicture());
-  TypeInto("DEdit", QStringLiteral("0,5"));
-  QVERIFY(!offer->isVisibleTo(window_->Planlaeg()));
-  QVERIFY(power->HasPicture());
+  QVERIFY(Plan<QPushButton>("CopyPictureButton")->isEnabled());
 }
 
 // The details window's overlap of the two groups at the observed d (1.125);

@@ -56,6 +56,20 @@ EM_JS(void, js_view_items, (const char* id, int length, const char* json, int cu
   list.selectedIndex = current;
 });
 
+// A list's chosen item; a tab list's tab, its panel shown and the others'
+// hidden.
+EM_JS(void, js_view_current, (const char* id, int length, int index), {
+  const element = document.getElementById(UTF8ToString(id, length));
+  if (element.tagName === "SELECT") {
+    element.selectedIndex = index;
+    return;
+  }
+  element.querySelectorAll("[role=tab]").forEach((tab, i) => {
+    tab.setAttribute("aria-selected", String(i === index));
+    document.getElementById(tab.getAttribute("aria-controls")).hidden = i !== index;
+  });
+});
+
 // The place a picture is drawn for, in CSS pixels, and whether the page is dark.
 EM_JS(void, js_view_place, (const char* id, int length, int* place), {
   const element = document.getElementById(UTF8ToString(id, length));
@@ -70,6 +84,13 @@ EM_JS(void, js_view_picture, (const char* id, int length, const char* title, con
   const element = document.getElementById(UTF8ToString(id, length));
   element.innerHTML = UTF8ToString(svg);
   const words = UTF8ToString(description);
+  // Nothing drawn: the words say why.
+  if (!element.firstChild && words) {
+    const note = document.createElement("p");
+    note.className = "note";
+    note.textContent = words;
+    element.append(note);
+  }
   element.setAttribute("role", "img");
   element.setAttribute("aria-label", UTF8ToString(title) + (words ? ": " + words : ""));
   element.title = words;
@@ -108,6 +129,17 @@ namespace {
 
 int Length(std::string_view name) { return static_cast<int>(name.size()); }
 
+// A caption as the page shows it: the page has its own access keys, so the
+// desktop's "&" before an access letter goes ("&&" is an ampersand).
+std::string WithoutAccessMark(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
 std::string JsonList(const std::vector<std::string>& items) {
   std::string json = "[";
   for (const std::string& item : items) {
@@ -134,7 +166,7 @@ void ElementView::SetEnabled(std::string_view control, bool enabled) {
 }
 
 void ElementView::SetCaption(std::string_view control, const std::string& caption) {
-  js_view_caption(control.data(), Length(control), caption.c_str());
+  js_view_caption(control.data(), Length(control), WithoutAccessMark(caption).c_str());
 }
 
 void ElementView::SetAccessibleName(std::string_view control, const std::string& name) {
@@ -160,6 +192,10 @@ std::string ElementView::Text(std::string_view control) const {
 void ElementView::SetItems(std::string_view control, const std::vector<std::string>& items,
                            int current) {
   js_view_items(control.data(), Length(control), JsonList(items).c_str(), current);
+}
+
+void ElementView::SetCurrent(std::string_view control, int index) {
+  js_view_current(control.data(), Length(control), index);
 }
 
 void ElementView::SetPicture(std::string_view control, plot::Drawing drawing) {

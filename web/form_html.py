@@ -6,6 +6,7 @@ elements carry the form's object names.
 
     form_html.py forms/Udetaljer.ui > fragment.html
     form_html.py forms/Umain.ui > fragment.html
+    form_html.py forms/Uplanlaeg.ui > fragment.html
     form_html.py --css forms/Umain.ui > form.css
 
 The main window's controls stand where the form places them (in the design's
@@ -18,6 +19,9 @@ nothing yet), a panel with a grid its rows of captions, values and buttons, a
 group box of radio buttons a fieldset, and a row of buttons a paragraph of
 buttons. The overlap panel and "Planlæg…" are the desktop's: the page plans
 in its own section.
+
+The planning window's fields, answers and notes stand in a grid row by row
+as the form's grids hold them, each picture in the panel of its tab.
 """
 import html
 import sys
@@ -364,6 +368,104 @@ class MainForm:
         return "\n".join(out)
 
 
+# ------------------------------------------------------------ the planning window
+
+def plain(text):
+    """A caption without the desktop's "&" before its access letter: the
+    main window's access keys keep their letters in the page."""
+    return html.escape(text.replace("&", "", 1))
+
+
+def grid_rows(layout):
+    """A grid's widgets row by row, each row's in column order."""
+    rows = {}
+    for item in layout.findall("item"):
+        widget = item.find("widget")
+        if widget is not None:
+            rows.setdefault(int(item.get("row")), []).append((int(item.get("column")), widget))
+    return [[w for _, w in sorted(rows[r], key=lambda cell: cell[0])] for r in sorted(rows)]
+
+
+def plan_control(widget):
+    """A field, its caption, an answer or a note of the planning window."""
+    kind, name = widget.get("class"), widget.get("name")
+    if kind == "QLabel":
+        text = prop(widget, "text")
+        if name.startswith("Value"):
+            return f"<output{attributes(widget)}></output>"
+        if text is None:  # a note, shown when the form says
+            return f'<p{attributes(widget, hidden="")} class="note"></p>'
+        target = buddy(widget)
+        if target:
+            return f'<label{attributes(widget, **{"for": target})}>{plain(text)}</label>'
+        return f"<span{attributes(widget)}>{plain(text)}</span>"
+    if kind == "QLineEdit":
+        return f'<input type="text"{attributes(widget)} autocomplete="off" spellcheck="false">'
+    if kind == "QComboBox":
+        return f"<select{attributes(widget)}></select>"
+    raise SystemExit(f"{name}: no page element for a {kind}")
+
+
+# Saving and copying keep the screen's colours rather than white: on the
+# desktop a choice of the picture's context menu, in the page a box beside
+# the buttons.
+SCREEN_COLOURS = ('<label><input type="checkbox" id="ScreenColoursBox">'
+                  " Gem og kopiér i skærmens farver</label>")
+
+
+def plan_html(root):
+    """The planning window: the fields and answers beside the pictures, a
+    tab and its panel per picture, the shown picture's buttons below."""
+    form = root.find("widget")
+    widgets = {w.get("name"): w for w in form.iter("widget")}
+    out = [f'<details id="{form.get("name")}" class="window planning">',
+           f'  <summary class="caption">{html.escape(prop(form, "windowTitle"))}</summary>',
+           '  <div class="plan">', '    <div class="plan-fields">']
+    for name in ("InputsBox", "AnswersBox"):
+        box = widgets[name]
+        out.append(f'      <fieldset id="{name}"><legend>{html.escape(prop(box, "title"))}</legend>')
+        out.append('        <div class="plan-grid">')
+        out += [f"          {plan_control(w)}" for row in grid_rows(box.find("layout")) for w in row]
+        out.append("        </div>")
+        out.append("      </fieldset>")
+    problems = widgets["ProblemsLabel"]
+    out.append(f'      <p{attributes(problems, hidden="", role="alert")} class="problems"></p>')
+    out.append("    </div>")
+    out.append('    <div class="plan-pictures">')
+    tabs = widgets["PictureTabs"]
+    pages = tabs.findall("widget")
+    out.append(f'      <div role="tablist" id="{tabs.get("name")}" class="plan-tabs">')
+    for index, page in enumerate(pages):
+        name = page.get("name")
+        title = plain(page.find("attribute[@name='title']/string").text)
+        out.append(f'        <button type="button" role="tab" id="{name}Tab" aria-controls="{name}"'
+                   f' aria-selected="{"true" if index == 0 else "false"}">{title}</button>')
+    out.append("      </div>")
+    for index, page in enumerate(pages):
+        name = page.get("name")
+        hidden = "" if index == 0 else " hidden"
+        out.append(f'      <div id="{name}" role="tabpanel" aria-labelledby="{name}Tab"{hidden}>')
+        for widget in page.find("layout").iter("widget"):
+            if widget.get("class") == "QPushButton":
+                out.append(f'        <button type="button"{attributes(widget, hidden="")}>'
+                           f'{plain(prop(widget, "text"))}</button>')
+            else:
+                out.append(f'        <figure{attributes(widget, role="img")} class="picture">'
+                           "</figure>")
+        out.append("      </div>")
+    out.append('      <p class="buttons">')
+    for item in form.iter("layout"):
+        if item.get("name") != "PictureButtons":
+            continue
+        for widget in item.iter("widget"):
+            out.append(f'        <button type="button"{attributes(widget, disabled="")}>'
+                       f'{plain(prop(widget, "text"))}</button>')
+    out.append(f"        {SCREEN_COLOURS}")
+    out.append("      </p>")
+    out += ["    </div>", "  </div>", "</details>"]
+    return "\n".join(out)
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--css"]
     if len(args) != 1:
@@ -372,6 +474,9 @@ def main():
     if root.find("class").text == "TVimra":
         form = MainForm(root)
         print(form.css() if "--css" in sys.argv else form.html())
+        return
+    if root.find("class").text == "TPlanlaeg":
+        print(plan_html(root))
         return
     form = root.find("widget")
     out = [f'<details id="{form.get("name")}" class="window details">',

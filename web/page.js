@@ -207,6 +207,8 @@
     image.onerror = reject;
     image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
   });
+  // The planning section's script (plan.js) saves its pictures through the same helpers.
+  window.VimraPage = {downloadBlob, pngOf: forestPng};
 
   // The undo and redo buttons and the status line follow the table's history.
   const showHistory = () => {

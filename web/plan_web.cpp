@@ -1,104 +1,83 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's planning section on the same planning form as the desktop
-// window (plan/form.h): the page hands over the texts of its fields and gets
-// back, as JSON, what to show.
+// The page's planning section: the same planning form as the desktop window
+// (core::PlanForm) on the page's view of its elements. The page reports the
+// user's events by the controls' designer names; saving and copying the
+// shown picture are the page's own, as they are Qt's on the desktop.
 
 #include <emscripten/emscripten.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "plan/form.h"
-#include "plot/svg.h"
-#include "web/json.h"
+#include "core/planform.h"
+#include "web/element_view.h"
 
-// The decimal separator of the browser's language (web/vimra_web.cpp).
-extern "C" int js_decimal_separator();
+// clang-format off
+// The shown picture as saved, to the page's script: "png" and "svg" are
+// downloaded under the file's name, "copy" goes to the clipboard.
+EM_JS(void, js_plan_picture, (const char* action, const char* name, const char* svg), {
+  Module.onPicture(UTF8ToString(action), UTF8ToString(name), UTF8ToString(svg));
+});
+// Whether the page is dark: what is saved in the screen's colours is dark then.
+EM_JS(int, js_plan_dark, (), {
+  return matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
+});
+// clang-format on
 
 namespace {
 
-using web::Json;
+struct Planning {
+  web::ElementView view;
+  core::PlanForm form{view};
+  // Saved and copied in the screen's colours rather than on white.
+  bool screenColours = false;
+};
 
-std::string Field(std::string_view name, const std::string& value) {
-  return Json(name) + ':' + value;
+std::unique_ptr<Planning>& The() {
+  static std::unique_ptr<Planning> planning;
+  return planning;
 }
 
-std::string Picture(const plot::Picture& picture) {
-  return '{' + Field("title", Json(picture.title)) + ',' + Field("svg", Json(picture.svg)) + ',' +
-         Field("description", Json(picture.description)) + '}';
+void SavePicture(const char* action) {
+  Planning& planning = *The();
+  const bool dark = planning.screenColours && js_plan_dark() != 0;
+  const std::string svg = planning.view.SavedSvg(planning.form.ShownPicture(), dark);
+  if (svg.empty()) return;
+  const std::string_view kind(action);
+  const std::string name =
+      kind == "copy" ? std::string() : planning.form.PictureName() + '.' + std::string(kind);
+  js_plan_picture(action, name.c_str(), svg.c_str());
 }
-
-char Separator() { return static_cast<char>(js_decimal_separator()); }
-
-// The answer of the last call, alive until the next.
-std::string answer;
 
 }  // namespace
 
 extern "C" {
 
-// The choices and the defaults: {"designs": [...], "tails": [...], "input": {...}}.
-EMSCRIPTEN_KEEPALIVE const char* vimra_plan_start() {
-  const plan::FormInput input = plan::DefaultInput(Separator());
-  std::string designs, tails;
-  for (const std::string_view name : plan::kDesignNames) {
-    designs += (designs.empty() ? "" : ",") + Json(name);
+// Fills the section: the lists, the defaults and their answers.
+EMSCRIPTEN_KEEPALIVE void vimra_plan_start() { The() = std::make_unique<Planning>(); }
+
+// One event of the section, by the control's designer name: value is a
+// list's item, a tab's index or a box's state.
+EMSCRIPTEN_KEEPALIVE void vimra_plan_event(const char* control, int value) {
+  if (!The()) return;
+  const std::string_view name(control);
+  if (name == "SavePngButton") {
+    SavePicture("png");
+  } else if (name == "SaveSvgButton") {
+    SavePicture("svg");
+  } else if (name == "CopyPictureButton") {
+    SavePicture("copy");
+  } else if (name == "ScreenColoursBox") {
+    The()->screenColours = value != 0;
+  } else {
+    The()->form.Handle(name, value);
   }
-  for (const std::string_view name : plan::kTailNames) {
-    tails += (tails.empty() ? "" : ",") + Json(name);
-  }
-  answer = '{' + Field("designs", '[' + designs + ']') + ',' + Field("tails", '[' + tails + ']') +
-           ',' + Field("alpha", Json(input.alpha)) + ',' + Field("power", Json(input.power)) + ',' +
-           Field("ratio", Json(input.ratio)) + ',' + Field("r", Json(input.r)) + '}';
-  return answer.c_str();
 }
 
-// design: the index of plan::kDesignNames; tails: 1 or 2; dark: the page's
-// colour scheme; width and height: the place the pictures are shown in, in
-// CSS pixels (the saved size for a picture to save).
-EMSCRIPTEN_KEEPALIVE const char* vimra_plan(int design, int tails, const char* alpha,
-                                            const char* power, const char* ratio, const char* r,
-                                            const char* d, const char* nA, const char* nB, int dark,
-                                            int width, int height) {
-  plan::FormInput input;
-  input.design = static_cast<plan::FormDesign>(design);
-  input.tails = tails;
-  input.alpha = alpha;
-  input.power = power;
-  input.ratio = ratio;
-  input.r = r;
-  input.d = d;
-  input.nA = nA;
-  input.nB = nB;
-  const plan::FormAnswer a =
-      plan::Answer(input, Separator(), dark ? plot::DarkPalette() : plot::LightPalette(),
-                   plot::DrawingSize({static_cast<double>(width), static_cast<double>(height)}));
-  const plan::FormShape shape = plan::ShapeOf(input.design);
-  std::string problems;
-  for (const std::string& problem : a.problems) {
-    problems += (problems.empty() ? "" : ",") + Json(problem);
-  }
-  const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
-  answer = '{' + Field("problems", '[' + problems + ']') + ',' + Field("ValueNA", Json(a.nA)) +
-           ',' + Field("ValueNB", Json(a.nB)) + ',' + Field("ValueTotal", Json(a.total)) + ',' +
-           Field("ValuePowerReached", Json(a.powerReached)) + ',' +
-           Field("APrioriNote", Json(a.aprioriNote)) + ',' + Field("ValueDMin", Json(a.dMin)) +
-           ',' + Field("SensitivityNote", Json(a.sensitivityNote)) + ',' +
-           Field("ValuePower", Json(a.power)) + ',' + Field("PowerNote", Json(a.powerNote)) + ',' +
-           Field("PowerCurvePicture", Picture(a.powerCurve)) + ',' +
-           Field("offerSensitivity", flag(a.offerSensitivity)) + ',' +
-           Field("SensitivityPicture", Picture(a.sensitivityCurve)) + ',' +
-           Field("shape", '{' + Field("ratio", flag(shape.ratio)) + ',' +
-                              Field("sizeB", flag(shape.sizeB)) + ',' +
-                              Field("correlation", flag(shape.correlation)) + ',' +
-                              Field("DLabel", Json(shape.effectLabel)) + ',' +
-                              Field("NALabel", Json(shape.sizeALabel)) + ',' +
-                              Field("CaptionNA", Json(shape.nACaption)) + ',' +
-                              Field("CaptionTotal", Json(shape.totalCaption)) + ',' +
-                              Field("CaptionDMin", Json(shape.dMinCaption)) + ',' +
-                              Field("CaptionPower", Json(shape.powerCaption)) + '}') +
-           '}';
-  return answer.c_str();
+// The pictures drawn again for their places and the page's colours.
+EMSCRIPTEN_KEEPALIVE void vimra_plan_redraw() {
+  if (The()) The()->view.Redraw();
 }
 
 }  // extern "C"

@@ -73,6 +73,7 @@ class RecordedView final : public core::View {
     (*this)[c].items = items;
     (*this)[c].current = current;
   }
+  void SetCurrent(std::string_view c, int index) override { (*this)[c].current = index; }
   void SetPicture(std::string_view c, plot::Drawing drawing) override {
     (*this)[c].picture =
         drawing ? drawing(plot::kSavedSize, plot::LightPalette()) : plot::Picture{};

@@ -15,6 +15,7 @@
 
 #include "tests/support/replay_details.h"
 #include "tests/support/replay_main.h"
+#include "tests/support/replay_plan.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ const std::map<std::string_view, Trace>& Windows() {
        [](std::uint32_t seed, std::size_t count) {
          return testsupport::DetailsReplayJson(seed, count, core::DetailsForm::Overlap::Absent);
        }},
+      {"plan", [](std::uint32_t seed,
+                  std::size_t count) { return testsupport::PlanReplayJson(seed, count); }},
   };
   return windows;
 }

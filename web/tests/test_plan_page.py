@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Browser tests of the page's planning section in Debian's headless
-Chromium: the three answers as the user types, the pictures with their axis
-titles, and the SVG and PNG downloads. The figures are those of R's pwr
+Chromium: that it follows its form model (core::PlanForm, whose rules
+tests/test_planform.cpp holds) action by action, the pictures drawn for
+their place, and the SVG and PNG downloads. The figures are those of R's pwr
 (tests/test_plan.cpp).
 
     test_plan_page.py SITE [unittest options]
 """
 
 import pathlib
+import re
 import shutil
 import struct
 import sys
@@ -24,8 +26,87 @@ from browser import start_browser, stop_browser  # noqa: E402 - found through th
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select  # noqa: E402
+from test_page import replay_trace  # noqa: E402 - beside this file
+from xml.etree import ElementTree  # noqa: E402
 
 SITE = None  # set from the command line
+
+
+# One step of the form model's replay in the page: the action as the user
+# takes it, then the state of every control named.
+REPLAY_STEP = """
+const [action, names] = arguments;
+const $ = (id) => document.getElementById(id);
+const target = $(action.control);
+if (action.kind === "type") {
+  target.value = action.text;
+  target.dispatchEvent(new Event("input"));
+} else if (action.kind === "select") {
+  target.selectedIndex = action.value;
+  target.dispatchEvent(new Event("change"));
+} else if (action.kind === "tab") {
+  target.querySelectorAll("[role=tab]")[action.value].click();
+} else {
+  target.click();
+}
+const state = {};
+for (const name of names) {
+  const e = $(name);
+  const s = {visible: !e.hidden, enabled: !e.disabled};
+  if (e.matches("figure")) {
+    const drawn = e.querySelector("svg") !== null;
+    s.picture = {label: e.getAttribute("aria-label") || "", drawn};
+    if (!drawn) s.picture.description = e.textContent;
+  } else if (e.matches("select")) {
+    s.items = [...e.options].map((option) => option.text);
+    s.current = e.selectedIndex;
+    s.accessibleName = e.getAttribute("aria-label") || "";
+    s.toolTip = e.getAttribute("title") || "";
+  } else if (e.matches("[role=tablist]")) {
+    const tabs = [...e.querySelectorAll("[role=tab]")];
+    s.current = tabs.findIndex((tab) => tab.getAttribute("aria-selected") === "true");
+    // The shown tab's panel, and only it, is shown.
+    s.panels = tabs.map((tab) => !$(tab.getAttribute("aria-controls")).hidden);
+  } else {
+    s.accessibleName = e.getAttribute("aria-label") || "";
+    s.toolTip = e.getAttribute("title") || "";
+    if (e.matches("input")) s.text = e.value;
+    else s.caption = e.textContent;
+  }
+  state[name] = s;
+}
+return state;
+"""
+
+
+def designed_from_form():
+    """Each control's designed state, from the window's form: what the page
+    shows where the form model has not set a property. The page shows a
+    caption without the desktop's "&" before its access letter."""
+    form = ElementTree.parse(ROOT / "forms" / "Uplanlaeg.ui").getroot()
+    designed = {}
+    for widget in form.iter("widget"):
+        kind = widget.get("class")
+        if kind in ("QWidget", "QGroupBox"):
+            continue  # the window, its pages and its boxes only hold the controls
+
+        def value(name, default):
+            node = widget.find(f"property[@name='{name}']/*")
+            return default if node is None else (node.text or "")
+        state = {"visible": value("visible", "true") == "true",
+                 "enabled": value("enabled", "true") == "true",
+                 "accessibleName": value("accessibleName", ""),
+                 "toolTip": value("toolTip", "")}
+        if kind == "QLineEdit":
+            state["text"] = value("text", "")
+        elif kind in ("QLabel", "QPushButton"):
+            state["caption"] = value("text", "")
+        designed[widget.get("name")] = state
+    return designed
+
+
+def shown_caption(text):
+    return re.sub(r"&(.)", r"\1", text)
 
 
 class PlanningPage(unittest.TestCase):
@@ -77,36 +158,16 @@ class PlanningPage(unittest.TestCase):
         return self.driver.find_element(By.ID, id_).is_displayed()
 
     def test_answers_follow_typing(self):
+        # The fields reach the core and its answers the page, in the
+        # browser's separator; a design shows its own fields.
         self.assertEqual(self.script("return document.getElementById('AlphaEdit').value"), "0,05")
         self.type(DEdit="0,5")
         self.assertEqual([self.text(i) for i in ("ValueNA", "ValueNB", "ValueTotal",
                                                  "ValuePowerReached")],
                          ["64", "64", "128", "0,8015"])
-        self.assertEqual(self.text("SensitivityNote"), "Angiv antal.")
-        self.type(NAEdit="20", NBEdit="20")
-        self.assertEqual(self.text("ValueDMin"), "0,9091")
-        self.assertFalse(self.shown("SensitivityNote"))
-        self.type(AlphaEdit="0,01")
-        Select(self.driver.find_element(By.ID, "TailsCombo")).select_by_index(1)
-        self.assertEqual(self.text("ValuePower"), "0,2115")
-        # Paired with r: its own fields.
-        Select(self.driver.find_element(By.ID, "DesignCombo")).select_by_index(3)
-        self.assertTrue(self.shown("REdit"))
+        Select(self.driver.find_element(By.ID, "DesignCombo")).select_by_index(2)
         self.assertFalse(self.shown("NBEdit"))
-        self.assertFalse(self.shown("RatioEdit"))
-        self.type(AlphaEdit="0,05", REdit="0,5", NAEdit="")
-        Select(self.driver.find_element(By.ID, "TailsCombo")).select_by_index(0)
-        self.assertEqual(self.text("ValueNA"), "34")
-        # Paired measurements are counted in pairs.
-        self.assertEqual([self.text(i) for i in ("CaptionNA", "CaptionTotal")],
-                         ["Mindste antal par", "Antal par"])
-
-    def test_wrong_input_is_named(self):
-        self.type(DEdit="0,5", AlphaEdit="0,6")
-        self.assertTrue(self.shown("ProblemsLabel"))
-        self.assertEqual(self.text("ProblemsLabel"), "α: skal ligge over 0 og højst 0,5")
-        self.assertEqual(self.text("ValueNA"), "–")
-        self.assertFalse(self.driver.find_element(By.ID, "SaveSvgButton").is_enabled())
+        self.assertEqual(self.text("DLabel"), "Effektstørrelse d_z")
 
     def test_pictures_have_their_axis_titles(self):
         self.type(DEdit="0,5", NAEdit="20", NBEdit="20")
@@ -116,7 +177,7 @@ class PlanningPage(unittest.TestCase):
                       "Planlagt: 128", "0,2"):
             self.assertIn(title, texts)
         self.assertIn("128 i alt (64 + 64)", power.get_attribute("aria-label"))
-        self.driver.find_element(By.ID, "SensitivityPage").click()
+        self.driver.find_element(By.ID, "SensitivityPageTab").click()
         self.assertFalse(self.shown("PowerCurvePicture"))
         sensitivity = self.driver.find_element(By.ID, "SensitivityPicture")
         texts = [t.text for t in sensitivity.find_elements(By.CSS_SELECTOR, "svg text")]
@@ -154,6 +215,7 @@ class PlanningPage(unittest.TestCase):
         self.driver.find_element(By.ID, "ShowSensitivityButton").click()
         self.assertTrue(self.shown("SensitivityPicture"))
         self.assertFalse(self.shown("PowerCurvePicture"))
+        self.assertTrue(self.driver.find_element(By.ID, "SaveSvgButton").is_enabled())
 
     def test_downloads_are_white_under_a_dark_scheme(self):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
@@ -185,6 +247,45 @@ class PlanningPage(unittest.TestCase):
         header = png.read_bytes()[:24]
         self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", header[16:24]), (1280, 800))
+
+    def test_the_page_follows_the_form_model(self):
+        # The model's trace, from the core compiled to WebAssembly and run
+        # under Node.js; the desktop's window test replays it natively.
+        trace = replay_trace("plan", 29, 150)
+        self.assertGreaterEqual(len(trace), 150)
+        designed = designed_from_form()
+        self.assertIn("ShowSensitivityButton", designed)
+        names = list(designed)
+        for index, step in enumerate(trace):
+            action = step["action"]
+            seen = self.script(REPLAY_STEP, action, names)
+            where = f"step {index}: {action}"
+            for name, state in seen.items():
+                told = dict(step["controls"].get(name, {}))
+                # What the form sets as an element's text is its caption in the page.
+                if "text" in told and "caption" in state:
+                    told["caption"] = told["text"]
+                if "picture" in state:
+                    picture = told.get("picture")
+                    if picture is None:
+                        continue  # not drawn yet
+                    shown = state["picture"]
+                    self.assertTrue(shown["label"].startswith(picture["title"]), where)
+                    self.assertEqual(shown["drawn"], picture["drawn"], f"{where}: {name}")
+                    self.assertEqual(shown.get("description"), picture.get("description"),
+                                     f"{where}: {name}")
+                    del state["picture"]
+                if "panels" in state:
+                    current = told.get("current", 0)
+                    self.assertEqual(state.pop("panels"),
+                                     [i == current for i in range(2)], f"{where}: {name}")
+                for key, value in state.items():
+                    expected = told.get(key, designed[name].get(key))
+                    if expected is None and key in ("items", "current"):
+                        continue  # filled at start
+                    if key == "caption":
+                        expected = shown_caption(expected)
+                    self.assertEqual(value, expected, f"{where}: {name}.{key}")
 
 
 if __name__ == "__main__":
