@@ -363,7 +363,7 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   QVERIFY2(rows[1].startsWith("Edinburgh;-0,35516964"), rows[1].constData());
   QVERIFY2(rows[1].contains(";-0,57919511") && rows[1].contains(";29,047020"), rows[1].constData());
 
-  QTest::mouseClick(Get<QPushButton>("KopierButton"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("KopierBilledeButton"), Qt::LeftButton);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   QVERIFY(copied->hasImage());
   QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
