@@ -60,8 +60,9 @@ struct Window {
 };
 
 constexpr char kTwoStudies[] = "yi;vi\n0,3;0,05\n0,1;0,02\n";
-// Rows 3 and 4 cannot be pooled: a text that is no number, a variance of -1.
-constexpr char kBadRows[] = "study;yi;vi\nA;0,1;0,04\nB;abc;0,05\nC;0,3;-1\nD;0,2;0,03\n";
+// tests/data/meta/bad_rows.csv, which both editions' tests open: rows 3 and 4
+// cannot be pooled (a text that is no number, a variance of -1).
+constexpr char kBadRows[] = "study;yi;vi\nA;0,1;0,02\nB;abc;0,03\nC;0,3;-1\nD;0,2;0,05\n";
 const std::string kBadRowsMessage =
     "I bad_rows.csv kunne 2 rækker ikke læses. De står markeret i tabellen og er ikke med i "
     "analysen, før de er rettet.\n\n"
