@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/replay.h"
+#include "tests/support/replay_meta.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using Trace = std::function<std::string(std::uint32_t seed, std::size_t count)>;
 const std::map<std::string_view, Trace>& Windows() {
   static const std::map<std::string_view, Trace> windows{
       {"main", [](std::uint32_t seed, std::size_t count) { return core::ReplayJson(seed, count); }},
+      {"meta", testsupport::MetaReplayJson},
   };
   return windows;
 }
