@@ -262,6 +262,7 @@
       if (tr) selectRow(tr.sectionRowIndex);
     });
     metaTable().addEventListener("keydown", (event) => {
+      if (event.key === "Escape") selectRow(-1);
       const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
       if (!step) return;
       event.preventDefault();

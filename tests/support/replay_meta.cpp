@@ -124,12 +124,14 @@ std::string JsonList(const std::vector<std::string>& items) {
 
 }  // namespace
 
-meta::Study ReplayStudy(int which) {
+meta::Study ReplayStudy(int) {
+  // As the details window gives it after the first computation of means
+  // 11,125 and 10 with SDs of 1 in two groups of 20.
   meta::Study study;
-  study.label = "Nr. " + std::to_string(which + 1);
-  study[meta::Column::D] = which == 0 ? 1.125 : -0.4;
+  study.label = "Nr. 1";
+  study[meta::Column::D] = 1.125;
   study[meta::Column::N1] = 20;
-  study[meta::Column::N2] = which == 0 ? 20 : 31;
+  study[meta::Column::N2] = 20;
   return study;
 }
 
@@ -188,7 +190,7 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
           actions.push_back(Close(answer));
           break;
         case 3:
-          actions.push_back(Add(pick(2)));
+          actions.push_back(Add(0));
           break;
         case 4:
           actions.push_back(Click(pick(2) == 0 ? "FortrydButton" : "GentagButton"));

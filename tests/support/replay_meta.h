@@ -47,7 +47,7 @@ struct MetaStep {
   bool saved = false;                  // a save came (an answer "Gem")
 };
 
-// The studies the details window adds.
+// The study the details window adds (the one there is: `which` is 0).
 meta::Study ReplayStudy(int which);
 
 // The controls the replay compares, by designer name.

@@ -937,6 +937,110 @@ class MetaAnalysis(BrowserTest):
         last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
         self.assertEqual(last.get_attribute("aria-selected"), "true")
 
+    def test_the_page_follows_the_form_model(self):
+        """The form model's replay (tests/support/replay_meta.h), done in the
+        page: after each action every compared control, row, box and question
+        is as the model says, or as forms/Umetaanalyse.ui designs it. The page
+        cannot close: a close that saves is its "Gem…", and asks nothing."""
+        trace = replay_trace("meta", 17, 60)
+        form = ElementTree.parse(ROOT / "forms" / "Umetaanalyse.ui").getroot()
+        designed = {}
+        for widget in form.iter("widget"):
+            tip = widget.find("property[@name='toolTip']/string")
+            text = widget.find("property[@name='text']/string")
+            designed[widget.get("name")] = {
+                "enabled": True, "toolTip": "" if tip is None else tip.text,
+                "caption": "" if text is None else text.text.replace("&", "", 1)}
+        # The study the details give: means 11,125 and 10, SDs 1, 20 + 20.
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
+        self.page.click("Button3")
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="vimra-replay-"))
+        click = lambda id_: self.driver.execute_script(  # noqa: E731 - also a disabled one
+            "document.getElementById(arguments[0]).click()", id_)
+        answers = {0: "MessageYes", 1: "MessageNo", 2: "MessageOk"}
+
+        def boxes(answer):
+            # The boxes come at once: the page shows them within the event.
+            seen = {"messages": [], "questions": []}
+            while True:
+                box = self.driver.execute_script(
+                    "const box = document.getElementById('MessageBox');"
+                    "return box.open ? [box.querySelector('#MessageText').textContent,"
+                    " !document.getElementById('MessageYes').hidden] : null")
+                if not box:
+                    return seen
+                question = box[1]
+                seen["questions" if question else "messages"].append(box[0])
+                if question and answer is None:
+                    ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+                    self.page.wait(lambda: not self.page.message(), "the box to close")
+                else:
+                    self.page.answer(answers[answer] if question else "MessageOk")
+
+        try:
+            for index, step in enumerate(trace):
+                action = step["action"]
+                where = f"step {index}: {action['kind']} {action['control']} {action['value']}"
+                kind = action["kind"]
+                if kind == "click" and action["control"] == "MetodeBox":
+                    Select(self.page.element("MetodeBox")).select_by_index(action["value"])
+                elif kind == "click" and action["control"] == "KnhaBox":
+                    if self.page.element("KnhaBox").is_selected() != bool(action["value"]):
+                        self.page.click("KnhaBox")
+                elif kind == "click":
+                    if action["value"] >= 0:
+                        self.driver.execute_script(
+                            "document.querySelectorAll('#Tabel tbody tr')[arguments[0]].click()",
+                            action["value"])
+                    else:
+                        self.page.element("Tabel").send_keys(Keys.ESCAPE)
+                    click(action["control"])
+                elif kind == "paste":
+                    self.driver.execute_script("document.getElementById('IndsaetText').value ="
+                                               " arguments[0]", action["text"])
+                    click("IndsaetButton")
+                elif kind == "add":
+                    click("FoejButton")
+                elif kind == "close" and step["saved"]:
+                    click("GemButton")
+                seen = boxes(action["answer"])
+                if kind == "open":
+                    click("AabnButton")
+                    seen = boxes(action["answer"])
+                    if step["fileChosen"]:
+                        path = folder / action["file"]
+                        path.write_bytes(action["text"].encode("utf-8"))
+                        status = step["controls"]["StatusLabel"]["caption"]
+                        # Emptied, so that the same file read again is seen to be read.
+                        self.driver.execute_script(
+                            "document.getElementById('StatusLabel').textContent = ''")
+                        self.open_file(path)
+                        self.page.wait(lambda: self.page.text("StatusLabel") == status, where)
+                        seen["messages"] += boxes(action["answer"])["messages"]
+                self.assertEqual(seen["messages"], step["messages"], where)
+                if kind != "close":
+                    self.assertEqual(seen["questions"], step["questions"], where)
+                # Everything in one call: the browser is asked once per step.
+                shown, rows = self.driver.execute_script(
+                    "return [Object.fromEntries(arguments[0].map((id) => {"
+                    "  const e = document.getElementById(id);"
+                    "  return [id, {enabled: !e.disabled, toolTip: e.title,"
+                    "               caption: e.textContent}];})),"
+                    " [...document.querySelectorAll('#Tabel tbody tr')].map((tr) =>"
+                    "  [tr.title, ...[...tr.cells].map((td) => td.textContent)])];",
+                    list(step["controls"]))
+                for name, told in step["controls"].items():
+                    expected = {**designed[name], **told}
+                    if name == "StatusLabel":  # its tooltip is the file's whole path
+                        expected["toolTip"] = shown[name]["toolTip"]
+                    self.assertEqual(shown[name], expected, f"{where}: {name}")
+                self.assertEqual(rows, [[cells[0], cells[2], *cells[3:]] for cells in step["rows"]],
+                                 where)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
     def test_the_desktops_question_and_message(self):
         """The same unsaved table gives the same question, the same bad file
         the same message, word for word, as tests/test_metaform.cpp has them."""
