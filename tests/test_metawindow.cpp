@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The meta-analysis window, driven by object names: adding from the details
-// window, pasting, files in each form and encoding, editing, the forest plot
-// and its exports, the close question, and a large file read while the
-// window stays responsive.
+// The meta-analysis window's adapter, driven by object names: its rules are
+// core::MetaForm's (tests/test_metaform.cpp); here the Qt side of them:
+// adding from the details window, the clipboard, files in each form and
+// encoding, editing cells, the forest plot and its exports, the questions'
+// buttons, saving onto a full disk, a large file read while the window
+// stays responsive, and the form model's replay done on the window.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -110,7 +112,6 @@ class TestMetaWindow : public QObject {
   void aBadRowStaysMarkedUntilMended();
   void plotOneSquarePerStudyAndExports();
   void controlCharactersInLabelsGiveWellFormedPictures();
-  void methodAndKnappHartungFollow();
   void closeQuestion();
   void closingTheProgramAsks();
   void responsiveWhileALargeFileLoads();
@@ -446,18 +447,6 @@ void TestMetaWindow::controlCharactersInLabelsGiveWellFormedPictures() {
   QXmlStreamReader savedReader(&saved);
   while (!savedReader.atEnd()) savedReader.readNext();
   QVERIFY2(!savedReader.hasError(), qPrintable(savedReader.errorString()));
-}
-
-void TestMetaWindow::methodAndKnappHartungFollow() {
-  Open(Data("normand1999.csv"));
-  Get<QComboBox>("MetodeBox")->setCurrentIndex(1);
-  QVERIFY(Get<QLabel>("ResultatLabel")
-              ->text()
-              .contains(QStringLiteral("Tilfældige effekter (DerSimonian–Laird): g = -0,53 "
-                                       "[-1,04; -0,02]")));
-  QTest::mouseClick(Get<QCheckBox>("KnhaBox"), Qt::LeftButton, {}, QPoint(8, 8));
-  QVERIFY(Get<QCheckBox>("KnhaBox")->isChecked());
-  QVERIFY(meta_->PlotSvg().contains("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)"));
 }
 
 void TestMetaWindow::closeQuestion() {
