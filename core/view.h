@@ -37,6 +37,8 @@ class View {
   // A label's text, a button's or a box's caption, a group's title (UTF-8).
   virtual void SetCaption(std::string_view control, const std::string& caption) = 0;
   virtual void SetAccessibleName(std::string_view control, const std::string& name) = 0;
+  // The text shown when the pointer rests on the control (UTF-8; empty: none).
+  virtual void SetToolTip(std::string_view control, const std::string& tip) = 0;
   // A check box or a radio button. Setting it runs no handler: the form has
   // already done what follows.
   virtual void SetChecked(std::string_view control, bool checked) = 0;

@@ -48,35 +48,7 @@ namespace {
 // Where the window goes on the screen when first shown (frame's top left).
 constexpr QPoint kDesignedPlace(40, 30);
 
-// The forest plot's name for screen readers.
-constexpr char kForestTitle[] = "Forest plot";
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-// The file's bytes; nothing and why when it cannot be read.
-std::optional<QByteArray> ReadAll(const QString& fileName, QString& problem) {
-  QFile file(fileName);
-  problem = QStringLiteral("Filen %1 kan ikke læses.").arg(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  // One byte beyond the limit tells a file that is too large, also one
-  // without a size such as /dev/zero.
-  QByteArray bytes = file.read(static_cast<qint64>(meta::kMaxFileBytes) + 1);
-  if (file.error() != QFile::NoError) return std::nullopt;
-  if (static_cast<std::size_t>(bytes.size()) > meta::kMaxFileBytes) {
-    problem = Q(meta::TooLargeText(fileName.toStdString()));
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-// The file's own name for the status line, its middle left out beyond 60
-// characters; the whole path is the line's tooltip.
-QString StatusName(const QString& fileName) {
-  constexpr qsizetype kLongest = 60;
-  const QString name = QFileInfo(fileName).fileName();
-  if (name.size() <= kLongest) return name;
-  return name.left(kLongest / 2 - 1) + QChar(0x2026) + name.right(kLongest / 2);
-}
 
 QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const QString& filter,
                       const QString& suffix) {
@@ -92,69 +64,64 @@ QString RunFileDialog(QWidget* parent, const QString& offered, bool save, const 
 
 }  // namespace
 
-// The table's rows as Qt's views read them: the cells of meta::Table, then
-// the computed figures of its analysis.
+// The table's rows as Qt's views read them: every text, tooltip and mark is
+// the form's; this only adds the tint's colour and the warning icon.
 class MetaTableModel : public QAbstractTableModel {
  public:
-  MetaTableModel(meta::Table& table, const meta::Analysis& analysis,
-                 std::function<void(const QString&)> edited, QObject* parent)
-      : QAbstractTableModel(parent), table_(table), analysis_(analysis), edited_(edited) {}
+  MetaTableModel(core::MetaForm*& form, QObject* parent)
+      : QAbstractTableModel(parent), form_(form) {}
 
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(table_.size());
+    return parent.isValid() || !form_ ? 0 : static_cast<int>(form_->Rows());
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(meta::kCellCount + meta::kComputedCount);
+    return parent.isValid() ? 0 : static_cast<int>(core::MetaForm::Columns());
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    const auto cell = static_cast<std::size_t>(section);
-    if (cell < meta::kCellCount) return Q(meta::CellHeading(cell));
-    const std::string_view heading = meta::kComputedHeadings[cell - meta::kCellCount];
-    return QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size()));
+    return Q(core::MetaForm::Heading(static_cast<std::size_t>(section)));
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (static_cast<std::size_t>(index.column()) < meta::kCellCount) f |= Qt::ItemIsEditable;
+    if (core::MetaForm::Editable(static_cast<std::size_t>(index.column()))) {
+      f |= Qt::ItemIsEditable;
+    }
     return f;
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     const auto row = static_cast<std::size_t>(index.row());
-    const auto cell = static_cast<std::size_t>(index.column());
-    // A row that gives no effect is marked, its message on every cell, until
-    // an edit mends it.
-    const meta::RowAnalysis* bad =
-        row < analysis_.rows.size() && analysis_.rows[row].bad() ? &analysis_.rows[row] : nullptr;
-    if (role == Qt::ToolTipRole) return bad ? Q(bad->problem) : QVariant();
-    if (role == Qt::DecorationRole) {
-      return bad && cell == meta::kLabelCell
-                 ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
-                 : QVariant();
+    const auto column = static_cast<std::size_t>(index.column());
+    const core::MetaForm::Mark mark = form_->CellMark(row, column);
+    switch (role) {
+      case Qt::ToolTipRole: {
+        const std::string message = form_->RowMessage(row);
+        return message.empty() ? QVariant() : Q(message);
+      }
+      case Qt::DecorationRole:
+        return mark != core::MetaForm::Mark::None && column == meta::kLabelCell
+                   ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)
+                   : QVariant();
+      case Qt::BackgroundRole:
+        // Translucent, so that it reads on a light and a dark palette.
+        if (mark == core::MetaForm::Mark::None) return {};
+        return QColor(220, 50, 47, mark == core::MetaForm::Mark::Cell ? 110 : 40);
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return Q(form_->CellText(row, column));
+      default:
+        return {};
     }
-    if (role == Qt::BackgroundRole) {
-      // Translucent, so that it reads on a light and a dark palette.
-      if (!bad) return {};
-      return QColor(220, 50, 47, bad->problemCell == cell ? 110 : 40);
-    }
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const char sep = forms::UserDecimalSeparator();
-    if (cell < meta::kCellCount) return Q(table_.CellText(row, cell, sep));
-    return Q(meta::ComputedTexts(analysis_, row, sep)[cell - meta::kCellCount]);
   }
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole) return false;
-    const auto row = static_cast<std::size_t>(index.row());
-    const std::optional<std::string> problem =
-        table_.SetCell(row, static_cast<std::size_t>(index.column()),
-                       value.toString().toStdString(), forms::UserDecimalSeparator());
-    edited_(problem ? QStringLiteral("Række %1, %2.").arg(index.row() + 1).arg(Q(*problem))
-                    : QString());
-    return !problem;
+    return form_->EditCell(static_cast<std::size_t>(index.row()),
+                           static_cast<std::size_t>(index.column()),
+                           value.toString().toStdString());
   }
 
   void Reset() {
@@ -167,9 +134,7 @@ class MetaTableModel : public QAbstractTableModel {
   }
 
  private:
-  meta::Table& table_;
-  const meta::Analysis& analysis_;
-  std::function<void(const QString&)> edited_;
+  core::MetaForm*& form_;
 };
 
 TMetaanalyse::TMetaanalyse(QWidget* parent)
@@ -178,13 +143,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   forms::ScaleFromDesign(this);
   forms::ScrollWhenTooSmall(this);
 
-  model_ = new MetaTableModel(
-      table_, analysis_,
-      [this](const QString& problem) {
-        ui->StatusLabel->setText(problem);
-        Analyse();
-      },
-      this);
+  model_ = new MetaTableModel(formPointer_, this);
   // A long file name wraps or is cut in the status line; it never widens the
   // window.
   ui->StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -206,22 +165,46 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   ui->PlotArea->setWidget(plot_);
   ui->PlotArea->viewport()->installEventFilter(this);
 
-  const auto on = [this](QPushButton* button, void (TMetaanalyse::*handler)()) {
-    connect(button, &QPushButton::clicked, this,
-            [this, handler] { forms::Guarded([this, handler] { (this->*handler)(); }); });
+  view_ = std::make_unique<forms::WidgetView>(*this);
+  core::MetaPlumbing plumbing;
+  plumbing.save = [this] { return SaveFromDialog(); };
+  plumbing.chooseFile = [this] {
+    const QString chosen = OpenDialog ? OpenDialog(this, Q(form_->FileName())) : QString();
+    if (!chosen.isEmpty()) OpenFile(chosen);
   };
-  on(ui->AabnButton, &TMetaanalyse::AabnButtonClick);
-  on(ui->GemButton, &TMetaanalyse::GemButtonClick);
-  on(ui->IndsaetButton, &TMetaanalyse::IndsaetButtonClick);
-  on(ui->FjernButton, &TMetaanalyse::FjernButtonClick);
-  on(ui->OpButton, &TMetaanalyse::OpButtonClick);
-  on(ui->NedButton, &TMetaanalyse::NedButtonClick);
-  on(ui->ResultaterButton, &TMetaanalyse::ResultaterButtonClick);
-  on(ui->PngButton, &TMetaanalyse::PngButtonClick);
-  on(ui->SvgButton, &TMetaanalyse::SvgButtonClick);
-  on(ui->KopierButton, &TMetaanalyse::KopierButtonClick);
-  on(ui->FortrydButton, &TMetaanalyse::FortrydButtonClick);
-  on(ui->GentagButton, &TMetaanalyse::GentagButtonClick);
+  plumbing.pasted = [] { return QGuiApplication::clipboard()->text().toStdString(); };
+  plumbing.tableChanged = [this](bool rows) { TableChanged(rows); };
+  plumbing.select = [this](std::size_t row) { Select(row); };
+  form_ = std::make_unique<core::MetaForm>(*view_, std::move(plumbing));
+  formPointer_ = form_.get();
+  TableChanged(true);
+
+  // Every button goes to the form by its name, apart from those that only
+  // Qt can do (saving pictures and results, the clipboard).
+  for (QPushButton* button : findChildren<QPushButton*>()) {
+    const QString name = button->objectName();
+    connect(button, &QPushButton::clicked, this, [this, name] {
+      forms::Guarded([this, name] {
+        if (name == QLatin1String("ResultaterButton")) {
+          ResultaterButtonClick();
+        } else if (name == QLatin1String("PngButton")) {
+          PngButtonClick();
+        } else if (name == QLatin1String("SvgButton")) {
+          SvgButtonClick();
+        } else if (name == QLatin1String("KopierBilledeButton")) {
+          KopierBilledeButtonClick();
+        } else if (name == QLatin1String("FjernButton")) {
+          FjernButtonClick();
+        } else if (name == QLatin1String("OpButton")) {
+          OpButtonClick();
+        } else if (name == QLatin1String("NedButton")) {
+          NedButtonClick();
+        } else {
+          form_->Handle(name.toStdString(), 0);
+        }
+      });
+    });
+  }
   // In the whole window; a cell being edited keeps its own undo.
   auto* undo = new QShortcut(QKeySequence::Undo, this);
   connect(undo, &QShortcut::activated, this,
@@ -230,12 +213,10 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   connect(redo, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { GentagButtonClick(); }); });
   connect(ui->MetodeBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-    table_.options.method = index == 1 ? meta::Method::DL : meta::Method::REML;
-    forms::Guarded([this] { Analyse(); });
+    forms::Guarded([this, index] { form_->Handle("MetodeBox", index); });
   });
   connect(ui->KnhaBox, &QCheckBox::toggled, this, [this](bool checked) {
-    table_.options.knappHartung = checked;
-    forms::Guarded([this] { Analyse(); });
+    forms::Guarded([this, checked] { form_->Handle("KnhaBox", checked ? 1 : 0); });
   });
   auto* paste = new QShortcut(QKeySequence::Paste, ui->Tabel, nullptr, nullptr, Qt::WidgetShortcut);
   connect(paste, &QShortcut::activated, this,
@@ -261,64 +242,37 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   SvgDialog = [](QWidget* p, const QString& offered) {
     return RunFileDialog(p, offered, true, QStringLiteral("SVG (*.svg)"), QStringLiteral("svg"));
   };
-  Analyse();
 }
 
 TMetaanalyse::~TMetaanalyse() { reading_.waitForFinished(); }
 
-void TMetaanalyse::Analyse(bool rowsChanged) {
-  analysis_ = table_.Analyse();
-  if (rowsChanged) {
+void TMetaanalyse::TableChanged(bool rows) {
+  if (!model_) return;
+  if (rows) {
     model_->Reset();
   } else {
     model_->Refresh();
   }
   ui->Tabel->resizeColumnsToContents();
-  ShowHistory();
-  const char sep = forms::UserDecimalSeparator();
-  QStringList lines;
-  for (const std::string& line : meta::SummaryLines(analysis_.result, table_.options.method,
-                                                    table_.options.knappHartung, sep)) {
-    lines << Q(line);
-  }
-  ui->ResultatLabel->setText(lines.join(QLatin1Char('\n')));
-  const bool drawn = !analysis_.result.studies.empty() &&
-                     analysis_.result.studies.size() <= meta::kMaxForestStudies;
-  if (drawn) {
-    const meta::ForestInput input = table_.Forest(analysis_, sep);
-    const meta::ForestLayout layout = meta::LayOutForest(input);
-    // Drawn in the window's colours; saved and copied on white unless the
-    // user chose otherwise (forms::SvgPicture).
-    plot_->SetDrawing(
-        [input, result = analysis_.result, words = lines.join(QLatin1Char('\n')).toStdString()](
-            plot::Size, const plot::Palette& palette) {
-          meta::ForestInput own = input;
-          own.result = &result;
-          return plot::Picture{kForestTitle, meta::ForestSvg(own, palette), words, {}};
-        });
-    plotSize_ = QSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
-  } else {
-    plot_->SetPicture({kForestTitle, {}, {}, {}});
-    plotSize_ = QSize(1, 1);
-  }
   FitPlot();
-  if (!drawn && !analysis_.result.studies.empty()) {
-    ui->StatusLabel->setText(QString::fromUtf8(meta::kForestTooLarge));
-  }
-  ui->ResultaterButton->setEnabled(!analysis_.result.studies.empty());
-  ui->PngButton->setEnabled(drawn);
-  ui->SvgButton->setEnabled(drawn);
-  ui->KopierButton->setEnabled(drawn);
-  emit analysed();
+}
+
+void TMetaanalyse::Select(std::size_t row) {
+  const int at = static_cast<int>(row);
+  const int column = std::max(ui->Tabel->currentIndex().column(), 0);
+  ui->Tabel->selectRow(at);
+  ui->Tabel->setCurrentIndex(model_->index(at, column));
+  ui->Tabel->scrollTo(model_->index(at, 0));
 }
 
 void TMetaanalyse::FitPlot() {
-  if (plotSize_.width() <= 1) {
-    plot_->setFixedSize(plotSize_);
+  if (!form_ || form_->PlotWidth() <= 0) {
+    plot_->setFixedSize(1, 1);
     return;
   }
-  const int width = std::max(plotSize_.width(), ui->PlotArea->viewport()->width());
-  plot_->setFixedSize(width, plotSize_.height() * width / plotSize_.width());
+  const double drawnWidth = form_->PlotWidth();
+  const int width = std::max(static_cast<int>(drawnWidth), ui->PlotArea->viewport()->width());
+  plot_->setFixedSize(width, static_cast<int>(form_->PlotHeight() * width / drawnWidth));
 }
 
 bool TMetaanalyse::eventFilter(QObject* watched, QEvent* event) {
@@ -326,43 +280,12 @@ bool TMetaanalyse::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TMetaanalyse::ShowHistory() {
-  const auto tip = [](const char* action, const std::string& what, const char* keys) {
-    return what.empty() ? QString()
-                        : QStringLiteral("%1: %2 (%3)")
-                              .arg(QLatin1String(action), Q(what), QLatin1String(keys));
-  };
-  ui->FortrydButton->setEnabled(table_.CanUndo());
-  ui->GentagButton->setEnabled(table_.CanRedo());
-  ui->FortrydButton->setToolTip(tip("Fortryd", table_.UndoText(), "Ctrl+Z"));
-  ui->GentagButton->setToolTip(tip("Gentag", table_.RedoText(), "Ctrl+Shift+Z"));
-}
-
-void TMetaanalyse::FortrydButtonClick() {
-  if (Loading()) return;
-  const std::string what = table_.UndoText();
-  if (!table_.Undo()) return;
-  Analyse(true);
-  ui->StatusLabel->setText(Q(meta::UndoneText(what)));
-}
-
-void TMetaanalyse::GentagButtonClick() {
-  if (Loading()) return;
-  const std::string what = table_.RedoText();
-  if (!table_.Redo()) return;
-  Analyse(true);
-  ui->StatusLabel->setText(Q(meta::RedoneText(what)));
-}
+void TMetaanalyse::FortrydButtonClick() { form_->Undo(); }
+void TMetaanalyse::GentagButtonClick() { form_->Redo(); }
 
 // The new row is selected and shown, and the status line says where it went.
 void TMetaanalyse::AddStudy(const meta::Study& study) {
-  table_.Append({study});
-  Analyse(true);
-  const int row = static_cast<int>(table_.size()) - 1;
-  ui->Tabel->selectRow(row);
-  ui->Tabel->scrollTo(model_->index(row, 0));
-  ui->StatusLabel->setText(
-      Q(meta::AddedText(meta::LabelOf(study, table_.size() - 1), table_.size() - 1)));
+  form_->AddStudy(study);
   // Placed when first shown; later the user's place stays.
   if (!placed_) {
     forms::PlaceOnScreen(this, kDesignedPlace);
@@ -377,25 +300,28 @@ bool TMetaanalyse::Loading() const { return reading_.isRunning(); }
 
 bool TMetaanalyse::OpenFile(const QString& fileName) {
   if (Loading()) return false;
-  QString problem;
-  std::optional<QByteArray> bytes = ReadAll(fileName, problem);
-  if (!bytes) {
-    QMessageBox::critical(this, QString::fromLatin1(forms::kApplicationTitle), problem);
+  const std::string path = fileName.toStdString();
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    form_->CannotRead(path);
     return false;
   }
-  loadingName_ = fileName;
-  ui->StatusLabel->setText(QStringLiteral("Indlæser %1 …").arg(StatusName(fileName)));
-  ui->StatusLabel->setToolTip(fileName);
-  for (QWidget* w : {static_cast<QWidget*>(ui->AabnButton),
-                     static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
-    w->setEnabled(false);
+  // One byte beyond the limit tells a file that is too large, also one
+  // without a size such as /dev/zero.
+  QByteArray bytes = file.read(static_cast<qint64>(meta::kMaxFileBytes) + 1);
+  if (file.error() != QFile::NoError) {
+    form_->CannotRead(path);
+    return false;
   }
+  if (!form_->MayRead(path, static_cast<double>(bytes.size()))) return false;
+  loadingName_ = fileName;
+  form_->Reading(path);
   // On Qt's thread pool, so that the window answers while a large file is
   // read; the watcher hands the result back on the window's thread.
   auto promise = std::make_shared<QPromise<meta::ReadResult>>();
   reading_.setFuture(promise->future());
   promise->start();
-  QThreadPool::globalInstance()->start([promise, data = std::move(*bytes)] {
+  QThreadPool::globalInstance()->start([promise, data = std::move(bytes)] {
     promise->addResult(
         meta::ReadTable(std::string_view(data.constData(), static_cast<std::size_t>(data.size()))));
     promise->finish();
@@ -403,69 +329,30 @@ bool TMetaanalyse::OpenFile(const QString& fileName) {
   return true;
 }
 
-void TMetaanalyse::FileRead() {
-  for (QWidget* w : {static_cast<QWidget*>(ui->AabnButton),
-                     static_cast<QWidget*>(ui->IndsaetButton), static_cast<QWidget*>(ui->Tabel)}) {
-    w->setEnabled(true);
-  }
-  meta::ReadResult read = reading_.result();
-  QString status = QStringLiteral("%1 studier indlæst fra %2.")
-                       .arg(read.studies.size())
-                       .arg(StatusName(loadingName_));
-  if (!read.problems.empty())
-    status += QStringLiteral(" %1 skal rettes.").arg(read.problems.size());
-  ui->StatusLabel->setText(status);
-  table_.Replace(std::move(read.studies));
-  // Opened as it is on disk. A file with rows to mend is not taken as
-  // saved, so that the mended table is saved before the program closes.
-  if (read.problems.empty()) {
-    table_.MarkSaved();
-    fileName_ = loadingName_;
-  }
-  Analyse(true);
-  if (!read.problems.empty()) ShowProblems(QStringLiteral("I %1").arg(loadingName_), read.problems);
-}
+void TMetaanalyse::FileRead() { form_->FileRead(loadingName_.toStdString(), reading_.result()); }
 
-void TMetaanalyse::ShowProblems(const QString& where,
-                                const std::vector<meta::ReadProblem>& problems) {
-  QMessageBox box(QMessageBox::Warning, QString::fromLatin1(forms::kApplicationTitle),
-                  Q(meta::ProblemsText(where.toStdString(), problems)), QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
-}
-
-void TMetaanalyse::PasteText(const QString& text) {
-  const std::string utf8 = text.toStdString();
-  meta::ReadResult read = meta::ReadPasted(utf8);
-  if (!read.studies.empty()) {  // the rows to mend too
-    table_.Append(std::move(read.studies));
-    Analyse(true);
-  }
-  if (!read.problems.empty()) ShowProblems(QStringLiteral("Af den indsatte tekst"), read.problems);
-}
+void TMetaanalyse::PasteText(const QString& text) { form_->Paste(text.toStdString()); }
 
 void TMetaanalyse::SaveToFile(const QString& fileName) {
-  const std::string bytes = meta::WriteTable(table_.studies(), forms::UserDecimalSeparator());
-  forms::SaveFile(fileName, QByteArray::fromStdString(bytes));
-  table_.MarkSaved();
-  fileName_ = fileName;
+  forms::SaveFile(fileName, QByteArray::fromStdString(form_->FileBytes()));
+  form_->Saved(fileName.toStdString());
 }
 
-bool TMetaanalyse::MayCloseProgram(QWidget* parent) {
-  if (!table_.modified() || table_.size() == 0) return true;
-  QStringList answers;
-  for (const std::string_view answer : meta::kUnsavedAnswers) {
-    answers << QString::fromUtf8(answer.data(), static_cast<qsizetype>(answer.size()));
-  }
-  return forms::MayCloseUnsaved(
-      parent, QString::fromUtf8(meta::kUnsavedQuestion),
-      [this] {
-        const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
-        if (chosen.isEmpty()) return false;
-        SaveToFile(chosen);
-        return true;
-      },
-      answers);
+bool TMetaanalyse::SaveFromDialog() {
+  const QString chosen = SaveDialog ? SaveDialog(this, Q(form_->FileName())) : QString();
+  if (chosen.isEmpty()) return false;
+  bool saved = false;
+  forms::Guarded([&] {
+    SaveToFile(chosen);
+    saved = true;
+  });
+  return saved;
+}
+
+bool TMetaanalyse::MayCloseProgram(QWidget*) {
+  bool mayClose = false;
+  form_->MayClose([&mayClose](bool answer) { mayClose = answer; });
+  return mayClose;
 }
 
 void TMetaanalyse::closeEvent(QCloseEvent* event) {
@@ -474,42 +361,27 @@ void TMetaanalyse::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TMetaanalyse::AabnButtonClick() {
-  if (Loading() || !MayCloseProgram(this)) return;
-  const QString chosen = OpenDialog ? OpenDialog(this, fileName_) : QString();
-  if (!chosen.isEmpty()) OpenFile(chosen);
-}
+void TMetaanalyse::AabnButtonClick() { form_->Open(); }
 
-void TMetaanalyse::GemButtonClick() {
-  const QString chosen = SaveDialog ? SaveDialog(this, fileName_) : QString();
-  if (!chosen.isEmpty()) SaveToFile(chosen);
-}
+void TMetaanalyse::GemButtonClick() { form_->Handle("GemButton", 0); }
 
-void TMetaanalyse::IndsaetButtonClick() { PasteText(QGuiApplication::clipboard()->text()); }
+void TMetaanalyse::IndsaetButtonClick() { form_->Handle("IndsaetButton", 0); }
 
-void TMetaanalyse::FjernButtonClick() {
+std::vector<std::size_t> TMetaanalyse::MarkedRows() const {
   std::vector<std::size_t> rows;
   for (const QModelIndex& index : ui->Tabel->selectionModel()->selectedIndexes()) {
     rows.push_back(static_cast<std::size_t>(index.row()));
   }
   if (rows.empty() && ui->Tabel->currentIndex().isValid())
     rows.push_back(static_cast<std::size_t>(ui->Tabel->currentIndex().row()));
-  if (rows.empty()) return;
-  const std::size_t before = table_.size();
-  table_.Remove(std::move(rows));
-  Analyse(true);
-  if (table_.size() < before) {
-    ui->StatusLabel->setText(Q(meta::DoneText(table_.UndoText())));
-  }
+  return rows;
 }
+
+void TMetaanalyse::FjernButtonClick() { form_->Remove(MarkedRows()); }
 
 void TMetaanalyse::MoveCurrent(int by) {
   const QModelIndex current = ui->Tabel->currentIndex();
-  if (!current.isValid()) return;
-  if (!table_.Move(static_cast<std::size_t>(current.row()), by)) return;
-  Analyse();
-  ui->Tabel->selectRow(current.row() + by);
-  ui->Tabel->setCurrentIndex(model_->index(current.row() + by, current.column()));
+  if (current.isValid()) form_->Move(static_cast<std::size_t>(current.row()), by);
 }
 
 void TMetaanalyse::OpButtonClick() { MoveCurrent(-1); }
@@ -518,18 +390,16 @@ void TMetaanalyse::NedButtonClick() { MoveCurrent(+1); }
 const QByteArray& TMetaanalyse::PlotSvg() const { return plot_->Svg(); }
 
 void TMetaanalyse::ResultaterButtonClick() {
-  if (analysis_.result.studies.empty()) return;
+  const std::string bytes = form_->ResultsBytes();
+  if (bytes.empty()) return;
   const QString chosen = ResultsDialog ? ResultsDialog(this, {}) : QString();
-  if (chosen.isEmpty()) return;
-  forms::SaveFile(chosen, QByteArray::fromStdString(meta::WriteResults(
-                              analysis_.labels, analysis_.result, forms::UserDecimalSeparator())));
+  if (!chosen.isEmpty()) forms::SaveFile(chosen, QByteArray::fromStdString(bytes));
 }
 
 void TMetaanalyse::PngButtonClick() {
   if (!plot_->HasPicture()) return;
   const QString chosen = PngDialog ? PngDialog(this, {}) : QString();
-  if (chosen.isEmpty()) return;
-  plot_->SavePng(chosen);
+  if (!chosen.isEmpty()) plot_->SavePng(chosen);
 }
 
 void TMetaanalyse::SvgButtonClick() {
@@ -538,7 +408,6 @@ void TMetaanalyse::SvgButtonClick() {
   if (!chosen.isEmpty()) plot_->SaveSvg(chosen);
 }
 
-void TMetaanalyse::KopierButtonClick() {
-  if (!plot_->HasPicture()) return;
-  plot_->Copy();
+void TMetaanalyse::KopierBilledeButtonClick() {
+  if (plot_->HasPicture()) plot_->Copy();
 }

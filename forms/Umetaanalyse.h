@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/metaform.h"
+#include "forms/WidgetView.h"
 #include "meta/csv.h"
 #include "meta/table.h"
 
@@ -23,9 +25,11 @@ class TMetaanalyse;
 
 // The meta-analysis window: the table of studies (typed, pasted, opened or
 // added from the details window), the pooled figures and the forest plot.
-// The table's rules, the figures and the picture are meta/'s; the window
-// only shows them. A large file is read off the window's thread, so the
-// window stays responsive while it loads.
+// What it shows, enables and asks is core::MetaForm's, through the one
+// desktop adapter (forms::WidgetView); the window keeps Qt's part: the file
+// dialogs, the clipboard, reading a file off the window's thread (so the
+// window stays responsive while a large one loads), the table widget's
+// plumbing and the plot's place.
 class TMetaanalyse : public QWidget {
   Q_OBJECT
 
@@ -54,7 +58,8 @@ class TMetaanalyse : public QWidget {
   // The forest plot as SVG text (empty when there is none).
   const QByteArray& PlotSvg() const;
 
-  const meta::Table& Table() const { return table_; }
+  const meta::Table& Table() const { return form_->Table(); }
+  core::MetaForm& Form() { return *form_; }
 
   // When the table has unsaved rows, asks whether to save them first. True
   // when the window (or the program) may close.
@@ -79,41 +84,36 @@ class TMetaanalyse : public QWidget {
   void ResultaterButtonClick();
   void PngButtonClick();
   void SvgButtonClick();
-  void KopierButtonClick();
+  void KopierBilledeButtonClick();
   // Undo and redo of the table's last change (Ctrl+Z, Ctrl+Shift+Z).
   void FortrydButtonClick();
   void GentagButtonClick();
-
- signals:
-  // After every change of the table or the options, once the figures and the
-  // plot follow.
-  void analysed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The figures and the plot of the table as it is now; `rowsChanged` when
-  // rows came, went or moved.
-  void Analyse(bool rowsChanged = false);
+  void TableChanged(bool rows);
+  void Select(std::size_t row);
+  // The rows the user marked, else the current one.
+  std::vector<std::size_t> MarkedRows() const;
   void MoveCurrent(int by);
-  void ShowProblems(const QString& what, const std::vector<meta::ReadProblem>& problems);
   void FileRead();
-  // The undo and redo buttons follow the table's history.
-  void ShowHistory();
+  // Saves through the save dialog; false when cancelled or failed (the
+  // error has been shown).
+  bool SaveFromDialog();
   // The forest plot as wide as its area, never narrower than drawn.
   void FitPlot();
 
   std::unique_ptr<Ui::TMetaanalyse> ui;
-  meta::Table table_;
-  meta::Analysis analysis_;
+  std::unique_ptr<forms::WidgetView> view_;
+  std::unique_ptr<core::MetaForm> form_;
+  core::MetaForm* formPointer_ = nullptr;  // the table widget's, once made
   MetaTableModel* model_ = nullptr;
   forms::SvgPicture* plot_ = nullptr;
-  QString fileName_;
   QString loadingName_;
-  QSize plotSize_;
-  bool placed_ = false;  // the forest plot's own size, as drawn
+  bool placed_ = false;
   QFutureWatcher<meta::ReadResult> reading_;
 };
 

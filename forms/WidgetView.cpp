@@ -65,6 +65,10 @@ void WidgetView::SetAccessibleName(std::string_view control, const std::string& 
   Widget(control)->setAccessibleName(FromUtf8(name));
 }
 
+void WidgetView::SetToolTip(std::string_view control, const std::string& tip) {
+  Widget(control)->setToolTip(FromUtf8(tip));
+}
+
 void WidgetView::SetChecked(std::string_view control, bool checked) {
   auto* button = qobject_cast<QAbstractButton*>(Widget(control));
   if (!button) return;
@@ -139,15 +143,24 @@ void WidgetView::ShowMessage(core::MessageKind kind, const std::string& caption,
   QMessageBox box(
       kind == core::MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
       FromUtf8(caption), FromUtf8(text), QMessageBox::Ok, &window_);
+  // A study's label may look like markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 void WidgetView::Ask(const core::Question& question, std::function<void(int button)> answered) {
   QMessageBox box(QMessageBox::Question, FromUtf8(question.caption), FromUtf8(question.text),
                   QMessageBox::NoButton, &window_);
+  box.setTextFormat(Qt::PlainText);
+  // The default answer and the escape in the places the desktop's style
+  // gives accepting and rejecting, as its standard buttons stand.
   std::vector<QPushButton*> buttons;
-  for (const std::string& caption : question.buttons) {
-    buttons.push_back(box.addButton(FromUtf8(caption), QMessageBox::ActionRole));
+  for (std::size_t i = 0; i < question.buttons.size(); ++i) {
+    const int at = static_cast<int>(i);
+    const QMessageBox::ButtonRole role = at == question.defaultButton ? QMessageBox::AcceptRole
+                                         : at == question.escape      ? QMessageBox::RejectRole
+                                                                      : QMessageBox::ActionRole;
+    buttons.push_back(box.addButton(FromUtf8(question.buttons[i]), role));
   }
   const auto at = [&](int i) -> QPushButton* {
     return i >= 0 && i < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(i)]

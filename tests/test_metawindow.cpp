@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The meta-analysis window, driven by object names: adding from the details
-// window, pasting, files in each form and encoding, editing, the forest plot
-// and its exports, the close question, and a large file read while the
-// window stays responsive.
+// The meta-analysis window's adapter, driven by object names: its rules are
+// core::MetaForm's (tests/test_metaform.cpp); here the Qt side of them:
+// adding from the details window, the clipboard, files in each form and
+// encoding, editing cells, the forest plot and its exports, the questions'
+// buttons, saving onto a full disk, a large file read while the window
+// stays responsive, and the form model's replay done on the window.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -40,6 +42,7 @@
 #include "plot/svg.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/replay_meta.h"
 #include "tests/support/window_test.h"
 #include "tests/support/windows.h"
 
@@ -53,6 +56,44 @@ QString Data(const char* name) {
 
 int Count(const QByteArray& text, const QByteArray& what) {
   return static_cast<int>(text.count(what));
+}
+
+// A control as its form designs it: enabled unless it says otherwise, its
+// tooltip and its text.
+struct Designed {
+  bool enabled = true;
+  QString toolTip;
+  QString text;
+};
+
+// Read from the .ui file itself, so that a property the window never sets
+// is held to the form, not to the window under test.
+QMap<QString, Designed> DesignedState(const QString& uiFile) {
+  QFile file(uiFile);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QXmlStreamReader xml(&file);
+  QMap<QString, Designed> controls;
+  QStringList widgets;  // the widget each property belongs to, innermost last
+  QString property;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+      widgets << xml.attributes().value(QLatin1String("name")).toString();
+      controls[widgets.last()];
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+      widgets.removeLast();
+    } else if (xml.isStartElement() && xml.name() == QLatin1String("property")) {
+      property = xml.attributes().value(QLatin1String("name")).toString();
+    } else if (xml.isStartElement() && !widgets.isEmpty() &&
+               (xml.name() == QLatin1String("string") || xml.name() == QLatin1String("bool"))) {
+      const QString value = xml.readElementText();
+      Designed& d = controls[widgets.last()];
+      if (property == QLatin1String("toolTip")) d.toolTip = value;
+      if (property == QLatin1String("text")) d.text = value;
+      if (property == QLatin1String("enabled")) d.enabled = value == QLatin1String("true");
+    }
+  }
+  return controls;
 }
 
 }  // namespace
@@ -72,7 +113,6 @@ class TestMetaWindow : public testsupport::WindowTest {
   void aBadRowStaysMarkedUntilMended();
   void plotOneSquarePerStudyAndExports();
   void controlCharactersInLabelsGiveWellFormedPictures();
-  void methodAndKnappHartungFollow();
   void closeQuestion();
   void closingTheProgramAsks();
   void responsiveWhileALargeFileLoads();
@@ -80,6 +120,7 @@ class TestMetaWindow : public testsupport::WindowTest {
   void aLongFileNameDoesNotWidenTheWindow();
   void theProgramOpensItWithAFile();
   void accessKeysAreUnique();
+  void replayFollowsTheFormModel();
 
  private:
   template <class T = QWidget>
@@ -362,7 +403,7 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   QVERIFY2(rows[1].startsWith("Edinburgh;-0,35516964"), rows[1].constData());
   QVERIFY2(rows[1].contains(";-0,57919511") && rows[1].contains(";29,047020"), rows[1].constData());
 
-  QTest::mouseClick(Get<QPushButton>("KopierButton"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("KopierBilledeButton"), Qt::LeftButton);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   QVERIFY(copied->hasImage());
   QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
@@ -405,18 +446,6 @@ void TestMetaWindow::controlCharactersInLabelsGiveWellFormedPictures() {
   QXmlStreamReader savedReader(&saved);
   while (!savedReader.atEnd()) savedReader.readNext();
   QVERIFY2(!savedReader.hasError(), qPrintable(savedReader.errorString()));
-}
-
-void TestMetaWindow::methodAndKnappHartungFollow() {
-  Open(Data("normand1999.csv"));
-  Get<QComboBox>("MetodeBox")->setCurrentIndex(1);
-  QVERIFY(Get<QLabel>("ResultatLabel")
-              ->text()
-              .contains(QStringLiteral("Tilfældige effekter (DerSimonian–Laird): g = -0,53 "
-                                       "[-1,04; -0,02]")));
-  QTest::mouseClick(Get<QCheckBox>("KnhaBox"), Qt::LeftButton, {}, QPoint(8, 8));
-  QVERIFY(Get<QCheckBox>("KnhaBox")->isChecked());
-  QVERIFY(meta_->PlotSvg().contains("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)"));
 }
 
 void TestMetaWindow::closeQuestion() {
@@ -610,6 +639,111 @@ void TestMetaWindow::responsiveWhileALargeFileLoads() {
   QVERIFY(meta_->PlotSvg().isEmpty());
   QCOMPARE(Get<QLabel>("StatusLabel")->text(), QString::fromUtf8(meta::kForestTooLarge));
   QVERIFY(Get<QLabel>("ResultatLabel")->text().startsWith(QStringLiteral("100000 studier.")));
+}
+
+// The form model's replay (tests/support/replay_meta.h) done on the window:
+// after each action every compared control, row, box and question is as the
+// model on a view that only remembers says, or as the form designs it.
+void TestMetaWindow::replayFollowsTheFormModel() {
+  const QMap<QString, Designed> designed = DesignedState(QStringLiteral(VIMRA_META_FORM));
+  QVERIFY(designed.contains(QStringLiteral("FortrydButton")));
+  QTemporaryDir dir;
+  QString opened;
+  meta_->OpenDialog = [&](QWidget*, const QString&) { return opened; };
+  meta_->SaveDialog = [&](QWidget*, const QString&) {
+    return dir.filePath(QStringLiteral("gemt.csv"));
+  };
+  auto* view = Get<QTableView>("Tabel");
+  QAbstractItemModel* model = view->model();
+  const std::vector<testsupport::MetaStep> steps = testsupport::MetaReplay(17, 150);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const testsupport::MetaStep& step = steps[i];
+    const testsupport::MetaAction& a = step.action;
+    const QString where = QStringLiteral("step %1 (%2 %3 %4)")
+                              .arg(i)
+                              .arg(static_cast<int>(a.kind))
+                              .arg(QString::fromStdString(a.control))
+                              .arg(a.value);
+    const QMessageBox::StandardButton answer = !a.answer || *a.answer == 2 ? QMessageBox::Cancel
+                                               : *a.answer == 0            ? QMessageBox::Save
+                                                                           : QMessageBox::Discard;
+    BoxAnswerer boxes({answer, QMessageBox::Ok});
+    const QString control = QString::fromStdString(a.control);
+    switch (a.kind) {
+      case testsupport::MetaAction::Kind::Click:
+        if (control == QLatin1String("MetodeBox")) {
+          Get<QComboBox>("MetodeBox")->setCurrentIndex(a.value);
+        } else if (control == QLatin1String("KnhaBox")) {
+          Get<QCheckBox>("KnhaBox")->setChecked(a.value != 0);
+        } else {
+          view->clearSelection();
+          view->setCurrentIndex(a.value >= 0 ? model->index(a.value, 0) : QModelIndex());
+          if (a.value >= 0) view->selectRow(a.value);
+          QTest::mouseClick(Get<QPushButton>(a.control.c_str()), Qt::LeftButton);
+        }
+        break;
+      case testsupport::MetaAction::Kind::Paste:
+        QGuiApplication::clipboard()->setText(QString::fromStdString(a.text));
+        QTest::mouseClick(Get<QPushButton>("IndsaetButton"), Qt::LeftButton);
+        break;
+      case testsupport::MetaAction::Kind::Open: {
+        opened = dir.filePath(QString::fromStdString(a.file));
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(a.text));
+        file.close();
+        QTest::mouseClick(Get<QPushButton>("AabnButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!meta_->Loading(), 20000);
+        QCoreApplication::processEvents();
+        break;
+      }
+      case testsupport::MetaAction::Kind::Close:
+        meta_->MayCloseProgram(nullptr);
+        break;
+      case testsupport::MetaAction::Kind::Add:
+        meta_->AddStudy(testsupport::ReplayStudy(a.value));
+        break;
+    }
+    QStringList messages, questions;
+    for (const testsupport::BoxSeen& box : boxes.All()) {
+      (box.icon == QMessageBox::Question ? questions : messages) << box.text;
+    }
+    const auto texts = [](const std::vector<std::string>& list) {
+      QStringList out;
+      for (const std::string& text : list) out << QString::fromStdString(text);
+      return out;
+    };
+    QCOMPARE(messages, texts(step.messages));
+    QCOMPARE(questions, texts(step.questions));
+    for (const auto& [name, state] : step.controls) {
+      const QString id = QString::fromStdString(name);
+      auto* widget = Get<QWidget>(name.c_str());
+      const Designed& d = designed[id];
+      QVERIFY2(widget->isEnabled() == state.enabled.value_or(d.enabled),
+               qPrintable(where + QStringLiteral(": ") + id + QStringLiteral(" enabled")));
+      // The status line's tooltip is the file's whole path, which differs.
+      if (id != QLatin1String("StatusLabel")) {
+        QCOMPARE(widget->toolTip(),
+                 state.toolTip ? QString::fromStdString(*state.toolTip) : d.toolTip);
+      }
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+      QCOMPARE(text, state.caption ? QString::fromStdString(*state.caption) : d.text);
+    }
+    QCOMPARE(static_cast<std::size_t>(model->rowCount()), step.rows.size());
+    for (std::size_t r = 0; r < step.rows.size(); ++r) {
+      const std::vector<std::string>& cells = step.rows[r];
+      const int row = static_cast<int>(r);
+      QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).toString(),
+               QString::fromStdString(cells[0]));
+      QCOMPARE(Cell(row, 0), QString::fromStdString(cells[1]));
+      for (std::size_t c = 3; c < cells.size(); ++c) {
+        QCOMPARE(Cell(row, static_cast<int>(meta::kCellCount + c - 3)),
+                 QString::fromStdString(cells[c]));
+      }
+    }
+  }
 }
 
 int main(int argc, char** argv) {

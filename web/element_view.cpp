@@ -27,6 +27,10 @@ EM_JS(void, js_view_accessible_name, (const char* id, int length, const char* te
   document.getElementById(UTF8ToString(id, length)).setAttribute("aria-label", UTF8ToString(text));
 });
 
+EM_JS(void, js_view_tool_tip, (const char* id, int length, const char* text), {
+  document.getElementById(UTF8ToString(id, length)).title = UTF8ToString(text);
+});
+
 EM_JS(void, js_view_checked, (const char* id, int length, int checked), {
   document.getElementById(UTF8ToString(id, length)).checked = checked !== 0;
 });
@@ -171,6 +175,10 @@ void ElementView::SetCaption(std::string_view control, const std::string& captio
 
 void ElementView::SetAccessibleName(std::string_view control, const std::string& name) {
   js_view_accessible_name(control.data(), Length(control), name.c_str());
+}
+
+void ElementView::SetToolTip(std::string_view control, const std::string& tip) {
+  js_view_tool_tip(control.data(), Length(control), tip.c_str());
 }
 
 void ElementView::SetChecked(std::string_view control, bool checked) {

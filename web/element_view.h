@@ -23,6 +23,7 @@ class ElementView : public core::View {
   void SetEnabled(std::string_view control, bool enabled) override;
   void SetCaption(std::string_view control, const std::string& caption) override;
   void SetAccessibleName(std::string_view control, const std::string& name) override;
+  void SetToolTip(std::string_view control, const std::string& tip) override;
   void SetChecked(std::string_view control, bool checked) override;
   void SetText(std::string_view control, const std::string& text) override;
   std::string Text(std::string_view control) const override;

@@ -7,6 +7,7 @@ elements carry the form's object names.
     form_html.py forms/Udetaljer.ui > fragment.html
     form_html.py forms/Umain.ui > fragment.html
     form_html.py forms/Uplanlaeg.ui > fragment.html
+    form_html.py forms/Umetaanalyse.ui > fragment.html
     form_html.py --css forms/Umain.ui > form.css
 
 The main window's controls stand where the form places them (in the design's
@@ -22,6 +23,11 @@ in its own section.
 
 The planning window's fields, answers and notes stand in a grid row by row
 as the form's grids hold them, each picture in the panel of its tab.
+
+The meta-analysis window's layout is walked in order too: its rows of
+buttons a toolbar or a paragraph of buttons, its other controls in turn (the
+table, the pooled lines, the plot's place), and after the toolbar the page's
+field for pasted rows.
 """
 import html
 import sys
@@ -370,12 +376,6 @@ class MainForm:
 
 # ------------------------------------------------------------ the planning window
 
-def plain(text):
-    """A caption without the desktop's "&" before its access letter: the
-    main window's access keys keep their letters in the page."""
-    return html.escape(text.replace("&", "", 1))
-
-
 def grid_rows(layout):
     """A grid's widgets row by row, each row's in column order."""
     rows = {}
@@ -466,6 +466,86 @@ def plan_html(root):
     return "\n".join(out)
 
 
+# ------------------------------------------------------------ the meta-analysis
+
+# The page's own part of the meta-analysis: a page cannot read the clipboard
+# unasked, so pasted rows go into a field first.
+META_PASTE = ('  <textarea id="IndsaetText" spellcheck="false" aria-label="Rækker at sætte ind"'
+              ' placeholder="Sæt rækker fra et regneark eller værdilinjer fra Detaljer ind her">'
+              '</textarea>')
+
+
+def plain(text):
+    """A caption without its access letter's "&": in the page the window
+    shares its keys with the main window."""
+    return html.escape((text or "").replace("&", "", 1))
+
+
+def meta_control(widget):
+    """One control of the meta-analysis window, by its class."""
+    kind, name = widget.get("class"), widget.get("name")
+    if kind == "QPushButton":
+        return f'<button type="button"{attributes(widget)}>{plain(prop(widget, "text"))}</button>'
+    if kind == "QComboBox":
+        items = "".join(f"<option>{html.escape(item.find('property/string').text)}</option>"
+                        for item in widget.findall("item"))
+        return f"<select{attributes(widget)}>{items}</select>"
+    if kind == "QCheckBox":
+        return (f'<label><input type="checkbox"{attributes(widget)}> '
+                f'<span id="{name}Caption">{plain(prop(widget, "text"))}</span></label>')
+    if kind == "QLabel":
+        target = widget.find("property[@name='buddy']/cstring")
+        if target is not None:
+            return (f'<label{attributes(widget)} for="{target.text}">'
+                    f'{plain(prop(widget, "text"))}</label>')
+        if name == "StatusLabel":
+            return f'<p{attributes(widget)} role="status"></p>'
+        return f"<pre{attributes(widget)}></pre>"
+    if kind == "QTableView":
+        return (f'<div class="tablebox"><table{attributes(widget)} tabindex="0">'
+                "<thead></thead><tbody></tbody></table></div>")
+    if kind == "QScrollArea":
+        # The plot itself is the desktop's picture widget, made in its code.
+        return f'<div{attributes(widget)}><div id="Plot"></div></div>'
+    return ""
+
+
+def meta_html(form):
+    """The window's layout walked in order: its rows of buttons a toolbar or
+    a paragraph of buttons, its other controls one after the other."""
+    title = html.escape(prop(form, "windowTitle"))
+    out = [f'<section id="{form.get("name")}" class="window meta" aria-label="{title}">',
+           f'  <h2 class="caption">{title}</h2>']
+
+    def walk(layout):
+        for item in layout.findall("item"):
+            inner = item.find("layout")
+            if inner is not None:
+                controls = [meta_control(w) for w in inner.findall("item/widget")]
+                css = {"TableButtons": f'class="menu" role="toolbar" aria-label="{title}"',
+                       "PlotButtons": 'class="buttons"'}.get(inner.get("name"), 'class="menu"')
+                tag = "p" if inner.get("name") == "PlotButtons" else "div"
+                out.append(f"  <{tag} {css}>{' '.join(controls)}</{tag}>")
+                if inner.get("name") == "TableButtons":
+                    out.append(META_PASTE)
+                continue
+            widget = item.find("widget")
+            if widget is None:
+                continue
+            if widget.get("class") in ("QSplitter", "QWidget"):
+                for child in widget.findall("widget"):
+                    if child.find("layout") is not None:
+                        walk(child.find("layout"))
+                    else:
+                        out.append(f"  {meta_control(child)}")
+                continue
+            out.append(f"  {meta_control(widget)}")
+
+    walk(form.find("layout"))
+    out.append("</section>")
+    return "\n".join(out)
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--css"]
     if len(args) != 1:
@@ -477,6 +557,9 @@ def main():
         return
     if root.find("class").text == "TPlanlaeg":
         print(plan_html(root))
+        return
+    if root.find("class").text == "TMetaanalyse":
+        print(meta_html(root.find("widget")))
         return
     form = root.find("widget")
     out = [f'<details id="{form.get("name")}" class="window details">',

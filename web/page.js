@@ -181,21 +181,74 @@
 
   // ------------------------------------------------------------ meta-analysis
 
-  // The table, its figures and the forest plot, all from the core; the page
-  // only puts them in place.
-  const kMetaFileName = "Metaanalyse.csv";
-  const kForestFileName = "Forest plot";
+  // The meta-analysis' events go to its form model (core::MetaForm) by the
+  // control's id; the page only keeps the table's selection, picks the file
+  // and hands over its bytes, downloads and copies.
+  const metaSection = () => $("Metaanalyse");
+  const metaTable = () => metaSection().querySelector("table");
+  let selectedRow = -1;
 
-  // The forest plot for a file: white, as the desktop saves it, whatever the
-  // page's colours; empty when there is none.
-  const forestSvg = () => {
-    const svg = JSON.parse(core.ccall("vimra_meta_view", "string", ["number"], [0])).svg;
-    return svg && svg.startsWith("<svg") ? svg : "";
+  const metaEvent = (id, value) => {
+    if (!core || ended) return;
+    callCore(() => core.ccall("vimra_meta_event", null, ["string", "number"], [id, value]));
+    showPending();
+  };
+
+  const selectRow = (row) => {
+    const rows = metaTable().tBodies[0].rows;
+    selectedRow = row >= 0 && row < rows.length ? row : -1;
+    [...rows].forEach((tr, i) => tr.setAttribute("aria-selected", String(i === selectedRow)));
+    if (selectedRow >= 0) rows[selectedRow].scrollIntoView({block: "nearest"});
+  };
+
+  // The rows as the core says them: {headings, rows: [[message, cells...]]}.
+  const showRows = (json) => {
+    const {headings, rows} = JSON.parse(json);
+    const table = metaTable();
+    const head = table.tHead;
+    head.replaceChildren();
+    const headRow = head.insertRow();
+    for (const heading of headings) {
+      const th = document.createElement("th");
+      th.textContent = heading;
+      headRow.append(th);
+    }
+    const body = table.tBodies[0];
+    body.replaceChildren();
+    for (const [message, ...cells] of rows) {
+      const tr = body.insertRow();
+      for (const cell of cells) tr.insertCell().textContent = cell;
+      tr.classList.toggle("bad", message !== "");
+      tr.title = message;
+    }
+    selectRow(selectedRow);
+  };
+
+  const picker = document.createElement("input");
+  picker.type = "file";
+  picker.accept = ".csv,.tsv,.txt,text/csv,text/plain";
+
+  const readChosenFile = async () => {
+    const file = picker.files[0];
+    picker.value = "";
+    if (!file || !core || ended) return;
+    if (!callCore(() => core.ccall("vimra_meta_open", "number", ["string", "number"],
+                                   [file.name, file.size]))) {
+      showPending();
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const memory = core._malloc(Math.max(bytes.length, 1));
+    core.HEAPU8.set(bytes, memory);
+    callCore(() => core.ccall("vimra_meta_read", null, ["string", "number", "number"],
+                              [file.name, memory, bytes.length]));
+    core._free(memory);
+    showPending();
   };
 
   // The SVG drawn at twice its size on a canvas, as the desktop's PNG; a data
   // address, since the page's security policy allows no other image source.
-  const forestPng = (svg) => new Promise((resolve, reject) => {
+  const svgToPng = (svg) => new Promise((resolve, reject) => {
     const image = new Image();
     image.onload = () => {
       const canvas = document.createElement("canvas");
@@ -208,168 +261,39 @@
     image.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);
   });
   // The planning section's script (plan.js) saves its pictures through the same helpers.
-  window.VimraPage = {downloadBlob, pngOf: forestPng};
-
-  // The undo and redo buttons and the status line follow the table's history.
-  const showHistory = () => {
-    const [undo, redo, status] =
-        core.ccall("vimra_meta_history", "string", [], []).split("\t");
-    $("FortrydButton").disabled = !undo;
-    $("GentagButton").disabled = !redo;
-    $("FortrydButton").title = undo ? `Fortryd: ${undo} (Ctrl+Z)` : "";
-    $("GentagButton").title = redo ? `Gentag: ${redo} (Ctrl+Shift+Z)` : "";
-    $("MetaStatus").textContent = status;
-  };
-
-  // `added`: the last row is new, and is shown and marked.
-  const showMeta = (added = false) => {
-    if (!core || ended) return;
-    const dark = matchMedia("(prefers-color-scheme: dark)").matches ? 1 : 0;
-    // Structured, so that a label keeps any character it was typed with.
-    const view = JSON.parse(core.ccall("vimra_meta_view", "string", ["number"], [dark]));
-    $("ResultatLabel").textContent = view.summary;
-    if (view.svg) {
-      $("Plot").innerHTML = view.svg;  // the core's own SVG text, labels escaped there
-    } else {
-      $("Plot").textContent = view.message;
-    }
-    $("PngButton").disabled = $("SvgButton").disabled = !view.svg;
-    const body = $("Tabel").tBodies[0];
-    body.replaceChildren();
-    view.rows.forEach((cells, row) => {
-      const tr = body.insertRow();
-      for (const cell of cells) tr.insertCell().textContent = cell;
-      // A row that cannot be pooled until mended is marked, its message on it.
-      const problem = cells[cells.length - 1];
-      if (problem) {
-        tr.classList.add("bad");
-        tr.title = problem;
-      }
-      const actions = tr.insertCell();
-      for (const [face, name, call] of [["↑", "Flyt op", () => core._vimra_meta_move(row, -1)],
-                                        ["↓", "Flyt ned", () => core._vimra_meta_move(row, 1)],
-                                        ["Fjern", "Fjern", () => core._vimra_meta_remove(row)]]) {
-        const button = document.createElement("button");
-        button.type = "button";
-        button.textContent = face;
-        button.setAttribute("aria-label", `${name}: række ${row + 1}`);
-        button.addEventListener("click", () => {
-          call();
-          showMeta();
-          // The focus stays in the table, not on the next row's button, so
-          // that a second Enter does not remove another study.
-          $("Tabel").focus();
-        });
-        actions.append(button);
-      }
-    });
-    showHistory();
-    if (added && body.rows.length > 0) {
-      const last = body.rows[body.rows.length - 1];
-      last.classList.add("added");
-      last.scrollIntoView({block: "nearest"});
-    }
-  };
-
-  const undoMeta = (by) => {
-    if (!core || ended) return;
-    if (core._vimra_meta_undo(by)) showMeta();
-  };
-
-  // Reads bytes or text into the table and names the rows that could not be
-  // read; the others are kept.
-  const readIntoMeta = async (bytes, pasted, replace) => {
-    const memory = core._malloc(Math.max(bytes.length, 1));
-    core.HEAPU8.set(bytes, memory);
-    const problems = core.ccall("vimra_meta_read", "string",
-                                ["number", "number", "number", "number"],
-                                [memory, bytes.length, pasted ? 1 : 0, replace ? 1 : 0]);
-    core._free(memory);
-    showMeta();
-    if (problems) await messageBox(title, problems);
-  };
-
-  // A study the details added: shown, marked and in view.
-  const showAddedStudy = () => {
-    showMeta(true);
-    $("Metaanalyse").scrollIntoView({block: "nearest"});
-    $("Tabel").tBodies[0].lastElementChild?.scrollIntoView({block: "nearest"});
-  };
-
-  const metaHandlers = {
-    IndsaetButton: () => {
-      const text = $("IndsaetText").value;
-      $("IndsaetText").value = "";
-      return readIntoMeta(new TextEncoder().encode(text), true, false);
-    },
-
-    async AabnButton() {
-      const file = $("AabnButton").files[0];
-      if (!file) return;
-      if (core._vimra_meta_modified()) {
-        // The desktop's question and answers: save first, don't save, or cancel.
-        const [question, answers] =
-            core.ccall("vimra_meta_question", "string", [], []).split("\f");
-        const [save, discard, cancel] = answers.split("\n");
-        const answer = await askBox(title, question, {yes: save, no: discard, ok: cancel}, "yes");
-        if (answer === "yes") {
-          metaHandlers.GemButton();
-        } else if (answer !== "no") {
-          $("AabnButton").value = "";
-          return;
-        }
-      }
-      const tooLarge = core.ccall("vimra_meta_file_problem", "string", ["string", "number"],
-                                  [file.name, file.size]);
-      if (tooLarge) {
-        $("AabnButton").value = "";
-        await messageBox(title, tooLarge);
-        return;
-      }
-      await readIntoMeta(new Uint8Array(await file.arrayBuffer()), false, true);
-      $("AabnButton").value = "";
-    },
-
-    FortrydButton: () => undoMeta(-1),
-    GentagButton: () => undoMeta(1),
-
-    GemButton() {
-      downloadAnswer(core.ccall("vimra_meta_csv", "number", [], []), "text/csv;charset=utf-8",
-                     kMetaFileName);
-    },
-
-    SvgButton() {
-      const svg = forestSvg();
-      if (svg) downloadBlob(new Blob([svg], {type: "image/svg+xml"}), `${kForestFileName}.svg`);
-    },
-
-    async PngButton() {
-      const svg = forestSvg();
-      if (!svg) return;
-      try {
-        downloadBlob(await forestPng(svg), `${kForestFileName}.png`);
-      } catch {
-        await messageBox(title, "Browseren kunne ikke tegne forest plot som PNG.");
-      }
-    },
-
-    MetodeBox: () => {
-      core._vimra_meta_options($("MetodeBox").selectedIndex, $("KnhaBox").checked ? 1 : 0);
-      showMeta();
-    },
-  };
-  metaHandlers.KnhaBox = metaHandlers.MetodeBox;
+  window.VimraPage = {downloadBlob, pngOf: svgToPng};
 
   const connectMeta = () => {
-    for (const id of ["IndsaetButton", "GemButton", "SvgButton", "PngButton",
-                      "FortrydButton", "GentagButton"]) {
-      $(id).addEventListener("click", () => { if (core && !ended) metaHandlers[id](); });
+    const section = metaSection();
+    for (const button of section.querySelectorAll("button")) {
+      button.addEventListener("click", () => metaEvent(button.id, selectedRow));
     }
-    for (const id of ["AabnButton", "MetodeBox", "KnhaBox"]) {
-      $(id).addEventListener("change", () => { if (core && !ended) metaHandlers[id](); });
+    for (const list of section.querySelectorAll("select")) {
+      list.addEventListener("change", () => metaEvent(list.id, list.selectedIndex));
     }
+    for (const box of section.querySelectorAll("input[type=checkbox]")) {
+      box.addEventListener("change", () => metaEvent(box.id, box.checked ? 1 : 0));
+    }
+    // A click chooses a row, as on the desktop; the arrow keys move the choice.
+    metaTable().addEventListener("click", (event) => {
+      const tr = event.target.closest("tbody tr");
+      if (tr) selectRow(tr.sectionRowIndex);
+    });
+    metaTable().addEventListener("keydown", (event) => {
+      if (event.key === "Escape") selectRow(-1);
+      const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
+      if (!step) return;
+      event.preventDefault();
+      selectRow(Math.max(0, selectedRow + step));
+    });
+    // In the page, so that it stays reachable; the window's "Åbn…" opens it.
+    picker.hidden = true;
+    section.append(picker);
+    picker.addEventListener("change", readChosenFile);
     // The plot follows a change of the colour scheme, as the page does.
-    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => showMeta());
+    matchMedia("(prefers-color-scheme: dark)").addEventListener("change", () => {
+      if (core && !ended) callCore(() => core._vimra_meta_redraw());
+    });
     // Ctrl+Z and Ctrl+Shift+Z undo and redo the table's changes, except in a
     // text field, which keeps its own undo.
     document.addEventListener("keydown", (event) => {
@@ -377,11 +301,12 @@
         return;
       }
       if (event.target.closest("input, textarea, select, [contenteditable]") ||
-          $("MessageBox").open) {
+          $("MessageBox").open || !core || ended) {
         return;
       }
       event.preventDefault();
-      undoMeta(event.shiftKey ? 1 : -1);
+      callCore(() => core._vimra_meta_undo(event.shiftKey ? 1 : -1));
+      showPending();
     });
     // The table is not lost with the page: leaving with unsaved rows asks.
     addEventListener("beforeunload", (event) => {
@@ -464,7 +389,25 @@
     },
     onLog: appendToLog,
     onCopy: copyText,
-    onStudyAdded: showAddedStudy,
+    // A study the details added: the meta-analysis, which has chosen its row, in view.
+    onStudyAdded: () => metaSection().scrollIntoView({block: "nearest"}),
+    // The meta-analysis' plumbing (web/vimra_web.cpp's MetaPage).
+    onTableRows: showRows,
+    onTableSelect: selectRow,
+    onChooseFile: () => picker.click(),
+    onDownload: (bytes, type, name) => downloadBlob(new Blob([bytes], {type}), name),
+    onSavePng(svg, name) {
+      svgToPng(svg).then((blob) => downloadBlob(blob, name), () => {
+        messageBox(title, "Browseren kunne ikke tegne forest plot som PNG.");
+      });
+    },
+    onCopyPicture(svg) {
+      const copy = async () => {
+        const png = await svgToPng(svg);
+        await navigator.clipboard.write([new ClipboardItem({"image/png": png})]);
+      };
+      copy().catch(() => messageBox(title, "Browseren tillod ikke at lægge billedet på udklipsholderen."));
+    },
     // The browser's Unicode categories: no glyph of its own for a control,
     // format or unassigned character, a separator or a non-spacing mark.
     hasGlyph: (c) => !/[\p{C}\p{Z}\p{Mn}]/u.test(String.fromCodePoint(c)),
@@ -473,7 +416,7 @@
     title = core.ccall("vimra_application_title", "string", [], []);
     show("Status", false);
     $("Vimra").setAttribute("aria-busy", "false");
-    showMeta();
+    callCore(() => core._vimra_meta_redraw());
     document.documentElement.dataset.ready = String(performance.now());
   }, () => {
     $("Status").textContent = "Beregneren kunne ikke indlæses i denne browser.";

@@ -23,6 +23,7 @@
 #include "core/detailsform.h"
 #include "core/logfile.h"
 #include "core/mainform.h"
+#include "core/metaform.h"
 #include "core/resultlog.h"
 #include "effect/effect.h"
 #include "effect/text.h"
@@ -53,6 +54,32 @@ EM_JS(int, js_decimal_separator, (), {
 // The log is the page's plumbing (page.js).
 EM_JS(void, js_append_to_log, (const char* lines), {
   Module.onLog(UTF8ToString(lines).split("\n").slice(0, -1));
+});
+
+// The meta-analysis' table widget, its selection, the file picker and the
+// downloads: the DOM's plumbing in page.js.
+EM_JS(void, js_meta_rows, (const char* json), {
+  Module.onTableRows(UTF8ToString(json));
+});
+
+EM_JS(void, js_meta_select, (int row), {
+  Module.onTableSelect(row);
+});
+
+EM_JS(void, js_meta_choose_file, (), {
+  Module.onChooseFile();
+});
+
+EM_JS(void, js_download, (const char* bytes, int length, const char* type, const char* name), {
+  Module.onDownload(HEAPU8.slice(bytes, bytes + length), UTF8ToString(type), UTF8ToString(name));
+});
+
+EM_JS(void, js_save_png, (const char* svg, const char* name), {
+  Module.onSavePng(UTF8ToString(svg), UTF8ToString(name));
+});
+
+EM_JS(void, js_copy_picture, (const char* svg), {
+  Module.onCopyPicture(UTF8ToString(svg));
 });
 
 EM_JS(int, js_details_open, (), {
@@ -98,6 +125,8 @@ class PageLinks final : public core::MainWindowLinks {
 };
 
 core::DetailsForm::Links DetailsLinks();
+// "Føj til metaanalyse": the study as the meta-analysis' last row.
+void AddToMeta(const meta::Study& study);
 
 // The page's one main window, for as long as the page is open.
 struct Calculator {
@@ -105,8 +134,6 @@ struct Calculator {
   PageLinks links;
   core::MainForm form{page, links};
   std::string answer;      // the last text handed to the page
-  meta::Table meta;        // the meta-analysis' table of studies
-  std::string metaStatus;  // the meta-analysis' status line
   // The details: the page's section plans elsewhere and draws no overlap.
   web::ElementView detailsView;
   core::DetailsForm details{detailsView, DetailsLinks(), core::DetailsForm::Overlap::Absent};
@@ -122,10 +149,7 @@ core::DetailsForm::Links DetailsLinks() {
   links.copy = [](const std::string& text) { js_copy(text.c_str()); };
   links.logNumber = [] { return State().form.DetailsNumber(); };
   links.addStudy = [](const meta::Study& study) {
-    Calculator& calculator = State();
-    const std::size_t row = calculator.meta.size();
-    calculator.metaStatus = meta::AddedText(meta::LabelOf(study, row), row);
-    calculator.meta.Append({study});
+    AddToMeta(study);
     js_study_added();
   };
   return links;
@@ -189,129 +213,137 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_log_file(const char* log) {
   return Answer(core::LogFileBytes(log));
 }
 
+}  // extern "C"
+
+namespace {
+
 // ---------------------------------------------------------- meta-analysis
 
-// Reads a file's bytes (pasted: text from the clipboard) into the table,
-// after the rows it has or in their place, the rows that cannot be read
-// too, marked; the answer is the message about those, or empty.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_read(const char* bytes, int length, int pasted,
-                                                 int replace) {
-  const std::string_view text(bytes, static_cast<std::size_t>(length));
-  meta::ReadResult read = pasted != 0 ? meta::ReadPasted(text) : meta::ReadTable(text);
-  meta::Table& table = State().meta;
-  if (replace != 0) {
-    table.Replace(std::move(read.studies));
-    if (read.problems.empty()) table.MarkSaved();
-  } else {
-    table.Append(std::move(read.studies));
+// The meta-analysis' file names as the page downloads them.
+constexpr char kMetaFileName[] = "Metaanalyse.csv";
+constexpr char kResultsFileName[] = "Resultater.csv";
+constexpr char kForestFileName[] = "Forest plot";
+
+void Download(const std::string& bytes, const char* type, const std::string& name) {
+  js_download(bytes.data(), static_cast<int>(bytes.size()), type, name.c_str());
+}
+
+// The meta-analysis window in the page: core::MetaForm on the page's one
+// adapter; what only the page can do (the table's rows, the file picker, the
+// downloads and the clipboard) goes to page.js.
+struct MetaPage {
+  web::ElementView view;
+  core::MetaForm form{view, Plumbing()};
+
+  core::MetaPlumbing Plumbing() {
+    core::MetaPlumbing p;
+    p.save = [this] {
+      Download(form.FileBytes(), "text/csv;charset=utf-8", kMetaFileName);
+      form.Saved(kMetaFileName);
+      return true;
+    };
+    p.chooseFile = [] { js_meta_choose_file(); };
+    p.pasted = [this] {
+      std::string text = view.Text("IndsaetText");
+      view.SetText("IndsaetText", {});
+      return text;
+    };
+    p.tableChanged = [this](bool) { ShowRows(); };
+    p.select = [](std::size_t row) { js_meta_select(static_cast<int>(row)); };
+    return p;
   }
-  if (read.problems.empty()) return Answer({});
-  return Answer(
-      meta::ProblemsText(pasted != 0 ? "Af den indsatte tekst" : "I filen", read.problems));
-}
 
-// Why a file of this size is not read, or empty.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_file_problem(const char* name, double size) {
-  return Answer(size > static_cast<double>(meta::kMaxFileBytes) ? meta::TooLargeText(name)
-                                                                : std::string());
-}
-
-// Undo (by < 0) or redo the table's last change; true when there was one.
-EMSCRIPTEN_KEEPALIVE int vimra_meta_undo(int by) {
-  Calculator& calculator = State();
-  meta::Table& table = calculator.meta;
-  const std::string what = by < 0 ? table.UndoText() : table.RedoText();
-  if (!(by < 0 ? table.Undo() : table.Redo())) return 0;
-  calculator.metaStatus = by < 0 ? meta::UndoneText(what) : meta::RedoneText(what);
-  return 1;
-}
-
-// What an undo and a redo would do, tab-separated (empty: nothing), then
-// the status line.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_history() {
-  const Calculator& calculator = State();
-  return Answer(calculator.meta.UndoText() + '\t' + calculator.meta.RedoText() + '\t' +
-                calculator.metaStatus);
-}
-
-// The question before unsaved rows are replaced, then its three answers
-// (save first, don't save, cancel), each on a line of its own after a form
-// feed.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_question() {
-  std::string text = meta::kUnsavedQuestion;
-  text += '\f';
-  for (const std::string_view answer : meta::kUnsavedAnswers) (text += answer) += '\n';
-  return Answer(std::move(text));
-}
-
-EMSCRIPTEN_KEEPALIVE void vimra_meta_options(int method, int knappHartung) {
-  meta::Options& options = State().meta.options;
-  options.method = method == 1 ? meta::Method::DL : meta::Method::REML;
-  options.knappHartung = knappHartung != 0;
-}
-
-EMSCRIPTEN_KEEPALIVE void vimra_meta_remove(int row) {
-  Calculator& calculator = State();
-  const std::size_t before = calculator.meta.size();
-  if (row >= 0) calculator.meta.Remove(static_cast<std::size_t>(row));
-  if (calculator.meta.size() < before) {
-    calculator.metaStatus = meta::DoneText(calculator.meta.UndoText());
-  }
-}
-
-EMSCRIPTEN_KEEPALIVE int vimra_meta_move(int row, int by) {
-  return row >= 0 && State().meta.Move(static_cast<std::size_t>(row), by) ? 1 : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int vimra_meta_modified() {
-  return State().meta.modified() && State().meta.size() > 0 ? 1 : 0;
-}
-
-// What the page shows, in three parts separated by form feeds: the pooled
-// figures (one line each), the forest plot's SVG (empty above the most
-// studies it draws), and one line per row: the label and the computed cells,
-// tab-separated (a row to mend has its message in the last).
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_view(int dark) {
-  const Calculator& calculator = State();
-  const meta::Table& table = calculator.meta;
-  const char separator = calculator.page.DecimalSeparator();
-  const meta::Analysis analysis = table.Analyse();
-  // JSON, so that a label with any character (a NUL, a tab, a form feed)
-  // reaches the page whole: {"summary", "svg", "message", "rows": [[label,
-  // figures...]]}.
-  std::string summary;
-  for (const std::string& line : meta::SummaryLines(analysis.result, table.options.method,
-                                                    table.options.knappHartung, separator)) {
-    summary += line + '\n';
-  }
-  std::string svg, message;
-  if (!analysis.result.studies.empty() &&
-      analysis.result.studies.size() <= meta::kMaxForestStudies) {
-    svg = meta::ForestSvg(table.Forest(analysis, separator),
-                          dark != 0 ? plot::DarkPalette() : plot::LightPalette());
-  } else if (!analysis.result.studies.empty()) {
-    message = meta::kForestTooLarge;
-  }
-  std::string rows;
-  for (std::size_t row = 0; row < table.size(); ++row) {
-    std::string cells = web::Json(meta::LabelOf(table.studies()[row], row));
-    for (const std::string& cell : meta::ComputedTexts(analysis, row, separator)) {
-      cells += ',' + web::Json(cell);
+  // The page's table shows each row's label and computed cells (its cells
+  // are not edited one by one there), a row to mend marked with its message.
+  void ShowRows() {
+    std::vector<std::size_t> columns = {meta::kLabelCell};
+    for (std::size_t c = meta::kCellCount; c < core::MetaForm::Columns(); ++c) {
+      columns.push_back(c);
     }
-    rows += (row == 0 ? "[" : ",[") + cells + ']';
+    std::string json = "{\"headings\":[";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      json += (i == 0 ? "" : ",") + web::Json(core::MetaForm::Heading(columns[i]));
+    }
+    json += "],\"rows\":[";
+    for (std::size_t row = 0; row < form.Rows(); ++row) {
+      json += row == 0 ? "[" : ",[";
+      json += web::Json(form.RowMessage(row));
+      for (const std::size_t c : columns) {
+        json += ',' + web::Json(c == meta::kLabelCell ? form.Label(row) : form.CellText(row, c));
+      }
+      json += ']';
+    }
+    js_meta_rows((json + "]}").c_str());
   }
-  return Answer("{\"summary\":" + web::Json(summary) + ",\"svg\":" + web::Json(svg) +
-                ",\"message\":" + web::Json(message) + ",\"rows\":[" + rows + "]}");
+
+  // What only the page does with the plot and the results.
+  bool PageOnly(std::string_view control) {
+    if (control == "ResultaterButton") {
+      const std::string bytes = form.ResultsBytes();
+      if (!bytes.empty()) Download(bytes, "text/csv;charset=utf-8", kResultsFileName);
+    } else if (control == "SvgButton") {
+      const std::string svg = view.SavedSvg("Plot", false);
+      if (!svg.empty()) {
+        Download(svg, "image/svg+xml", std::string(kForestFileName) + ".svg");
+      }
+    } else if (control == "PngButton") {
+      const std::string svg = view.SavedSvg("Plot", false);
+      if (!svg.empty()) js_save_png(svg.c_str(), (std::string(kForestFileName) + ".png").c_str());
+    } else if (control == "KopierBilledeButton") {
+      const std::string svg = view.SavedSvg("Plot", false);
+      if (!svg.empty()) js_copy_picture(svg.c_str());
+    } else {
+      return false;
+    }
+    return true;
+  }
+};
+
+MetaPage& Meta() {
+  static MetaPage page;
+  return page;
 }
 
-// The table's file in the user's form; its length is that of the answer.
-EMSCRIPTEN_KEEPALIVE const char* vimra_meta_csv() {
-  Calculator& calculator = State();
-  std::string bytes =
-      meta::WriteTable(calculator.meta.studies(), calculator.page.DecimalSeparator());
-  calculator.meta.MarkSaved();
-  return Answer(std::move(bytes));
+void AddToMeta(const meta::Study& study) { Meta().form.AddStudy(study); }
+
+}  // namespace
+
+extern "C" {
+
+// One event of the user on the meta-analysis, by the control's designer
+// name; `value` is a list's item, a box's state, or the table's selected row
+// (-1: none).
+EMSCRIPTEN_KEEPALIVE void vimra_meta_event(const char* control, int value) {
+  if (!Meta().PageOnly(control)) Meta().form.Handle(control, value);
 }
+
+// Ctrl+Z (by < 0) and Ctrl+Shift+Z outside a text field.
+EMSCRIPTEN_KEEPALIVE void vimra_meta_undo(int by) {
+  if (by < 0) {
+    Meta().form.Undo();
+  } else {
+    Meta().form.Redo();
+  }
+}
+
+// The file the user chose, before its bytes are read: false (and a box)
+// when it is too large.
+EMSCRIPTEN_KEEPALIVE int vimra_meta_open(const char* name, double size) {
+  return Meta().form.MayRead(name, size) ? 1 : 0;
+}
+
+// The chosen file's bytes, in place of the table's rows.
+EMSCRIPTEN_KEEPALIVE void vimra_meta_read(const char* name, const char* bytes, int length) {
+  core::MetaForm& form = Meta().form;
+  form.Reading(name);
+  form.FileRead(name, meta::ReadTable(std::string_view(bytes, static_cast<std::size_t>(length))));
+}
+
+// Whether leaving the page would lose unsaved rows.
+EMSCRIPTEN_KEEPALIVE int vimra_meta_modified() { return Meta().form.Unsaved() ? 1 : 0; }
+
+// The plot again, for its place's size or the page's colours.
+EMSCRIPTEN_KEEPALIVE void vimra_meta_redraw() { Meta().view.Redraw(); }
 
 EMSCRIPTEN_KEEPALIVE int vimra_answer_length() { return static_cast<int>(State().answer.size()); }
 
@@ -320,5 +352,6 @@ EMSCRIPTEN_KEEPALIVE int vimra_answer_length() { return static_cast<int>(State()
 int main() {
   InstallReportHook();
   State();  // the main window as designed, with what its rules say at start
+  Meta();   // and the meta-analysis
   return 0;
 }

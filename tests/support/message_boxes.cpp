@@ -6,6 +6,33 @@
 #include <algorithm>
 
 namespace testsupport {
+namespace {
+
+// The box's standard button, or for a question asked with captions of its
+// own (core::View::Ask), the one in that button's place: saving as
+// accepting, cancelling as rejecting, discarding as any other.
+QAbstractButton* ButtonFor(QMessageBox* box, QMessageBox::StandardButton standard) {
+  if (QAbstractButton* button = box->button(standard)) return button;
+  for (QAbstractButton* button : box->buttons()) {
+    const QMessageBox::ButtonRole role = box->buttonRole(button);
+    switch (standard) {
+      case QMessageBox::Save:
+        if (role == QMessageBox::AcceptRole) return button;
+        break;
+      case QMessageBox::Cancel:
+        if (role == QMessageBox::RejectRole) return button;
+        break;
+      case QMessageBox::Discard:
+        if (role != QMessageBox::AcceptRole && role != QMessageBox::RejectRole) return button;
+        break;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answers)
     : answers_(answers) {
@@ -17,13 +44,13 @@ BoxAnswerer::BoxAnswerer(std::initializer_list<QMessageBox::StandardButton> answ
     QStringList captions;
     for (const QMessageBox::StandardButton b :
          {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
-      if (QAbstractButton* shown = box->button(b)) captions << shown->text();
+      if (QAbstractButton* shown = ButtonFor(box, b)) captions << shown->text();
     }
     seen_.append({true, box->windowTitle(), box->text(), box->icon(), box->textFormat(),
                   box->standardButtons(), captions});
     const QMessageBox::StandardButton answer =
         answers_[std::min(seen_.size(), answers_.size()) - 1];
-    QAbstractButton* button = box->button(answer);
+    QAbstractButton* button = ButtonFor(box, answer);
     if (!button) button = box->button(QMessageBox::Ok);
     if (!button) button = box->buttons().value(0);
     if (button) button->click();

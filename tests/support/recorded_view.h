@@ -25,6 +25,7 @@ class RecordedView final : public core::View {
     std::optional<bool> checked;
     std::optional<std::string> caption;
     std::optional<std::string> accessibleName;
+    std::optional<std::string> toolTip;
     std::optional<std::string> text;
     std::optional<std::vector<std::string>> items;
     std::optional<int> current;  // the item chosen
@@ -39,8 +40,9 @@ class RecordedView final : public core::View {
         return x->title == y->title && x->svg == y->svg && x->description == y->description;
       };
       return a.visible == b.visible && a.enabled == b.enabled && a.checked == b.checked &&
-             a.caption == b.caption && a.accessibleName == b.accessibleName && a.text == b.text &&
-             a.items == b.items && a.current == b.current && same(a.picture, b.picture);
+             a.caption == b.caption && a.accessibleName == b.accessibleName &&
+             a.toolTip == b.toolTip && a.text == b.text && a.items == b.items &&
+             a.current == b.current && same(a.picture, b.picture);
     }
   };
   struct Message {
@@ -66,6 +68,7 @@ class RecordedView final : public core::View {
   void SetAccessibleName(std::string_view c, const std::string& name) override {
     (*this)[c].accessibleName = name;
   }
+  void SetToolTip(std::string_view c, const std::string& tip) override { (*this)[c].toolTip = tip; }
   void SetChecked(std::string_view c, bool checked) override { (*this)[c].checked = checked; }
   void SetText(std::string_view c, const std::string& text) override { (*this)[c].text = text; }
   std::string Text(std::string_view c) const override { return At(c).text.value_or(""); }

@@ -16,6 +16,7 @@
 #include "tests/support/replay_details.h"
 #include "tests/support/replay_main.h"
 #include "tests/support/replay_plan.h"
+#include "tests/support/replay_meta.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const std::map<std::string_view, Trace>& Windows() {
        }},
       {"plan", [](std::uint32_t seed,
                   std::size_t count) { return testsupport::PlanReplayJson(seed, count); }},
+      {"meta", testsupport::MetaReplayJson},
   };
   return windows;
 }

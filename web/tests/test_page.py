@@ -708,7 +708,10 @@ class DanishBrowser(BrowserTest):
 
 
 class MetaAnalysis(BrowserTest):
-    """The meta-analysis section, from the same core as the desktop's window."""
+    """The meta-analysis section: the adapter of the same form model as the
+    desktop's window (tests/test_metaform.cpp holds its rules), its controls
+    written from the same form, and the page's own plumbing (the file picker,
+    the downloads, the table's selection)."""
     language = "da-DK,da"
 
     # dat.normand1999's first three studies and one that cannot be read.
@@ -727,7 +730,39 @@ class MetaAnalysis(BrowserTest):
         return [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")][:7]
                 for row in self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")]
 
-    def test_pasted_rows_figures_and_plot(self):
+    def select(self, row):
+        self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")[row].click()
+
+    def open_file(self, path):
+        """The file as the picker that "Åbn…" opens would give it."""
+        picker = self.driver.find_element(By.CSS_SELECTOR, "#Metaanalyse input[type=file]")
+        self.driver.execute_script("arguments[0].hidden = false", picker)
+        picker.send_keys(str(path))
+
+    def test_controls_are_the_forms(self):
+        """Every control of forms/Umetaanalyse.ui stands in the page with its
+        caption (without the access letter's "&"), tooltip and accessible name."""
+        form = ElementTree.parse(ROOT / "forms" / "Umetaanalyse.ui").getroot()
+        for widget in form.iter("widget"):
+            name = widget.get("name")
+            if widget.get("class") in ("QWidget", "QSplitter"):
+                continue
+            element = self.page.element(name)
+            props = {p.get("name"): p.find("string") for p in widget.findall("property")}
+            if props.get("toolTip") is not None and name not in ("FortrydButton", "GentagButton"):
+                # Undo's and redo's tooltips say what they would do (the form's).
+                self.assertEqual(element.get_attribute("title"), props["toolTip"].text, name)
+            if props.get("accessibleName") is not None:
+                self.assertEqual(element.get_attribute("aria-label"),
+                                 props["accessibleName"].text, name)
+            if props.get("text") is not None:
+                caption = self.driver.execute_script(
+                    "const e = document.getElementById(arguments[0] + 'Caption') ||"
+                    " document.getElementById(arguments[0]); return e.textContent", name)
+                self.assertEqual(caption, props["text"].text.replace("&", "", 1), name)
+        self.assertTrue(self.page.element("KnhaBox").get_attribute("title"))
+
+    def test_pasted_rows_figures_plot_and_edits(self):
         self.paste(self.ROWS)
         self.assertEqual(self.page.messages(),
                          [("Vimra2", "Af den indsatte tekst kunne én række ikke læses. Den står "
@@ -746,20 +781,43 @@ class MetaAnalysis(BrowserTest):
         self.assertEqual(rows[0][1], "-0,355")
         summary = self.page.text("ResultatLabel")
         self.assertTrue(summary.startswith("3 studier."), summary)
-        self.assertIn("Tilfældige effekter (REML): g = ", summary)
         plot = self.driver.find_element(By.CSS_SELECTOR, "#Plot svg")
         squares = plot.find_elements(By.CSS_SELECTOR, "rect[fill='#0072b2']")
         self.assertEqual(len(squares), 3)
-        self.assertEqual(len(plot.find_elements(By.TAG_NAME, "polygon")), 2)
         self.assertIn("Standardiseret middelforskel (Hedges' g)", plot.text)
-        # The method follows the choice; a row goes with its button.
+        # The method and Knapp–Hartung follow the choice.
         Select(self.page.element("MetodeBox")).select_by_index(1)
-        self.assertIn("Tilfældige effekter (DerSimonian–Laird)", self.page.text("ResultatLabel"))
-        self.driver.find_element(By.CSS_SELECTOR,
-                                 "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
+        self.page.click("KnhaBox")
+        self.assertIn("Tilfældige effekter (DerSimonian–Laird, Knapp–Hartung)",
+                      self.page.text("ResultatLabel"))
+        # A chosen row moves and goes with the window's buttons.
+        self.select(0)
+        self.page.click("NedButton")
+        self.assertEqual([row[0] for row in self.rows()],
+                         ["Orpington-Mild", "Edinburgh", "Dårlig", "Umeå"])
+        self.assertEqual(self.page.element("FortrydButton").get_attribute("title"),
+                         "Fortryd: flyt række 1 (Ctrl+Z)")
+        self.page.click("FjernButton")  # the moved row is still the chosen one
         self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Dårlig", "Umeå"])
+        self.assertEqual(self.page.text("StatusLabel"), "Udført: fjern række 2. Ctrl+Z fortryder.")
+        # Ctrl+Z outside a text field, Ctrl+Shift+Z and the buttons.
+        self.page.element("Tabel").click()
+        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL) \
+            .perform()
+        self.assertEqual(len(self.rows()), 4)
+        self.assertEqual(self.page.text("StatusLabel"), "Fortrudt: fjern række 2.")
+        ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z") \
+            .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
+        self.assertEqual(len(self.rows()), 3)
+        self.page.click("FortrydButton")
+        self.assertTrue(self.page.element("GentagButton").is_enabled())
+        # In a text field Ctrl+Z is the field's own.
+        field = self.page.element("IndsaetText")
+        field.send_keys("abc")
+        field.send_keys(Keys.CONTROL, "z")
+        self.assertEqual(len(self.rows()), 4)
 
-    def test_forest_plot_downloads(self):
+    def test_forest_plot_and_results_download(self):
         self.assertTrue(self.page.element("SvgButton").get_attribute("disabled"))
         self.paste(self.ROWS)
         self.page.messages()
@@ -774,6 +832,11 @@ class MetaAnalysis(BrowserTest):
         png = self.downloads / "Forest plot.png"
         self.page.wait(lambda: png.exists() and png.stat().st_size > 1000, "the PNG download")
         self.assertEqual(png.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+        self.page.click("ResultaterButton")
+        results = self.downloads / "Resultater.csv"
+        self.page.wait(lambda: results.exists() and results.stat().st_size > 0, "the results")
+        self.assertTrue(results.read_bytes()
+                        .startswith(b"\xef\xbb\xbfstudy;g;var_g;ci_low;ci_high;w_fe;w_re\r\n"))
 
     def test_control_characters_in_labels(self):
         # A NUL is no part of a text table: the pasted text is refused with a
@@ -795,18 +858,15 @@ class MetaAnalysis(BrowserTest):
             "return [...document.querySelectorAll('#Tabel tbody tr td:first-child')]"
             ".map((cell) => cell.textContent);")
         self.assertEqual(labels, ["Edinburgh", "Tab\there", "Side\fskift"])
-        # metafor's escalc: g -0.35517 for Edinburgh (the first row's figures).
-        self.assertEqual(self.rows()[0][1], "-0,355")
         plot = self.driver.find_element(By.CSS_SELECTOR, "#Plot svg")
         self.assertIn("Tab\u2409here", plot.get_attribute("innerHTML"))
         self.assertIn("Side\u240cskift", plot.get_attribute("innerHTML"))
-        self.driver.find_element(By.CSS_SELECTOR,
-                                 "#Tabel tbody tr:first-child button[aria-label^='Fjern']").click()
+        self.select(0)
+        self.page.click("FjernButton")
         self.assertEqual([row[0] for row in self.rows()], ["Tab here", "Side skift"])
-        self.assertTrue(self.page.text("ResultatLabel").startswith("2 studier."))
         self.assertEqual(self.driver.execute_script("return window.vimraErrors;"), [])
 
-    def test_added_from_the_details(self):
+    def test_added_from_the_details_is_chosen_and_named(self):
         self.page.click("CheckBox1")
         self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
         self.page.click("Button3")
@@ -817,96 +877,154 @@ class MetaAnalysis(BrowserTest):
         self.assertEqual([row[0] for row in rows], ["Nr. 1", "Nr. 1"])
         # d 1.125 with 20 + 20: g = J(38) d = 1.103.
         self.assertEqual(rows[0][1], "1,103")
-        self.assertTrue(self.page.text("ResultatLabel").startswith("2 studier."))
+        self.assertEqual(self.page.text("StatusLabel"),
+                         "»Nr. 1« er tilføjet som række 2. Ctrl+Z fortryder.")
+        last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
+        self.assertEqual(last.get_attribute("aria-selected"), "true")
 
-    def test_undo_and_redo_every_change_with_keys_and_buttons(self):
-        self.paste(self.ROWS)
-        self.page.messages()
-        # "Fjern" reached with Tab and Enter: the study goes, the status line
-        # says so, and Ctrl+Z brings it back where it was.
-        remove = self.driver.find_element(
-            By.CSS_SELECTOR, "#Tabel tbody tr:first-child button[aria-label^='Fjern']")
-        self.driver.execute_script("arguments[0].focus()", remove)
-        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        # The row that cannot be read stays, marked, until it is mended.
-        self.assertEqual([row[0] for row in self.rows()], ["Orpington-Mild", "Dårlig", "Umeå"])
-        self.assertEqual(self.page.text("MetaStatus"), "Udført: fjern række 1. Ctrl+Z fortryder.")
-        # A second Enter removes nothing more: the focus is on the table.
-        ActionChains(self.driver).send_keys(Keys.ENTER).perform()
-        self.assertEqual(len(self.rows()), 3)
-        ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL) \
-            .perform()
-        self.assertEqual([row[0] for row in self.rows()],
-                         ["Edinburgh", "Orpington-Mild", "Dårlig", "Umeå"])
-        self.assertEqual(self.page.text("MetaStatus"), "Fortrudt: fjern række 1.")
-        # Ctrl+Shift+Z and the buttons go forth and back; a move is a step too.
-        ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z") \
-            .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
-        self.assertEqual(len(self.rows()), 3)
-        self.page.click("FortrydButton")
-        self.driver.find_element(By.CSS_SELECTOR,
-                                 "#Tabel tbody tr:first-child button[aria-label^='Flyt ned']").click()
-        self.assertEqual([row[0] for row in self.rows()],
-                         ["Orpington-Mild", "Edinburgh", "Dårlig", "Umeå"])
-        self.assertEqual(self.page.element("FortrydButton").get_attribute("title"),
-                         "Fortryd: flyt række 1 (Ctrl+Z)")
-        self.assertFalse(self.page.element("GentagButton").is_enabled())
-        self.page.click("FortrydButton")
-        self.page.click("FortrydButton")  # the pasting itself
-        self.assertEqual(self.rows(), [])
-        self.page.click("GentagButton")
-        self.assertEqual(len(self.rows()), 4)
-        # In a text field Ctrl+Z is the field's own.
-        field = self.page.element("IndsaetText")
-        field.send_keys("abc")
-        field.send_keys(Keys.CONTROL, "z")
-        self.assertEqual(len(self.rows()), 4)
-
-    def test_opening_over_unsaved_rows_asks_as_the_desktop_does(self):
-        self.paste(self.ROWS)
-        self.page.messages()
-        folder = pathlib.Path(tempfile.mkdtemp(prefix="vimra-open-"))
-        opened = folder / "andre.csv"
-        opened.write_text("study;yi;vi\nA;0,1;0,02\nB;0,3;0,04\n", encoding="utf-8")
-        try:
-            for answer, rows, saved in [("MessageOk", 4, False), ("MessageYes", 2, True)]:
-                with self.subTest(answer):
-                    self.page.element("AabnButton").send_keys(str(opened))
-                    self.page.wait(self.page.message, "the question")
-                    self.assertEqual(self.page.message(), [
-                        "Vimra2", "Tabellen over studier i metaanalysen er ikke gemt.\n\n"
-                                  "Vil du gemme den først?"])
-                    self.assertEqual([self.page.text(b) for b in
-                                      ("MessageYes", "MessageNo", "MessageOk")],
-                                     ["Gem", "Gem ikke", "Annuller"])
-                    self.page.answer(answer)
-                    self.page.wait(lambda: len(self.rows()) == rows, f"{rows} rows")
-                    if saved:
-                        # "Gem" saved the old rows first, then opened the file.
-                        csv = self.page.wait(lambda: list(self.downloads.glob("*.csv")),
-                                             "the saved table")
-                        self.assertIn("Edinburgh", csv[0].read_text(encoding="utf-8-sig"))
-            # Undoing the opening brings the earlier rows back.
-            self.page.click("FortrydButton")
-            self.assertEqual(len(self.rows()), 4)
-        finally:
-            shutil.rmtree(folder, ignore_errors=True)
-
-    def test_the_added_row_is_shown_and_named(self):
+    def test_the_page_follows_the_form_model(self):
+        """The form model's replay (tests/support/replay_meta.h), done in the
+        page: after each action every compared control, row, box and question
+        is as the model says, or as forms/Umetaanalyse.ui designs it. The page
+        cannot close: a close that saves is its "Gem…", and asks nothing."""
+        trace = replay_trace("meta", 17, 60)
+        form = ElementTree.parse(ROOT / "forms" / "Umetaanalyse.ui").getroot()
+        designed = {}
+        for widget in form.iter("widget"):
+            tip = widget.find("property[@name='toolTip']/string")
+            text = widget.find("property[@name='text']/string")
+            designed[widget.get("name")] = {
+                "enabled": True, "toolTip": "" if tip is None else tip.text,
+                "caption": "" if text is None else text.text.replace("&", "", 1)}
+        # The study the details give: means 11,125 and 10, SDs 1, 20 + 20.
         self.page.click("CheckBox1")
         self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
         self.page.click("Button3")
         self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        folder = pathlib.Path(tempfile.mkdtemp(prefix="vimra-replay-"))
+        click = lambda id_: self.driver.execute_script(  # noqa: E731 - also a disabled one
+            "document.getElementById(arguments[0]).click()", id_)
+        answers = {0: "MessageYes", 1: "MessageNo", 2: "MessageOk"}
+
+        def boxes(answer):
+            # The boxes come at once: the page shows them within the event.
+            seen = {"messages": [], "questions": []}
+            while True:
+                box = self.driver.execute_script(
+                    "const box = document.getElementById('MessageBox');"
+                    "return box.open ? [box.querySelector('#MessageText').textContent,"
+                    " !document.getElementById('MessageYes').hidden] : null")
+                if not box:
+                    return seen
+                question = box[1]
+                seen["questions" if question else "messages"].append(box[0])
+                if question and answer is None:
+                    ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
+                    self.page.wait(lambda: not self.page.message(), "the box to close")
+                else:
+                    self.page.answer(answers[answer] if question else "MessageOk")
+
+        try:
+            for index, step in enumerate(trace):
+                action = step["action"]
+                where = f"step {index}: {action['kind']} {action['control']} {action['value']}"
+                kind = action["kind"]
+                if kind == "click" and action["control"] == "MetodeBox":
+                    Select(self.page.element("MetodeBox")).select_by_index(action["value"])
+                elif kind == "click" and action["control"] == "KnhaBox":
+                    if self.page.element("KnhaBox").is_selected() != bool(action["value"]):
+                        self.page.click("KnhaBox")
+                elif kind == "click":
+                    if action["value"] >= 0:
+                        self.driver.execute_script(
+                            "document.querySelectorAll('#Tabel tbody tr')[arguments[0]].click()",
+                            action["value"])
+                    else:
+                        self.page.element("Tabel").send_keys(Keys.ESCAPE)
+                    click(action["control"])
+                elif kind == "paste":
+                    self.driver.execute_script("document.getElementById('IndsaetText').value ="
+                                               " arguments[0]", action["text"])
+                    click("IndsaetButton")
+                elif kind == "add":
+                    click("FoejButton")
+                elif kind == "close" and step["saved"]:
+                    click("GemButton")
+                seen = boxes(action["answer"])
+                if kind == "open":
+                    click("AabnButton")
+                    seen = boxes(action["answer"])
+                    if step["fileChosen"]:
+                        path = folder / action["file"]
+                        path.write_bytes(action["text"].encode("utf-8"))
+                        status = step["controls"]["StatusLabel"]["caption"]
+                        # Emptied, so that the same file read again is seen to be read.
+                        self.driver.execute_script(
+                            "document.getElementById('StatusLabel').textContent = ''")
+                        self.open_file(path)
+                        self.page.wait(lambda: self.page.text("StatusLabel") == status, where)
+                        seen["messages"] += boxes(action["answer"])["messages"]
+                self.assertEqual(seen["messages"], step["messages"], where)
+                if kind != "close":
+                    self.assertEqual(seen["questions"], step["questions"], where)
+                # Everything in one call: the browser is asked once per step.
+                shown, rows = self.driver.execute_script(
+                    "return [Object.fromEntries(arguments[0].map((id) => {"
+                    "  const e = document.getElementById(id);"
+                    "  return [id, {enabled: !e.disabled, toolTip: e.title,"
+                    "               caption: e.textContent}];})),"
+                    " [...document.querySelectorAll('#Tabel tbody tr')].map((tr) =>"
+                    "  [tr.title, ...[...tr.cells].map((td) => td.textContent)])];",
+                    list(step["controls"]))
+                for name, told in step["controls"].items():
+                    expected = {**designed[name], **told}
+                    if name == "StatusLabel":  # its tooltip is the file's whole path
+                        expected["toolTip"] = shown[name]["toolTip"]
+                    self.assertEqual(shown[name], expected, f"{where}: {name}")
+                self.assertEqual(rows, [[cells[0], cells[2], *cells[3:]] for cells in step["rows"]],
+                                 where)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def test_the_desktops_question_and_message(self):
+        """The same unsaved table gives the same question, the same bad file
+        the same message, word for word, as tests/test_metaform.cpp has them."""
         self.paste(self.ROWS)
         self.page.messages()
-        self.page.click("FoejButton")
-        self.assertEqual(self.page.text("MetaStatus"),
-                         "»Nr. 1« er tilføjet som række 5. Ctrl+Z fortryder.")
-        last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
-        self.assertIn("added", last.get_attribute("class"))
-        self.assertTrue(self.page.text("ResultatLabel").startswith("4 studier."))
-        self.assertIn("Forest plot vægter efter tilfældige effekter (REML).",
-                      self.page.text("ResultatLabel"))
+        for answer, rows, saved in [("MessageOk", 4, False), ("MessageYes", 4, True)]:
+            with self.subTest(answer):
+                self.page.click("AabnButton")
+                self.page.wait(self.page.message, "the question")
+                self.assertEqual(self.page.message(), [
+                    "Vimra2", "Tabellen over studier i metaanalysen er ikke gemt.\n\n"
+                              "Vil du gemme den først?"])
+                self.assertEqual([self.page.text(b) for b in
+                                  ("MessageYes", "MessageNo", "MessageOk")],
+                                 ["Gem", "Gem ikke", "Annuller"])
+                self.page.answer(answer)
+                self.assertEqual(len(self.rows()), rows)
+                if saved:
+                    csv = self.page.wait(lambda: list(self.downloads.glob("*.csv")),
+                                         "the saved table")
+                    self.assertIn("Edinburgh", csv[0].read_text(encoding="utf-8-sig"))
+        # Saved: the file opens without a question, and its bad rows are named.
+        self.page.click("AabnButton")
+        self.assertIsNone(self.page.message())
+        self.open_file(ROOT / "tests" / "data" / "meta" / "bad_rows.csv")
+        self.page.wait(self.page.message, "the message")
+        self.assertEqual(self.page.messages(), [(
+            "Vimra2",
+            "I bad_rows.csv kunne 2 rækker ikke læses. De står markeret i tabellen og er ikke "
+            "med i analysen, før de er rettet.\n\n"
+            "Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal\n"
+            "Linje 4 (C), kolonne 3 (vi): vi skal være større end 0")])
+        self.assertEqual([row[0] for row in self.rows()], ["A", "B", "C", "D"])
+        self.assertEqual(self.page.text("StatusLabel"),
+                         "4 studier indlæst fra bad_rows.csv. 2 skal rettes.")
+        # Undoing the opening brings the earlier rows back.
+        self.page.click("FortrydButton")
+        self.assertEqual(len(self.rows()), 4)
+        self.assertEqual(self.rows()[0][0], "Edinburgh")
 
 
 class NarrowScreen(BrowserTest):

@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/metaform.h"
+
+#include <utility>
+
+#include "core/mainform.h"
+#include "meta/forest.h"
+#include "meta/results.h"
+
+namespace core {
+namespace {
+
+// The window's controls, by their designer names (forms/Umetaanalyse.ui).
+constexpr std::string_view kOpen = "AabnButton";
+constexpr std::string_view kSave = "GemButton";
+constexpr std::string_view kPaste = "IndsaetButton";
+constexpr std::string_view kRemove = "FjernButton";
+constexpr std::string_view kUp = "OpButton";
+constexpr std::string_view kDown = "NedButton";
+constexpr std::string_view kUndo = "FortrydButton";
+constexpr std::string_view kRedo = "GentagButton";
+constexpr std::string_view kTable = "Tabel";
+constexpr std::string_view kMethod = "MetodeBox";
+constexpr std::string_view kKnha = "KnhaBox";
+constexpr std::string_view kStatus = "StatusLabel";
+constexpr std::string_view kSummary = "ResultatLabel";
+constexpr std::string_view kPlot = "Plot";
+constexpr std::string_view kResults = "ResultaterButton";
+constexpr std::string_view kPng = "PngButton";
+constexpr std::string_view kSvg = "SvgButton";
+constexpr std::string_view kCopyPicture = "KopierBilledeButton";
+
+// The forest plot's name for screen readers.
+constexpr char kForestTitle[] = "Forest plot";
+
+// The file's own name, without its folder.
+std::string_view OwnName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The characters of UTF-8 text: the bytes that begin one.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The first `n` characters' bytes.
+std::size_t BytesOf(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == n) break;
+  }
+  return i;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    text += line;
+  }
+  return text;
+}
+
+std::string HistoryTip(const char* action, const std::string& what, const char* keys) {
+  return what.empty() ? std::string() : std::string(action) + ": " + what + " (" + keys + ")";
+}
+
+}  // namespace
+
+std::string ShortFileName(std::string_view path) {
+  constexpr std::size_t kLongest = 60;
+  const std::string_view name = OwnName(path);
+  const std::size_t n = Characters(name);
+  if (n <= kLongest) return std::string(name);
+  const std::string_view head = name.substr(0, BytesOf(name, kLongest / 2 - 1));
+  const std::string_view tail = name.substr(BytesOf(name, n - kLongest / 2));
+  return std::string(head) + "\u2026" + std::string(tail);
+}
+
+MetaForm::MetaForm(View& view, MetaPlumbing plumbing)
+    : view_(view), plumbing_(std::move(plumbing)) {
+  Analyse(true);
+}
+
+std::size_t MetaForm::Columns() { return meta::kCellCount + meta::kComputedCount; }
+
+std::string MetaForm::Heading(std::size_t column) {
+  if (column < meta::kCellCount) return meta::CellHeading(column);
+  return std::string(meta::kComputedHeadings.at(column - meta::kCellCount));
+}
+
+bool MetaForm::Editable(std::size_t column) { return column < meta::kCellCount; }
+
+std::string MetaForm::CellText(std::size_t row, std::size_t column) const {
+  const char separator = view_.DecimalSeparator();
+  if (column < meta::kCellCount) return table_.CellText(row, column, separator);
+  return meta::ComputedTexts(analysis_, row, separator).at(column - meta::kCellCount);
+}
+
+std::string MetaForm::RowMessage(std::size_t row) const {
+  return row < analysis_.rows.size() && analysis_.rows[row].bad() ? analysis_.rows[row].problem
+                                                                  : std::string();
+}
+
+MetaForm::Mark MetaForm::CellMark(std::size_t row, std::size_t column) const {
+  if (row >= analysis_.rows.size() || !analysis_.rows[row].bad()) return Mark::None;
+  return analysis_.rows[row].problemCell == column ? Mark::Cell : Mark::Row;
+}
+
+std::string MetaForm::Label(std::size_t row) const {
+  return meta::LabelOf(table_.studies().at(row), row);
+}
+
+void MetaForm::Status(const std::string& text, const std::string& tip) {
+  view_.SetCaption(kStatus, text);
+  if (!tip.empty()) view_.SetToolTip(kStatus, tip);
+}
+
+void MetaForm::Analyse(bool rows) {
+  analysis_ = table_.Analyse();
+  view_.SetEnabled(kUndo, table_.CanUndo());
+  view_.SetEnabled(kRedo, table_.CanRedo());
+  view_.SetToolTip(kUndo, HistoryTip("Fortryd", table_.UndoText(), "Ctrl+Z"));
+  view_.SetToolTip(kRedo, HistoryTip("Gentag", table_.RedoText(), "Ctrl+Shift+Z"));
+  const char separator = view_.DecimalSeparator();
+  const meta::Options& options = table_.options;
+  const std::string summary =
+      Joined(meta::SummaryLines(analysis_.result, options.method, options.knappHartung, separator));
+  view_.SetCaption(kSummary, summary);
+  const std::size_t studies = analysis_.result.studies.size();
+  const bool drawn = studies > 0 && studies <= meta::kMaxForestStudies;
+  if (drawn) {
+    const meta::ForestInput input = table_.Forest(analysis_, separator);
+    const meta::ForestLayout layout = meta::LayOutForest(input);
+    plotWidth_ = layout.width;
+    plotHeight_ = layout.height;
+    // Drawn in the view's colours; the input points into the analysis, so
+    // the drawing keeps its own copy of the result.
+    view_.SetPicture(kPlot, [input, result = analysis_.result, summary](
+                                plot::Size, const plot::Palette& palette) {
+      meta::ForestInput own = input;
+      own.result = &result;
+      return plot::Picture{kForestTitle, meta::ForestSvg(own, palette), summary, {}};
+    });
+  } else {
+    plotWidth_ = plotHeight_ = 0;
+    view_.SetPicture(kPlot, {});
+    if (studies > 0) Status(meta::kForestTooLarge);
+  }
+  view_.SetEnabled(kResults, studies > 0);
+  view_.SetEnabled(kPng, drawn);
+  view_.SetEnabled(kSvg, drawn);
+  view_.SetEnabled(kCopyPicture, drawn);
+  if (plumbing_.tableChanged) plumbing_.tableChanged(rows);
+}
+
+void MetaForm::Handle(std::string_view control, int value) {
+  const auto row = [value] {
+    return value >= 0 ? std::optional(static_cast<std::size_t>(value)) : std::nullopt;
+  };
+  if (control == kOpen) {
+    Open();
+  } else if (control == kSave) {
+    if (plumbing_.save) plumbing_.save();
+  } else if (control == kPaste) {
+    if (plumbing_.pasted && !loading_) Paste(plumbing_.pasted());
+  } else if (control == kRemove) {
+    if (row()) Remove({*row()});
+  } else if (control == kUp || control == kDown) {
+    if (row()) Move(*row(), control == kUp ? -1 : +1);
+  } else if (control == kUndo) {
+    Undo();
+  } else if (control == kRedo) {
+    Redo();
+  } else if (control == kMethod) {
+    table_.options.method = value == 1 ? meta::Method::DL : meta::Method::REML;
+    Analyse(false);
+  } else if (control == kKnha) {
+    table_.options.knappHartung = value != 0;
+    Analyse(false);
+  }
+}
+
+void MetaForm::Undo() {
+  if (loading_) return;
+  const std::string what = table_.UndoText();
+  if (!table_.Undo()) return;
+  Analyse(true);
+  Status(meta::UndoneText(what));
+}
+
+void MetaForm::Redo() {
+  if (loading_) return;
+  const std::string what = table_.RedoText();
+  if (!table_.Redo()) return;
+  Analyse(true);
+  Status(meta::RedoneText(what));
+}
+
+void MetaForm::Remove(std::vector<std::size_t> rows) {
+  if (loading_ || rows.empty()) return;
+  const std::size_t before = table_.size();
+  table_.Remove(std::move(rows));
+  Analyse(true);
+  if (table_.size() < before) Status(meta::DoneText(table_.UndoText()));
+}
+
+void MetaForm::Move(std::size_t row, int by) {
+  if (loading_ || !table_.Move(row, by)) return;
+  Analyse(false);
+  if (plumbing_.select) plumbing_.select(by < 0 ? row - 1 : row + 1);
+}
+
+bool MetaForm::EditCell(std::size_t row, std::size_t cell, std::string_view text) {
+  if (loading_ || row >= table_.size()) return false;
+  const std::optional<std::string> problem =
+      table_.SetCell(row, cell, text, view_.DecimalSeparator());
+  Status(problem ? "Række " + std::to_string(row + 1) + ", " + *problem + "." : std::string());
+  Analyse(false);
+  return !problem;
+}
+
+void MetaForm::Paste(std::string_view text) {
+  if (loading_) return;
+  meta::ReadResult read = meta::ReadPasted(text);
+  if (!read.studies.empty()) {  // the rows to mend too
+    table_.Append(std::move(read.studies));
+    Analyse(true);
+  }
+  if (!read.problems.empty()) {
+    view_.ShowMessage(MessageKind::Warning, kApplicationTitle,
+                      meta::ProblemsText("Af den indsatte tekst", read.problems));
+  }
+}
+
+void MetaForm::AddStudy(meta::Study study) {
+  const std::size_t row = table_.size();
+  const std::string label = meta::LabelOf(study, row);
+  table_.Append({std::move(study)});
+  Analyse(true);
+  if (plumbing_.select) plumbing_.select(row);
+  Status(meta::AddedText(label, row));
+}
+
+bool MetaForm::AddFromDetails(const effect::Inputs& inputs, int logNumber) {
+  meta::FromDetails from = meta::StudyFromDetails(inputs, logNumber);
+  if (!from.study) {
+    view_.ShowMessage(MessageKind::Information, kApplicationTitle, from.problem);
+    return false;
+  }
+  AddStudy(std::move(*from.study));
+  return true;
+}
+
+void MetaForm::Ask(std::function<void(bool)> then) {
+  Question question{kApplicationTitle, meta::kUnsavedQuestion, {}, 0, 2};
+  for (const std::string_view answer : meta::kUnsavedAnswers) {
+    question.buttons.emplace_back(answer);
+  }
+  view_.Ask(question, [this, then = std::move(then)](int button) {
+    if (button == 0) {
+      then(plumbing_.save && plumbing_.save());
+    } else {
+      then(button == 1);
+    }
+  });
+}
+
+void MetaForm::MayClose(std::function<void(bool)> then) {
+  if (!Unsaved()) {
+    then(true);
+    return;
+  }
+  Ask(std::move(then));
+}
+
+void MetaForm::Open() {
+  if (loading_) return;
+  MayClose([this](bool mayGoOn) {
+    if (mayGoOn && plumbing_.chooseFile) plumbing_.chooseFile();
+  });
+}
+
+bool MetaForm::MayRead(const std::string& path, double size) {
+  if (size <= static_cast<double>(meta::kMaxFileBytes)) return true;
+  view_.ShowMessage(MessageKind::Error, kApplicationTitle, meta::TooLargeText(path));
+  return false;
+}
+
+void MetaForm::CannotRead(const std::string& path) {
+  view_.ShowMessage(MessageKind::Error, kApplicationTitle, "Filen " + path + " kan ikke læses.");
+}
+
+void MetaForm::Reading(const std::string& path) {
+  loading_ = true;
+  Status("Indlæser " + ShortFileName(path) + " …", path);
+  for (const std::string_view control : {kOpen, kPaste, kTable}) view_.SetEnabled(control, false);
+}
+
+void MetaForm::FileRead(const std::string& path, meta::ReadResult read) {
+  loading_ = false;
+  for (const std::string_view control : {kOpen, kPaste, kTable}) view_.SetEnabled(control, true);
+  std::string status =
+      std::to_string(read.studies.size()) + " studier indlæst fra " + ShortFileName(path) + ".";
+  if (!read.problems.empty())
+    status += " " + std::to_string(read.problems.size()) + " skal rettes.";
+  Status(status, path);
+  table_.Replace(std::move(read.studies));
+  // Opened as it is on disk. A file with rows to mend is not taken as
+  // saved, so that the mended table is saved before the program closes.
+  if (read.problems.empty()) {
+    table_.MarkSaved();
+    fileName_ = path;
+  }
+  Analyse(true);
+  if (!read.problems.empty()) {
+    // The file's own name, so that the same file gives the same words in
+    // both editions (the page knows no folder).
+    view_.ShowMessage(MessageKind::Warning, kApplicationTitle,
+                      meta::ProblemsText("I " + std::string(OwnName(path)), read.problems));
+  }
+}
+
+std::string MetaForm::FileBytes() const {
+  return meta::WriteTable(table_.studies(), view_.DecimalSeparator());
+}
+
+void MetaForm::Saved(const std::string& path) {
+  table_.MarkSaved();
+  fileName_ = path;
+}
+
+std::string MetaForm::ResultsBytes() const {
+  if (analysis_.result.studies.empty()) return {};
+  return meta::WriteResults(analysis_.labels, analysis_.result, view_.DecimalSeparator());
+}
+
+}  // namespace core
