@@ -133,7 +133,7 @@ struct Calculator {
   web::ElementView page;
   PageLinks links;
   core::MainForm form{page, links};
-  std::string answer;      // the last text handed to the page
+  std::string answer;  // the last text handed to the page
   // The details: the page's section plans elsewhere and draws no overlap.
   web::ElementView detailsView;
   core::DetailsForm details{detailsView, DetailsLinks(), core::DetailsForm::Overlap::Absent};

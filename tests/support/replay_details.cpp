@@ -11,8 +11,8 @@
 
 #include "core/calculator.h"
 #include "core/controls.h"
-#include "tests/support/recorded_view.h"
 #include "platform/json.h"
+#include "tests/support/recorded_view.h"
 
 namespace testsupport {
 namespace {

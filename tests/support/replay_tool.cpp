@@ -15,8 +15,8 @@
 
 #include "tests/support/replay_details.h"
 #include "tests/support/replay_main.h"
-#include "tests/support/replay_plan.h"
 #include "tests/support/replay_meta.h"
+#include "tests/support/replay_plan.h"
 
 namespace {
 
