@@ -20,7 +20,7 @@
 #include "forms/Umetaanalyse.h"
 #include "ui_Udetaljer.h"
 
-TDetaljer::TDetaljer(QWidget* parent)
+TDetaljer::TDetaljer(QWidget* parent, const forms::ViewMaker& makeView)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TDetaljer>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
@@ -75,7 +75,7 @@ TDetaljer::TDetaljer(QWidget* parent)
          [](forms::SvgPicture& p) { p.Copy(); });
   row->addStretch(1);
   ui->OverlapLayout->addLayout(column, 2);
-  view_ = std::make_unique<forms::WidgetView>(*this);
+  view_ = forms::MakeView(makeView, *this);
   core::DetailsForm::Links links;
   links.copy = [](const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));

@@ -25,7 +25,7 @@ class TDetaljer : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TDetaljer(QWidget* parent = nullptr);
+  explicit TDetaljer(QWidget* parent = nullptr, const forms::ViewMaker& makeView = {});
   ~TDetaljer() override;
 
   // The figures of these inputs; none: the line that there is nothing yet.

@@ -33,6 +33,8 @@ class TVimra : public QWidget {
   // The state of the last computation, as "&Gem" would log it.
   const core::CalcRecord& Record() const { return form_->Record(); }
   std::int32_t DetailsNumber() const { return form_->DetailsNumber(); }
+  // The figures the details window shows, from the last successful computation.
+  const std::optional<effect::Inputs>& Details() const { return form_->Details(); }
 
   // The details window, once it has been opened.
   TDetaljer* Detaljer() const { return detaljer_.get(); }

@@ -137,7 +137,7 @@ class MetaTableModel : public QAbstractTableModel {
   core::MetaForm*& form_;
 };
 
-TMetaanalyse::TMetaanalyse(QWidget* parent)
+TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TMetaanalyse>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
@@ -165,7 +165,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent)
   ui->PlotArea->setWidget(plot_);
   ui->PlotArea->viewport()->installEventFilter(this);
 
-  view_ = std::make_unique<forms::WidgetView>(*this);
+  view_ = forms::MakeView(makeView, *this);
   core::MetaPlumbing plumbing;
   plumbing.save = [this] { return SaveFromDialog(); };
   plumbing.chooseFile = [this] {

@@ -34,7 +34,7 @@ class TMetaanalyse : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TMetaanalyse(QWidget* parent = nullptr);
+  explicit TMetaanalyse(QWidget* parent = nullptr, const forms::ViewMaker& makeView = {});
   ~TMetaanalyse() override;
 
   // Adds a study as the last row and shows the window.

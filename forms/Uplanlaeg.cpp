@@ -12,12 +12,12 @@
 #include "forms/SvgPicture.h"
 #include "ui_Uplanlaeg.h"
 
-TPlanlaeg::TPlanlaeg(QWidget* parent)
+TPlanlaeg::TPlanlaeg(QWidget* parent, const forms::ViewMaker& makeView)
     : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::TPlanlaeg>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
   forms::ScrollWhenTooSmall(this);
-  view_ = std::make_unique<forms::WidgetView>(*this);
+  view_ = forms::MakeView(makeView, *this);
   form_ = std::make_unique<core::PlanForm>(*view_);
 
   // Every event goes to the form by the control's designer name, after the

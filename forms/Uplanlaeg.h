@@ -25,7 +25,7 @@ class TPlanlaeg : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TPlanlaeg(QWidget* parent = nullptr);
+  explicit TPlanlaeg(QWidget* parent = nullptr, const forms::ViewMaker& makeView = {});
   ~TPlanlaeg() override;
 
   // Fills the fields from the last successful computation (its effect, d or

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,5 +47,14 @@ class WidgetView : public core::View {
   QWidget& window_;
   mutable QHash<QString, QWidget*> found_;
 };
+
+// What makes a window's adapter: the plain one by default; a test hands a
+// window a faulty one to show that its replay would catch it.
+using ViewMaker = std::function<std::unique_ptr<WidgetView>(QWidget& window)>;
+
+// The adapter makeView makes for the window, or the plain one.
+inline std::unique_ptr<WidgetView> MakeView(const ViewMaker& makeView, QWidget& window) {
+  return makeView ? makeView(window) : std::make_unique<WidgetView>(window);
+}
 
 }  // namespace forms

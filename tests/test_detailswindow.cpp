@@ -30,6 +30,7 @@
 #include <QtTest>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Application.h"
@@ -41,6 +42,7 @@
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
+#include "forms/WidgetView.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/replay_details.h"
 #include "tests/support/windows.h"
@@ -76,6 +78,8 @@ class TestDetailsWindow : public testsupport::MainWindowTest {
   void adapterAppliesTheFormInTheUsersSeparator();
   void everyEntryHasItsLabel();
   void replayFollowsTheFormModel();
+  void replayCatchesABrokenAdapter_data();
+  void replayCatchesABrokenAdapter();
 
  private:
   template <class T = QLabel>
@@ -91,6 +95,7 @@ class TestDetailsWindow : public testsupport::MainWindowTest {
   void OpenWithCtrlD();
   void OneGroup(const char* n);
   void SetUp(const QJsonObject& action);
+  QString ReplayDifference(TDetaljer* details);
 };
 
 bool TestDetailsWindow::NothingYet() const {
@@ -389,16 +394,21 @@ void TestDetailsWindow::SetUp(const QJsonObject& action) {
 // The same user actions on the real window and on the form model with a
 // view that only remembers: after each, every control of the form is as the
 // model's view holds it, or as forms/Udetaljer.ui designed it where the model
-// has not touched it; every box, copy and added study too.
-void TestDetailsWindow::replayFollowsTheFormModel() {
+// has not touched it; every box, copy and added study too. Replayed on the
+// main window's own details window, or on `details` fed from the main window
+// as the main window feeds its own. The first difference, or an empty string.
+QString TestDetailsWindow::ReplayDifference(TDetaljer* details) {
   const QJsonArray steps =
       QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::DetailsReplayJson(
                                   17, 150, core::DetailsForm::Overlap::Drawn)))
           .array();
-  QVERIFY(steps.size() >= 150);
+  if (steps.size() < 150) return QStringLiteral("a short trace");
   const QMap<QString, Designed> designed = DesignedControls();
-  QVERIFY(designed.contains(QStringLiteral("OverlapPicture")) &&
-          designed.contains(QStringLiteral("ValueD")));
+  if (!designed.contains(QStringLiteral("OverlapPicture")) ||
+      !designed.contains(QStringLiteral("ValueD"))) {
+    return QStringLiteral("the designed controls lack the picture or the figures");
+  }
+  const auto window = [&] { return details ? details : window_->Detaljer(); };
   QClipboard* clipboard = QGuiApplication::clipboard();
   for (qsizetype i = 0; i < steps.size(); ++i) {
     const QJsonObject step = steps[i].toObject();
@@ -410,12 +420,19 @@ void TestDetailsWindow::replayFollowsTheFormModel() {
     const std::size_t studies = Metaanalyse->Table().size();
     BoxAnswerer answerer;
     if (kind == QLatin1String("open")) {
-      OpenWithCtrlD();
+      if (details) {
+        details->ShowFigures(window_->Details());
+        details->show();
+      } else {
+        OpenWithCtrlD();
+        if (QTest::currentTestFailed()) return where + QStringLiteral(": not opened");
+      }
     } else if (kind == QLatin1String("compute")) {
       SetUp(action);
       Click("Button3");
+      if (details && details->isVisible()) details->ShowFigures(window_->Details());
     } else {
-      Detail<QAbstractButton>(qPrintable(control))->click();
+      testsupport::Child<QAbstractButton>(window(), qPrintable(control))->click();
     }
     if (kind != QLatin1String("compute")) {  // the main window's own boxes are not the form's
       QStringList boxes, expected;
@@ -423,28 +440,72 @@ void TestDetailsWindow::replayFollowsTheFormModel() {
       for (const QJsonValue& box : step["messages"].toArray()) {
         expected << box["caption"].toString() + ": " + box["text"].toString();
       }
-      QVERIFY2(boxes == expected, qPrintable(where + ": " + boxes.join('|')));
+      if (boxes != expected) return where + ": " + boxes.join('|');
     }
-    QVERIFY2(clipboard->text() == step["copied"].toString(), qPrintable(where));
+    if (clipboard->text() != step["copied"].toString()) return where + QStringLiteral(": copied");
     const bool added = !step["added"].isNull();
-    QVERIFY2(Metaanalyse->Table().size() == studies + (added ? 1 : 0), qPrintable(where));
-    if (added) {
-      QCOMPARE(QString::fromStdString(Metaanalyse->Table().studies().back().label),
-               step["added"].toString());
+    if (Metaanalyse->Table().size() != studies + (added ? 1 : 0) ||
+        (added && QString::fromStdString(Metaanalyse->Table().studies().back().label) !=
+                      step["added"].toString())) {
+      return where + QStringLiteral(": added");
     }
     const QJsonObject told = step["controls"].toObject();
     for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
       const QJsonObject expected = told[it.key()].toObject();
-      const QJsonObject actual = ActualState(Detail<QWidget>(qPrintable(it.key())), it->state);
+      const QJsonObject actual =
+          ActualState(testsupport::Child<QWidget>(window(), qPrintable(it.key())), it->state);
       for (auto property = actual.begin(); property != actual.end(); ++property) {
         const QJsonValue want = expected.contains(property.key()) ? expected[property.key()]
                                                                   : it->state.value(property.key());
         if (want.isUndefined()) continue;  // a picture the form has not drawn yet
-        QVERIFY2(property.value() == want,
-                 qPrintable(where + ": " + it.key() + '.' + property.key() + " is " +
-                            property.value().toVariant().toString()));
+        if (property.value() != want) {
+          return where + ": " + it.key() + '.' + property.key() + " is " +
+                 property.value().toVariant().toString();
+        }
       }
     }
+  }
+  return {};
+}
+
+void TestDetailsWindow::replayFollowsTheFormModel() {
+  const QString difference = ReplayDifference(nullptr);
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// An adapter that drops one call: the line that there is nothing yet is
+// never hidden.
+class DroppingView final : public forms::WidgetView {
+ public:
+  using WidgetView::WidgetView;
+  void SetVisible(std::string_view control, bool visible) override {
+    if (control != "NothingLabel") WidgetView::SetVisible(control, visible);
+  }
+};
+
+}  // namespace
+
+// The replay is no stronger than its comparison: a details window whose
+// adapter is faulty, and only that, must part from the trace, where the same
+// window with the plain adapter follows it.
+void TestDetailsWindow::replayCatchesABrokenAdapter_data() {
+  QTest::addColumn<bool>("broken");
+  QTest::newRow("plain") << false;
+  QTest::newRow("broken") << true;
+}
+
+void TestDetailsWindow::replayCatchesABrokenAdapter() {
+  QFETCH(const bool, broken);
+  forms::ViewMaker maker;
+  if (broken) maker = [](QWidget& w) { return std::make_unique<DroppingView>(w); };
+  TDetaljer details(nullptr, maker);
+  details.SetPlanAction([this] { window_->ShowPlanlaeg(); });
+  const QString difference = ReplayDifference(&details);
+  QVERIFY2(difference.isEmpty() != broken, qPrintable(difference));
+  if (broken) {
+    QVERIFY2(difference.contains(QStringLiteral("NothingLabel.visible")), qPrintable(difference));
   }
 }
 

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/Application.h"
@@ -37,6 +38,7 @@
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
+#include "forms/WidgetView.h"
 #include "meta/study.h"
 #include "platform/exceptions.h"
 #include "plot/svg.h"
@@ -121,6 +123,8 @@ class TestMetaWindow : public testsupport::WindowTest {
   void theProgramOpensItWithAFile();
   void accessKeysAreUnique();
   void replayFollowsTheFormModel();
+  void replayCatchesABrokenAdapter_data();
+  void replayCatchesABrokenAdapter();
 
  private:
   template <class T = QWidget>
@@ -129,6 +133,7 @@ class TestMetaWindow : public testsupport::WindowTest {
   }
   void Open(const QString& file);
   QString Cell(int row, int column) const;
+  QString ReplayDifference();
 
   std::unique_ptr<TMetaanalyse> meta_;
   TVimra* main_ = nullptr;
@@ -643,10 +648,13 @@ void TestMetaWindow::responsiveWhileALargeFileLoads() {
 
 // The form model's replay (tests/support/replay_meta.h) done on the window:
 // after each action every compared control, row, box and question is as the
-// model on a view that only remembers says, or as the form designs it.
-void TestMetaWindow::replayFollowsTheFormModel() {
+// model on a view that only remembers says, or as the form designs it. The
+// first difference, or an empty string.
+QString TestMetaWindow::ReplayDifference() {
   const QMap<QString, Designed> designed = DesignedState(QStringLiteral(VIMRA_META_FORM));
-  QVERIFY(designed.contains(QStringLiteral("FortrydButton")));
+  if (!designed.contains(QStringLiteral("FortrydButton"))) {
+    return QStringLiteral("the designed controls lack FortrydButton");
+  }
   QTemporaryDir dir;
   QString opened;
   meta_->OpenDialog = [&](QWidget*, const QString&) { return opened; };
@@ -689,11 +697,15 @@ void TestMetaWindow::replayFollowsTheFormModel() {
       case testsupport::MetaAction::Kind::Open: {
         opened = dir.filePath(QString::fromStdString(a.file));
         QFile file(opened);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+          return where + QStringLiteral(": cannot write ") + opened;
+        }
         file.write(QByteArray::fromStdString(a.text));
         file.close();
         QTest::mouseClick(Get<QPushButton>("AabnButton"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!meta_->Loading(), 20000);
+        if (!QTest::qWaitFor([this] { return !meta_->Loading(); }, 20000)) {
+          return where + QStringLiteral(": still reading");
+        }
         QCoreApplication::processEvents();
         break;
       }
@@ -713,36 +725,93 @@ void TestMetaWindow::replayFollowsTheFormModel() {
       for (const std::string& text : list) out << QString::fromStdString(text);
       return out;
     };
-    QCOMPARE(messages, texts(step.messages));
-    QCOMPARE(questions, texts(step.questions));
+    if (messages != texts(step.messages)) return where + QStringLiteral(": ") + messages.join('|');
+    if (questions != texts(step.questions)) {
+      return where + QStringLiteral(": ") + questions.join('|');
+    }
     for (const auto& [name, state] : step.controls) {
       const QString id = QString::fromStdString(name);
       auto* widget = Get<QWidget>(name.c_str());
       const Designed& d = designed[id];
-      QVERIFY2(widget->isEnabled() == state.enabled.value_or(d.enabled),
-               qPrintable(where + QStringLiteral(": ") + id + QStringLiteral(" enabled")));
+      const QString at = where + QStringLiteral(": ") + id;
+      if (widget->isEnabled() != state.enabled.value_or(d.enabled)) {
+        return at + QStringLiteral(".enabled");
+      }
       // The status line's tooltip is the file's whole path, which differs.
-      if (id != QLatin1String("StatusLabel")) {
-        QCOMPARE(widget->toolTip(),
-                 state.toolTip ? QString::fromStdString(*state.toolTip) : d.toolTip);
+      if (id != QLatin1String("StatusLabel") &&
+          widget->toolTip() !=
+              (state.toolTip ? QString::fromStdString(*state.toolTip) : d.toolTip)) {
+        return at + QStringLiteral(".toolTip is ") + widget->toolTip();
       }
       QString text;
       if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
-      QCOMPARE(text, state.caption ? QString::fromStdString(*state.caption) : d.text);
+      if (text != (state.caption ? QString::fromStdString(*state.caption) : d.text)) {
+        return at + QStringLiteral(".caption is ") + text;
+      }
     }
-    QCOMPARE(static_cast<std::size_t>(model->rowCount()), step.rows.size());
+    if (static_cast<std::size_t>(model->rowCount()) != step.rows.size()) {
+      return where + QStringLiteral(": %1 rows").arg(model->rowCount());
+    }
     for (std::size_t r = 0; r < step.rows.size(); ++r) {
       const std::vector<std::string>& cells = step.rows[r];
       const int row = static_cast<int>(r);
-      QCOMPARE(model->index(row, 0).data(Qt::ToolTipRole).toString(),
-               QString::fromStdString(cells[0]));
-      QCOMPARE(Cell(row, 0), QString::fromStdString(cells[1]));
+      const QString at = where + QStringLiteral(": row %1").arg(row);
+      if (model->index(row, 0).data(Qt::ToolTipRole).toString() !=
+          QString::fromStdString(cells[0])) {
+        return at + QStringLiteral("'s message");
+      }
+      if (Cell(row, 0) != QString::fromStdString(cells[1])) return at + QStringLiteral("'s label");
       for (std::size_t c = 3; c < cells.size(); ++c) {
-        QCOMPARE(Cell(row, static_cast<int>(meta::kCellCount + c - 3)),
-                 QString::fromStdString(cells[c]));
+        const int column = static_cast<int>(meta::kCellCount + c - 3);
+        if (Cell(row, column) != QString::fromStdString(cells[c])) {
+          return at + QStringLiteral(", column %1 is ").arg(column) + Cell(row, column);
+        }
       }
     }
+  }
+  return {};
+}
+
+void TestMetaWindow::replayFollowsTheFormModel() {
+  const QString difference = ReplayDifference();
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// An adapter that drops one call: "Gentag" keeps the state it was designed
+// with, enabled with nothing to redo.
+class DroppingView final : public forms::WidgetView {
+ public:
+  using WidgetView::WidgetView;
+  void SetEnabled(std::string_view control, bool enabled) override {
+    if (control != "GentagButton") WidgetView::SetEnabled(control, enabled);
+  }
+};
+
+}  // namespace
+
+// The replay is no stronger than its comparison: the window on a faulty
+// adapter, and only that, must part from the trace, where the same window
+// with the plain adapter follows it.
+void TestMetaWindow::replayCatchesABrokenAdapter_data() {
+  QTest::addColumn<bool>("broken");
+  QTest::newRow("plain") << false;
+  QTest::newRow("broken") << true;
+}
+
+void TestMetaWindow::replayCatchesABrokenAdapter() {
+  QFETCH(const bool, broken);
+  forms::ViewMaker maker;
+  if (broken) maker = [](QWidget& w) { return std::make_unique<DroppingView>(w); };
+  Metaanalyse = nullptr;
+  meta_ = std::make_unique<TMetaanalyse>(nullptr, maker);
+  Metaanalyse = meta_.get();
+  const QString difference = ReplayDifference();
+  QVERIFY2(difference.isEmpty() != broken, qPrintable(difference));
+  if (broken) {
+    QVERIFY2(difference.contains(QStringLiteral("GentagButton.enabled")), qPrintable(difference));
   }
 }
 

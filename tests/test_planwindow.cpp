@@ -24,11 +24,16 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <memory>
+#include <string_view>
 
+#include "core/detailsform.h"
+#include "effect/effect.h"
 #include "forms/SvgPicture.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "forms/Uplanlaeg.h"
+#include "forms/WidgetView.h"
 #include "platform/exceptions.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/replay_plan.h"
@@ -47,6 +52,8 @@ class TestPlanWindow : public testsupport::WindowTest {
   void startsFromTheLastComputation();
   void detailsButtonOpens();
   void replayFollowsTheFormModel();
+  void replayCatchesABrokenAdapter_data();
+  void replayCatchesABrokenAdapter();
   void picturesAreDrawnForTheirPlace();
   void exportsWriteFilesThatOpen();
   void copyPutsImageAndSvg();
@@ -67,6 +74,7 @@ class TestPlanWindow : public testsupport::WindowTest {
   void OpenWithKey();
   void TypeInto(const char* name, const QString& text);
   void ComputeWorkedExample();
+  QString ReplayDifference(TPlanlaeg* plan);
 };
 
 // In the main window, as the user comes back to it.
@@ -248,15 +256,27 @@ QJsonObject Seen(const QWidget* w) {
 // The same user actions on the real window and on the form model with a
 // view that only remembers: after each, every control of the form is as the
 // model's view holds it, or as the form designs it where the model has not
-// set it.
-void TestPlanWindow::replayFollowsTheFormModel() {
-  OpenWithKey();
+// set it. Replayed on the main window's own planning window, or on `plan`
+// started as the main window starts its own. The first difference, or an
+// empty string.
+QString TestPlanWindow::ReplayDifference(TPlanlaeg* plan) {
+  if (plan) {
+    plan->StartFrom(window_->Details(),
+                    core::PlanningEffect(window_->Details(), effect::Reported::D));
+    plan->show();
+  } else {
+    OpenWithKey();
+    if (QTest::currentTestFailed()) return QStringLiteral("not opened");
+    plan = window_->Planlaeg();
+  }
   const QJsonArray steps =
       QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::PlanReplayJson(29, 150)))
           .array();
-  QVERIFY(steps.size() >= 150);
+  if (steps.size() < 150) return QStringLiteral("a short trace");
   const QMap<QString, QJsonObject> designed = DesignedFromForm();
-  QVERIFY(designed.contains(QStringLiteral("ShowSensitivityButton")));
+  if (!designed.contains(QStringLiteral("ShowSensitivityButton"))) {
+    return QStringLiteral("the designed controls lack ShowSensitivityButton");
+  }
   for (qsizetype i = 0; i < steps.size(); ++i) {
     const QJsonObject step = steps[i].toObject();
     const QJsonObject action = step["action"].toObject();
@@ -269,17 +289,17 @@ void TestPlanWindow::replayFollowsTheFormModel() {
                               .arg(value)
                               .arg(action["text"].toString());
     if (kind == QLatin1String("type")) {
-      Plan<QLineEdit>(control.constData())->setText(action["text"].toString());
+      testsupport::Child<QLineEdit>(plan, control.constData())->setText(action["text"].toString());
     } else if (kind == QLatin1String("select")) {
-      Plan<QComboBox>(control.constData())->setCurrentIndex(value);
+      testsupport::Child<QComboBox>(plan, control.constData())->setCurrentIndex(value);
     } else if (kind == QLatin1String("tab")) {
-      Plan<QTabWidget>(control.constData())->setCurrentIndex(value);
+      testsupport::Child<QTabWidget>(plan, control.constData())->setCurrentIndex(value);
     } else {
-      Plan<QPushButton>(control.constData())->click();
+      testsupport::Child<QPushButton>(plan, control.constData())->click();
     }
     const QJsonObject controls = step["controls"].toObject();
     for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
-      const QWidget* widget = Plan<QWidget>(qPrintable(it.key()));
+      const QWidget* widget = testsupport::Child<QWidget>(plan, qPrintable(it.key()));
       const QJsonObject seen = Seen(widget);
       QJsonObject told = controls[it.key()].toObject();
       // What the form sets as a label's text is its caption on the desktop.
@@ -290,12 +310,55 @@ void TestPlanWindow::replayFollowsTheFormModel() {
         const QString key = property.key();
         const QJsonValue expected = told.contains(key) ? told[key] : it.value().value(key);
         if (expected.isUndefined()) continue;  // set by Qt, as a picture's title
-        QVERIFY2(property.value() == expected,
-                 qPrintable(where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + key +
-                            QStringLiteral(" is ") +
-                            QJsonDocument(QJsonObject{{key, property.value()}}).toJson()));
+        if (property.value() != expected) {
+          return where + QStringLiteral(": ") + it.key() + QLatin1Char('.') + key +
+                 QStringLiteral(" is ") +
+                 QString::fromUtf8(QJsonDocument(QJsonObject{{key, property.value()}}).toJson());
+        }
       }
     }
+  }
+  return {};
+}
+
+void TestPlanWindow::replayFollowsTheFormModel() {
+  const QString difference = ReplayDifference(nullptr);
+  QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+namespace {
+
+// An adapter that drops one call: the offer of the sensitivity is never
+// shown or hidden.
+class DroppingView final : public forms::WidgetView {
+ public:
+  using WidgetView::WidgetView;
+  void SetVisible(std::string_view control, bool visible) override {
+    if (control != "ShowSensitivityButton") WidgetView::SetVisible(control, visible);
+  }
+};
+
+}  // namespace
+
+// The replay is no stronger than its comparison: a planning window whose
+// adapter is faulty, and only that, must part from the trace, where the same
+// window with the plain adapter follows it.
+void TestPlanWindow::replayCatchesABrokenAdapter_data() {
+  QTest::addColumn<bool>("broken");
+  QTest::newRow("plain") << false;
+  QTest::newRow("broken") << true;
+}
+
+void TestPlanWindow::replayCatchesABrokenAdapter() {
+  QFETCH(const bool, broken);
+  forms::ViewMaker maker;
+  if (broken) maker = [](QWidget& w) { return std::make_unique<DroppingView>(w); };
+  TPlanlaeg plan(nullptr, maker);
+  const QString difference = ReplayDifference(&plan);
+  QVERIFY2(difference.isEmpty() != broken, qPrintable(difference));
+  if (broken) {
+    QVERIFY2(difference.contains(QStringLiteral("ShowSensitivityButton.visible")),
+             qPrintable(difference));
   }
 }
 

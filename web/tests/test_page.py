@@ -46,6 +46,17 @@ def replay_trace(window, seed, count):
     return json.loads(output)
 
 
+# A broken control, as an adapter that drops one call would leave it: the
+# element's property (arguments: its id and the property) keeps the value it
+# has now, whatever the page sets.
+PINNED = """
+const [id, property] = arguments;
+const element = document.getElementById(id);
+const kept = element[property];
+Object.defineProperty(element, property, {get() { return kept; }, set(value) {}});
+"""
+
+
 OUTPUTS = ["Edit7", "Edit8", "Edit9", "Edit10", "Edit15"]
 
 
@@ -580,11 +591,10 @@ def designed_details():
 
 
 class DetailsReplay(BrowserTest):
-    def test_the_details_follow_their_form_model(self):
-        # The page's trace (no overlap) from the core under Node.js; the
-        # desktop's window test replays the same actions natively.
-        trace = replay_trace("details", 17, 150)
-        self.assertGreaterEqual(len(trace), 150)
+    def first_difference(self, trace):
+        """Replays the details' trace in the page; the first step where a
+        control, a box, a copy or an added study parts from it (where the trace
+        says nothing of a property, from Udetaljer.ui's design), or None."""
         designed = designed_details()
         self.assertIn("ValueD", designed)
         kinds = {name: kind for name, (kind, _) in designed.items()}
@@ -593,17 +603,37 @@ class DetailsReplay(BrowserTest):
             action = step["action"]
             seen = self.driver.execute_async_script(DETAILS_STEP, action, kinds)
             where = f"step {index}: {action['kind']} {action['control']}"
-            if action["kind"] != "compute":  # the main window's own boxes are not the form's
-                self.assertEqual(seen["boxes"], [f"{m['caption']}: {m['text']}"
-                                                 for m in step["messages"]], where)
-            self.assertEqual(seen["copied"], step["copied"], where)
-            self.assertEqual(seen["added"], step["added"], where)
-            self.assertEqual(set(seen["state"]), set(designed), where)
+            boxes = [f"{m['caption']}: {m['text']}" for m in step["messages"]]
+            # The main window's own boxes are not the form's.
+            if action["kind"] != "compute" and seen["boxes"] != boxes:
+                return f"{where}: boxes {seen['boxes']}, not {boxes}"
+            for key in ("copied", "added"):
+                if seen[key] != step[key]:
+                    return f"{where}: {key} {seen[key]!r}, not {step[key]!r}"
+            if set(seen["state"]) != set(designed):
+                return f"{where}: controls {sorted(set(seen['state']) ^ set(designed))}"
             for name, state in seen["state"].items():
                 told = step["controls"].get(name, {})
                 for key, value in state.items():
                     expected = told.get(key, designed[name][1][key])
-                    self.assertEqual(value, expected, f"{where}: {name}.{key}")
+                    if value != expected:
+                        return f"{where}: {name}.{key} is {value!r}, not {expected!r}"
+        return None
+
+    def test_the_details_follow_their_form_model(self):
+        # The page's trace (no overlap) from the core under Node.js; the
+        # desktop's window test replays the same actions natively.
+        trace = replay_trace("details", 17, 150)
+        self.assertGreaterEqual(len(trace), 150)
+        self.assertIsNone(self.first_difference(trace))
+
+    def test_a_broken_control_is_caught(self):
+        # The replay is no stronger than its comparison: a page whose line
+        # that there is nothing yet keeps its first state must part from the trace.
+        self.driver.execute_script(PINNED, "NothingLabel", "hidden")
+        difference = self.first_difference(replay_trace("details", 17, 150))
+        self.assertIsNotNone(difference)
+        self.assertIn("NothingLabel.visible", difference)
 
 
 class SavedLog(BrowserTest):
@@ -882,12 +912,12 @@ class MetaAnalysis(BrowserTest):
         last = self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr:last-child")
         self.assertEqual(last.get_attribute("aria-selected"), "true")
 
-    def test_the_page_follows_the_form_model(self):
+    def first_difference(self, trace):
         """The form model's replay (tests/support/replay_meta.h), done in the
-        page: after each action every compared control, row, box and question
-        is as the model says, or as forms/Umetaanalyse.ui designs it. The page
-        cannot close: a close that saves is its "Gem…", and asks nothing."""
-        trace = replay_trace("meta", 17, 60)
+        page: the first step where a compared control, row, box or question
+        parts from what the model says, or from what forms/Umetaanalyse.ui
+        designs; or None. The page cannot close: a close that saves is its
+        "Gem…", and asks nothing."""
         form = ElementTree.parse(ROOT / "forms" / "Umetaanalyse.ui").getroot()
         designed = {}
         for widget in form.iter("widget"):
@@ -964,9 +994,10 @@ class MetaAnalysis(BrowserTest):
                         self.open_file(path)
                         self.page.wait(lambda: self.page.text("StatusLabel") == status, where)
                         seen["messages"] += boxes(action["answer"])["messages"]
-                self.assertEqual(seen["messages"], step["messages"], where)
-                if kind != "close":
-                    self.assertEqual(seen["questions"], step["questions"], where)
+                if seen["messages"] != step["messages"]:
+                    return f"{where}: messages {seen['messages']}"
+                if kind != "close" and seen["questions"] != step["questions"]:
+                    return f"{where}: questions {seen['questions']}"
                 # Everything in one call: the browser is asked once per step.
                 shown, rows = self.driver.execute_script(
                     "return [Object.fromEntries(arguments[0].map((id) => {"
@@ -980,11 +1011,26 @@ class MetaAnalysis(BrowserTest):
                     expected = {**designed[name], **told}
                     if name == "StatusLabel":  # its tooltip is the file's whole path
                         expected["toolTip"] = shown[name]["toolTip"]
-                    self.assertEqual(shown[name], expected, f"{where}: {name}")
-                self.assertEqual(rows, [[cells[0], cells[2], *cells[3:]] for cells in step["rows"]],
-                                 where)
+                    for key in sorted(set(shown[name]) | set(expected)):
+                        if shown[name].get(key) != expected.get(key):
+                            return (f"{where}: {name}.{key} is {shown[name].get(key)!r},"
+                                    f" not {expected.get(key)!r}")
+                if rows != [[cells[0], cells[2], *cells[3:]] for cells in step["rows"]]:
+                    return f"{where}: rows {rows}"
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+        return None
+
+    def test_the_page_follows_the_form_model(self):
+        self.assertIsNone(self.first_difference(replay_trace("meta", 17, 60)))
+
+    def test_a_broken_control_is_caught(self):
+        # The replay is no stronger than its comparison: a page whose "Gentag"
+        # keeps its first state must part from the trace.
+        self.driver.execute_script(PINNED, "GentagButton", "disabled")
+        difference = self.first_difference(replay_trace("meta", 17, 60))
+        self.assertIsNotNone(difference)
+        self.assertIn("GentagButton.enabled", difference)
 
     def test_the_desktops_question_and_message(self):
         """The same unsaved table gives the same question, the same bad file

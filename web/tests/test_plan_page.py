@@ -26,7 +26,7 @@ from browser import start_browser, stop_browser  # noqa: E402 - found through th
 
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import Select  # noqa: E402
-from test_page import replay_trace  # noqa: E402 - beside this file
+from test_page import PINNED, replay_trace  # noqa: E402 - beside this file
 from xml.etree import ElementTree  # noqa: E402
 
 SITE = None  # set from the command line
@@ -248,11 +248,10 @@ class PlanningPage(unittest.TestCase):
         self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", header[16:24]), (1280, 800))
 
-    def test_the_page_follows_the_form_model(self):
-        # The model's trace, from the core compiled to WebAssembly and run
-        # under Node.js; the desktop's window test replays it natively.
-        trace = replay_trace("plan", 29, 150)
-        self.assertGreaterEqual(len(trace), 150)
+    def first_difference(self, trace):
+        """Replays the planning's trace in the page; the first step where a
+        control parts from it (where the trace says nothing of a property, from
+        Uplanlaeg.ui's design), or None."""
         designed = designed_from_form()
         self.assertIn("ShowSensitivityButton", designed)
         names = list(designed)
@@ -269,23 +268,41 @@ class PlanningPage(unittest.TestCase):
                     picture = told.get("picture")
                     if picture is None:
                         continue  # not drawn yet
-                    shown = state["picture"]
-                    self.assertTrue(shown["label"].startswith(picture["title"]), where)
-                    self.assertEqual(shown["drawn"], picture["drawn"], f"{where}: {name}")
-                    self.assertEqual(shown.get("description"), picture.get("description"),
-                                     f"{where}: {name}")
-                    del state["picture"]
+                    shown = state.pop("picture")
+                    if not shown["label"].startswith(picture["title"]):
+                        return f"{where}: {name}'s label {shown['label']!r}"
+                    for key in ("drawn", "description"):
+                        if shown.get(key) != picture.get(key):
+                            return f"{where}: {name}.picture.{key} is {shown.get(key)!r}"
                 if "panels" in state:
                     current = told.get("current", 0)
-                    self.assertEqual(state.pop("panels"),
-                                     [i == current for i in range(2)], f"{where}: {name}")
+                    panels = state.pop("panels")
+                    if panels != [i == current for i in range(2)]:
+                        return f"{where}: {name}'s panels {panels}"
                 for key, value in state.items():
                     expected = told.get(key, designed[name].get(key))
                     if expected is None and key in ("items", "current"):
                         continue  # filled at start
                     if key == "caption":
                         expected = shown_caption(expected)
-                    self.assertEqual(value, expected, f"{where}: {name}.{key}")
+                    if value != expected:
+                        return f"{where}: {name}.{key} is {value!r}, not {expected!r}"
+        return None
+
+    def test_the_page_follows_the_form_model(self):
+        # The model's trace, from the core compiled to WebAssembly and run
+        # under Node.js; the desktop's window test replays it natively.
+        trace = replay_trace("plan", 29, 150)
+        self.assertGreaterEqual(len(trace), 150)
+        self.assertIsNone(self.first_difference(trace))
+
+    def test_a_broken_control_is_caught(self):
+        # The replay is no stronger than its comparison: a page whose offer of
+        # the sensitivity keeps its first state must part from the trace.
+        self.script(PINNED, "ShowSensitivityButton", "hidden")
+        difference = self.first_difference(replay_trace("plan", 29, 150))
+        self.assertIsNotNone(difference)
+        self.assertIn("ShowSensitivityButton.visible", difference)
 
 
 if __name__ == "__main__":
