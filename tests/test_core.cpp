@@ -290,6 +290,21 @@ const std::string kTooFewDf(core::kTooFewDegreesOfFreedom);
 const std::string kTooManyDf(core::kTooManyDegreesOfFreedom);
 const std::string kNegativeDispersion(core::kNegativeDispersion);
 
+// Where the values come from. The texts and record fields below are the
+// program's own outputs, checked digit for digit against
+// tests/data/calculator_values.py: it reads these rows, works the pooled sd,
+// d, r and two-sided significance out again by mpmath at 30 digits, formats
+// them as the window does and prints them beside the table's (sizes 10 and 15:
+// sd 2.6539552, d 0.7535922, r 0.3592106, p 0.0778157 under Student and
+// 0.0455003 under Gauss; t 2.5 on 30 df: p 0.0181156). The rows that end with
+// a message are checked only for what they write before it.
+// The power is the exception: the window's is its own approximation, the t
+// distribution shifted by the statistic beyond the tabulated or searched
+// critical t, so these rows pin its digits and the script prints the exact
+// noncentral-t power beside them (sizes 10 and 15: 0.41318 shown, 0.42429
+// exact; ten observations, one group: 0.25852 and 0.29318). Under Gauss the
+// window's normal power agrees with the exact one to every digit shown.
+//
 // The tables below keep one case to a few lines, aligned by hand.
 // clang-format off
 
