@@ -55,10 +55,10 @@ class RecordedView final : public core::View {
   State& operator[](std::string_view control) { return controls_[std::string(control)]; }
   const State& At(std::string_view control) const {
     static const State kDesigned;
-    const auto found = controls_.find(control);
+    const auto found = controls_.find(std::string(control));
     return found == controls_.end() ? kDesigned : found->second;
   }
-  const std::map<std::string, State, std::less<>>& Controls() const { return controls_; }
+  const std::map<std::string, State>& Controls() const { return controls_; }
 
   void SetVisible(std::string_view c, bool visible) override { (*this)[c].visible = visible; }
   void SetEnabled(std::string_view c, bool enabled) override { (*this)[c].enabled = enabled; }
@@ -109,7 +109,7 @@ class RecordedView final : public core::View {
   std::vector<std::string> focused;
 
  private:
-  std::map<std::string, State, std::less<>> controls_;
+  std::map<std::string, State> controls_;
 };
 
 }  // namespace testsupport

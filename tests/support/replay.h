@@ -41,7 +41,7 @@ struct ReplayStep {
   UserAction action;
   // Every control of the window after the action, as the model's view
   // holds it (a property unset where it is as designed).
-  std::map<std::string, RecordedView::State, std::less<>> controls;
+  std::map<std::string, RecordedView::State> controls;
   std::vector<RecordedView::Message> messages;  // the boxes the action raised
   std::vector<core::Question> questions;        // the questions it asked
   std::vector<std::string> log;                 // the lines it sent to the log

@@ -146,7 +146,8 @@ const std::vector<std::string_view>& MetaReplayControls() {
 std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) {
   // The edge cases first: a good file opened on an empty table (no
   // question), a bad one over it (saved: no question), the open and close
-  // questions over unsaved rows answered each way, the escape too.
+  // questions over unsaved rows answered each way, the escape too, and the
+  // whole history undone and redone.
   std::vector<MetaAction> actions = {
       Open(true, std::nullopt),
       Open(false, std::nullopt),
@@ -165,8 +166,12 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
       Click("KnhaBox", 1),
       Click("NedButton", 0),
       Click("FjernButton", 1),
-      Close(std::nullopt),
   };
+  // Back to the first change and forward again, so that both buttons are
+  // seen turning off as well as on.
+  for (int i = 0; i < 16; ++i) actions.push_back(Click("FortrydButton"));
+  for (int i = 0; i < 16; ++i) actions.push_back(Click("GentagButton"));
+  actions.push_back(Close(std::nullopt));
   std::mt19937 random(seed);
   const auto pick = [&random](int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(random);

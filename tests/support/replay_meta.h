@@ -37,7 +37,7 @@ struct MetaAction {
 struct MetaStep {
   MetaAction action;
   // Per control, the properties the form set (the others as designed).
-  std::map<std::string, RecordedView::State, std::less<>> controls;
+  std::map<std::string, RecordedView::State> controls;
   // Each row: its message, the label cell, the label as the plot shows it,
   // the computed cells.
   std::vector<std::vector<std::string>> rows;

@@ -35,7 +35,7 @@ void Perform(const PlanAction& action, RecordedView& view, core::PlanForm& form)
 struct PlanStep {
   PlanAction action;
   // Every control the form has set so far, after the action.
-  std::map<std::string, RecordedView::State, std::less<>> controls;
+  std::map<std::string, RecordedView::State> controls;
 };
 
 // The replay: first the edge cases (each design and side, valid and invalid

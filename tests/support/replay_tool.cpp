@@ -23,8 +23,8 @@ namespace {
 using Trace = std::function<std::string(std::uint32_t seed, std::size_t count)>;
 
 // The windows, by the name the tests give.
-const std::map<std::string_view, Trace>& Windows() {
-  static const std::map<std::string_view, Trace> windows{
+const std::map<std::string, Trace>& Windows() {
+  static const std::map<std::string, Trace> windows{
       {"main",
        [](std::uint32_t seed, std::size_t count) {
          return testsupport::TraceJson(testsupport::MainReplay(seed, count));
