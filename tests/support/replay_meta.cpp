@@ -169,8 +169,8 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
   };
   // Back to the first change and forward again, so that both buttons are
   // seen turning off as well as on.
-  for (int i = 0; i < 16; ++i) actions.push_back(Click("FortrydButton"));
-  for (int i = 0; i < 16; ++i) actions.push_back(Click("GentagButton"));
+  for (int i = 0; i < 16; ++i) actions.push_back(Click("FortrydButton", -1));
+  for (int i = 0; i < 16; ++i) actions.push_back(Click("GentagButton", -1));
   actions.push_back(Close(std::nullopt));
   std::mt19937 random(seed);
   const auto pick = [&random](int n) {
