@@ -37,20 +37,6 @@
 
 // The page's side, run in the browser.
 // clang-format off
-// The decimal separator of the browser's language, for the planning
-// (web/plan_web.cpp); the windows' views ask web::ElementView. Asking Intl
-// costs more than a whole computation, so the answer is kept until the
-// language changes.
-EM_JS(int, js_decimal_separator, (), {
-  if (Module.decimalSeparator === undefined) {
-    const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
-    const decimal = parts.find((part) => part.type === "decimal");
-    Module.decimalSeparator = decimal && decimal.value.length === 1 ? decimal.value.charCodeAt(0) : 46;
-    addEventListener("languagechange", () => { Module.decimalSeparator = undefined; }, {once: true});
-  }
-  return Module.decimalSeparator;
-});
-
 // The log is the page's plumbing (page.js).
 EM_JS(void, js_append_to_log, (const char* lines), {
   Module.onLog(UTF8ToString(lines).split("\n").slice(0, -1));

@@ -18,15 +18,6 @@ const char* KindName(core::MessageKind kind) {
   return "";
 }
 
-std::string JsonList(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ',';
-    out += text::Json(texts[i]);
-  }
-  return out + ']';
-}
-
 std::string StateJson(const RecordedView::State& s) {
   std::string out = "{\"_\":0";  // a first member, so that every other follows a comma
   const auto flag = [&out](const char* name, const std::optional<bool>& value) {
@@ -51,6 +42,15 @@ std::string StateJson(const RecordedView::State& s) {
 }
 
 }  // namespace
+
+std::string JsonList(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    out += text::Json(texts[i]);
+  }
+  return out + ']';
+}
 
 ReplayStep StepAfter(const UserAction& action, const RecordedView& view,
                      const std::vector<std::string_view>& controls, std::size_t messagesBefore,

@@ -60,6 +60,9 @@ struct ReplayStep {
 // window appears in "controls", so the views' tests know which to compare.
 std::string TraceJson(const std::vector<ReplayStep>& steps);
 
+// Texts as a JSON list, for the windows' own members of a trace.
+std::string JsonList(const std::vector<std::string>& texts);
+
 // The step of an action: the view's controls after it, and what it added to
 // the view's boxes and questions and to `log` since the counts given.
 ReplayStep StepAfter(const UserAction& action, const RecordedView& view,

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "meta/csv.h"
-#include "web/json.h"
+#include "platform/json.h"
+#include "tests/support/replay.h"
 
 namespace testsupport {
 namespace {
@@ -107,19 +108,13 @@ struct Window {
 std::string JsonState(const RecordedView::State& s) {
   std::string json = "{";
   const auto add = [&json](const char* key, const std::string& value) {
-    json += (json.size() > 1 ? "," : "") + web::Json(key) + ':' + value;
+    json += (json.size() > 1 ? "," : "") + text::Json(key) + ':' + value;
   };
   if (s.enabled) add("enabled", *s.enabled ? "true" : "false");
-  if (s.toolTip) add("toolTip", web::Json(*s.toolTip));
-  if (s.caption) add("caption", web::Json(*s.caption));
+  if (s.toolTip) add("toolTip", text::Json(*s.toolTip));
+  if (s.caption) add("caption", text::Json(*s.caption));
   if (s.checked) add("checked", *s.checked ? "true" : "false");
   return json + '}';
-}
-
-std::string JsonList(const std::vector<std::string>& items) {
-  std::string json = "[";
-  for (const std::string& item : items) json += (json.size() > 1 ? "," : "") + web::Json(item);
-  return json + ']';
 }
 
 }  // namespace
@@ -226,14 +221,14 @@ std::string MetaReplayJson(std::uint32_t seed, std::size_t randomActions) {
   for (const MetaStep& step : MetaReplay(seed, randomActions)) {
     const MetaAction& a = step.action;
     json += json.size() > 1 ? ",\n" : "\n";
-    json += "{\"action\":{\"kind\":" + web::Json(kKinds[static_cast<int>(a.kind)]) +
-            ",\"control\":" + web::Json(a.control) + ",\"value\":" + std::to_string(a.value) +
-            ",\"text\":" + web::Json(a.text) + ",\"file\":" + web::Json(a.file) +
+    json += "{\"action\":{\"kind\":" + text::Json(kKinds[static_cast<int>(a.kind)]) +
+            ",\"control\":" + text::Json(a.control) + ",\"value\":" + std::to_string(a.value) +
+            ",\"text\":" + text::Json(a.text) + ",\"file\":" + text::Json(a.file) +
             ",\"answer\":" + (a.answer ? std::to_string(*a.answer) : std::string("null")) + "}";
     json += ",\"controls\":{";
     bool first = true;
     for (const auto& [name, state] : step.controls) {
-      json += (first ? "" : ",") + web::Json(name) + ':' + JsonState(state);
+      json += (first ? "" : ",") + text::Json(name) + ':' + JsonState(state);
       first = false;
     }
     json += "},\"rows\":[";

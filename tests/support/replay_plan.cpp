@@ -5,7 +5,8 @@
 #include <random>
 #include <utility>
 
-#include "web/json.h"
+#include "platform/json.h"
+#include "tests/support/replay.h"
 
 namespace testsupport {
 namespace {
@@ -126,32 +127,26 @@ std::string PlanReplayJson(std::uint32_t seed, std::size_t randomActions) {
     firstStep = false;
     out += "\"action\":{\"kind\":\"";
     out += KindName(step.action.kind);
-    out += "\",\"control\":" + web::Json(step.action.control) +
+    out += "\",\"control\":" + text::Json(step.action.control) +
            ",\"value\":" + std::to_string(step.action.value) +
-           ",\"text\":" + web::Json(step.action.text) + "},\"controls\":{";
+           ",\"text\":" + text::Json(step.action.text) + "},\"controls\":{";
     bool firstControl = true;
     for (const auto& [name, s] : step.controls) {
       out += firstControl ? "" : ",";
       firstControl = false;
-      out += web::Json(name) + ":{\"_\":0";  // a first member, so that every other follows a comma
+      out += text::Json(name) + ":{\"_\":0";  // a first member, so that every other follows a comma
       if (s.visible) member("visible", flag(*s.visible));
       if (s.enabled) member("enabled", flag(*s.enabled));
-      if (s.caption) member("caption", web::Json(*s.caption));
-      if (s.accessibleName) member("accessibleName", web::Json(*s.accessibleName));
-      if (s.text) member("text", web::Json(*s.text));
-      if (s.items) {
-        std::string items = "[";
-        for (const std::string& item : *s.items) {
-          items += (items.size() > 1 ? "," : "") + web::Json(item);
-        }
-        member("items", items + ']');
-      }
+      if (s.caption) member("caption", text::Json(*s.caption));
+      if (s.accessibleName) member("accessibleName", text::Json(*s.accessibleName));
+      if (s.text) member("text", text::Json(*s.text));
+      if (s.items) member("items", JsonList(*s.items));
       if (s.current) member("current", std::to_string(*s.current));
       if (s.picture) {
         const bool drawn = !s.picture->svg.empty();
         std::string picture =
-            "{\"title\":" + web::Json(s.picture->title) + ",\"drawn\":" + flag(drawn);
-        if (!drawn) picture += ",\"description\":" + web::Json(s.picture->description);
+            "{\"title\":" + text::Json(s.picture->title) + ",\"drawn\":" + flag(drawn);
+        if (!drawn) picture += ",\"description\":" + text::Json(s.picture->description);
         member("picture", picture + '}');
       }
       out += '}';
