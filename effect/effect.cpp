@@ -28,8 +28,6 @@ using boost_math::Policy;
 using boost_math::StudentT;
 
 constexpr double kAlpha = 0.05;
-constexpr double kLowerTail = kAlpha / 2;
-constexpr double kUpperTail = 1 - kAlpha / 2;
 
 // Root searches: the most steps of widening a bracket and of narrowing it.
 constexpr int kMaxWidening = 64;
@@ -154,6 +152,8 @@ Inputs WithSizes(Design design, double d, double t, double df, double nA, double
 }
 
 }  // namespace
+
+bool LevelValid(double level) { return level >= kSmallestLevel && level <= kLargestLevel; }
 
 Figure Figure::Of(double v) {
   return std::isfinite(v) ? Figure{v, Missing::None} : Without(Missing::NotComputable);
@@ -293,6 +293,7 @@ Figure SampleSize(Design design, double d, double target) {
 Figures Compute(const Inputs& in) {
   Figures out;
   out.design = in.design;
+  out.level = in.level;
   out.computedUnderGauss = in.principle == Principle::Gauss;
   out.d = Figure::Of(in.d);
   // A program power without sizes could only rest on sizes made up.
@@ -335,9 +336,13 @@ Figures Compute(const Inputs& in) {
   out.seD = Figure::Of(StandardErrorOfD(in));
   out.powerExact = FromOptional(ExactPower(in.df, in.t));
 
+  if (!LevelValid(in.level)) return out;
   const double scale = DPerNoncentrality(in.design, in.nA, in.nB);
-  const auto lower = NoncentralityAt(in.t, in.df, kUpperTail);
-  const auto upper = NoncentralityAt(in.t, in.df, kLowerTail);
+  // 1 - 0.95 is not 0.05 in binary: the default keeps its exact tail, and
+  // with it the digits the intervals have always had.
+  const double tail = in.level == kDefaultLevel ? kAlpha / 2 : (1 - in.level) / 2;
+  const auto lower = NoncentralityAt(in.t, in.df, 1 - tail);
+  const auto upper = NoncentralityAt(in.t, in.df, tail);
   if (lower) out.dLower = Figure::Of(*lower * scale);
   if (upper) out.dUpper = Figure::Of(*upper * scale);
   if (j && lower) out.gLower = Figure::Of(*j * *lower * scale);

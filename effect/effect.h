@@ -6,7 +6,8 @@
 #include <optional>
 
 // Figures a researcher reports next to Cohen's d, for the inputs of one
-// computation: Hedges' g, the 95 % confidence intervals of d and g, the
+// computation: Hedges' g, the confidence intervals of d and g (95 % unless
+// another level is asked for), the
 // standard error of d, the exact power of the two-sided t test at alpha 0.05
 // and the sample sizes that reach a target power.
 //
@@ -39,6 +40,12 @@ struct Figure {
   bool available() const { return value.has_value(); }
 };
 
+// The confidence levels accepted; outside them the intervals are unavailable.
+inline constexpr double kDefaultLevel = 0.95;
+inline constexpr double kSmallestLevel = 0.50;
+inline constexpr double kLargestLevel = 0.999;
+bool LevelValid(double level);
+
 // What the computation used. Built by the functions below, which also
 // derive the observed t and the degrees of freedom.
 struct Inputs {
@@ -51,6 +58,7 @@ struct Inputs {
   double t = 0;                        // valid when sizesKnown
   double df = 0;                       // valid when sizesKnown
   std::optional<double> programPower;  // the program's own power, as shown
+  double level = kDefaultLevel;        // of the intervals of d and g
 };
 
 // Two groups of nA and nB observations.
@@ -80,6 +88,7 @@ struct Figures {
   Design design = Design::TwoGroups;
   Figure d;
   Figure g;
+  double level = kDefaultLevel;  // the intervals' confidence level
   Figure dLower, dUpper;
   Figure gLower, gUpper;
   Figure seD;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effect/boost_math.h"
+#include "effect/equivalence.h"
 
 namespace effect {
 namespace {
@@ -56,12 +57,18 @@ bool SizesValid(const Plan& plan, const Sizes& sizes) {
   return valid(sizes.nA) && (!TwoGroups(plan) || valid(sizes.nB));
 }
 
+bool Equivalence(const Plan& plan) { return plan.test == PlanTest::Equivalence; }
+
 bool PlanValid(const Plan& plan) {
+  const bool boundsValid =
+      !Equivalence(plan) || (std::isfinite(plan.lowerBound) && std::isfinite(plan.upperBound) &&
+                             plan.lowerBound < plan.upperBound);
   const bool ratioValid =
       !TwoGroups(plan) || (plan.ratio >= kSmallestRatio && plan.ratio <= kLargestRatio);
   const bool rValid = !plan.r || (plan.design == PlanDesign::Paired && *plan.r > -1 && *plan.r < 1);
   return plan.alpha > 0 && plan.alpha <= kLargestAlpha && (plan.tails == 1 || plan.tails == 2) &&
-         plan.target > plan.alpha && plan.target < 1 && ratioValid && rValid;
+         plan.target > plan.alpha && plan.target < 1 && ratioValid && rValid && boundsValid &&
+         (plan.test == PlanTest::Difference || Equivalence(plan));
 }
 
 // d per unit of tested effect: sqrt(2 (1 - r)) for paired with r, else 1.
@@ -69,15 +76,42 @@ double EffectScale(const Plan& plan) {
   return plan.design == PlanDesign::Paired && plan.r ? std::sqrt(2 * (1 - *plan.r)) : 1;
 }
 
+// The effect as the test sees it: the t test's in the direction of the
+// effect, the equivalence test's with its sign (its bounds scaled alike).
+double Tested(const Plan& plan, double d) {
+  return Equivalence(plan) ? d / EffectScale(plan) : TestedEffect(plan, d);
+}
+
+// The power of the test at a tested effect; the equivalence test's bounds
+// are symmetric +/- bound when one is given, else the plan's.
+std::optional<double> PowerOf(const Plan& plan, const Test& test, double effect,
+                              std::optional<double> bound = std::nullopt) {
+  if (!Equivalence(plan)) {
+    return TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
+  }
+  const double scale = EffectScale(plan);
+  const double lower = bound ? -*bound : plan.lowerBound / scale;
+  const double upper = bound ? *bound : plan.upperBound / scale;
+  return EquivalencePower(test.df, 1 / test.ncpPerEffect, effect, lower, upper, plan.alpha);
+}
+
 double PowerOrThrow(const Test& test, double effect, const Plan& plan) {
-  const auto power = TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
+  const auto power = PowerOf(plan, test, effect);
   if (!power) throw NoPower{};
   return *power;
 }
 
 Figure Power(const Plan& plan, const Test& test, double effect) {
-  const auto power = TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
+  const auto power = PowerOf(plan, test, effect);
   return power ? Figure::Of(*power) : Figure::Without(Missing::NotComputable);
+}
+
+// Whether some size reaches the target: a t test needs an effect, the
+// equivalence test a true effect strictly between the bounds.
+bool Reachable(const Plan& plan, double effect) {
+  if (!Equivalence(plan)) return effect != 0;
+  const double scale = EffectScale(plan);
+  return effect > plan.lowerBound / scale && effect < plan.upperBound / scale;
 }
 
 Sizes SizesOf(const Plan& plan, std::int64_t nA) {
@@ -135,8 +169,8 @@ APriori SmallestSizes(const Plan& plan, double d) {
   APriori answer{none, none, none, none};
   if (!TwoGroups(plan)) answer.nB = Figure::Without(Missing::None);
   if (!PlanValid(plan) || !std::isfinite(d)) return answer;
-  const double effect = TestedEffect(plan, d);
-  if (effect == 0) {
+  const double effect = Tested(plan, d);
+  if (!Reachable(plan, effect)) {
     answer.nA = answer.nB = answer.total = answer.power = Figure::Without(Missing::NoEffect);
     if (!TwoGroups(plan)) answer.nB = Figure::Without(Missing::None);
     return answer;
@@ -148,9 +182,18 @@ APriori SmallestSizes(const Plan& plan, double d) {
   };
 
   try {
-    const double z = UpperQuantile(plan) + bm::quantile(Normal(), plan.target);
+    // The equivalence test: the margin to the nearer bound, at the one
+    // test's alpha (and half the missing power when both tests could fail).
+    double margin = effect;
+    double z = UpperQuantile(plan) + bm::quantile(Normal(), plan.target);
+    if (Equivalence(plan)) {
+      const double scale = EffectScale(plan);
+      margin = std::min(effect - plan.lowerBound / scale, plan.upperBound / scale - effect);
+      z = bm::quantile(bm::complement(Normal(), plan.alpha)) +
+          bm::quantile(Normal(), (1 + plan.target) / 2);
+    }
     const double perGroup = TwoGroups(plan) ? 1 + 1 / plan.ratio : 1;
-    const double guess = perGroup * (z / effect) * (z / effect);
+    const double guess = perGroup * (z / margin) * (z / margin);
     const std::int64_t start =
         guess >= static_cast<double>(largest)
             ? largest
@@ -216,7 +259,7 @@ APriori SmallestSizes(const Plan& plan, double d) {
 // the normal approximation z_(1-alpha/tails) + z_target, then narrowed.
 Figure SmallestEffect(const Plan& plan, const Sizes& sizes) {
   const Figure none = Figure::Without(Missing::NotComputable);
-  if (!PlanValid(plan) || !SizesValid(plan, sizes)) return none;
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || Equivalence(plan)) return none;
   const Test test = TestOf(plan, sizes);
   const Test unit{test.df, 1};
   const auto excess = [&](double ncp) { return PowerOrThrow(unit, ncp, plan) - plan.target; };
@@ -252,14 +295,61 @@ Figure PowerAt(const Plan& plan, double d, const Sizes& sizes) {
   if (!PlanValid(plan) || !SizesValid(plan, sizes) || !std::isfinite(d)) {
     return Figure::Without(Missing::NotComputable);
   }
-  return Power(plan, TestOf(plan, sizes), TestedEffect(plan, d));
+  return Power(plan, TestOf(plan, sizes), Tested(plan, d));
+}
+
+// The power grows with the bound delta once it passes |d|: bracketed between
+// |d| (power below alpha) and doublings past it of the normal
+// approximation, then narrowed by TOMS 748.
+Figure SmallestBound(const Plan& plan, const Sizes& sizes, double d) {
+  const Figure none = Figure::Without(Missing::NotComputable);
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || !Equivalence(plan) || !std::isfinite(d)) {
+    return none;
+  }
+  const Test test = TestOf(plan, sizes);
+  const double effect = d / EffectScale(plan);
+  const auto excess = [&](double bound) {
+    const auto power = PowerOf(plan, test, effect, bound);
+    if (!power) throw NoPower{};
+    return *power - plan.target;
+  };
+  try {
+    double a = std::fabs(effect);
+    double fa = excess(a);
+    const double z = bm::quantile(bm::complement(Normal(), plan.alpha)) +
+                     bm::quantile(Normal(), (1 + plan.target) / 2);
+    double step = z / test.ncpPerEffect;
+    if (!(step > 0) || !std::isfinite(step)) return none;
+    double b = a + step;
+    double fb = excess(b);
+    for (int i = 0; fb < 0; ++i) {
+      if (i == kMaxWidening) return none;
+      a = b;
+      fa = fb;
+      step *= 2;
+      b = a + step;
+      fb = excess(b);
+    }
+    if (fb == 0) return Figure::Of(b * EffectScale(plan));
+    if (fa >= 0) return none;
+    const auto closeEnough = [](double x, double y) {
+      return std::fabs(x - y) <= kNoncentralityTolerance * std::max(1e-3, std::fabs(x));
+    };
+    std::uintmax_t steps = kMaxNarrowing;
+    const auto root = bm::tools::toms748_solve(excess, a, b, fa, fb, closeEnough, steps, Policy());
+    if (steps >= kMaxNarrowing) return none;
+    return Figure::Of((root.first + root.second) / 2 * EffectScale(plan));
+  } catch (const NoPower&) {
+  } catch (const std::exception&) {
+  }
+  return none;
 }
 
 std::vector<CurvePoint> PowerBySize(const Plan& plan, double d, double from, double to,
                                     int points) {
   std::vector<CurvePoint> curve;
   if (!PlanValid(plan) || !std::isfinite(d) || points < 2 || !(from <= to)) return curve;
-  const double effect = TestedEffect(plan, d);
+  const double effect = Tested(plan, d);
   const double smallest = static_cast<double>(SmallestTotal(plan));
   from = std::max(from, smallest);
   to = std::max(to, from);
@@ -284,7 +374,25 @@ std::vector<CurvePoint> PowerByEffect(const Plan& plan, const Sizes& sizes, doub
   curve.reserve(static_cast<std::size_t>(points));
   for (int i = 0; i < points; ++i) {
     const double d = from + (to - from) * i / (points - 1);
-    curve.push_back({d, Power(plan, test, TestedEffect(plan, d)).value});
+    curve.push_back({d, Power(plan, test, Tested(plan, d)).value});
+  }
+  return curve;
+}
+
+std::vector<CurvePoint> PowerByBound(const Plan& plan, const Sizes& sizes, double d, double from,
+                                     double to, int points) {
+  std::vector<CurvePoint> curve;
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || !Equivalence(plan) || points < 2 ||
+      !(from <= to) || !std::isfinite(from) || !std::isfinite(to) || !std::isfinite(d)) {
+    return curve;
+  }
+  const Test test = TestOf(plan, sizes);
+  const double scale = EffectScale(plan);
+  curve.reserve(static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i) {
+    const double bound = from + (to - from) * i / (points - 1);
+    const auto power = bound > 0 ? PowerOf(plan, test, d / scale, bound / scale) : 0.0;
+    curve.push_back({bound, power});
   }
   return curve;
 }

@@ -29,6 +29,10 @@ inline constexpr double kSmallestRatio = 0.01;
 inline constexpr double kLargestRatio = 100;
 inline constexpr std::int64_t kSmallestPlanSize = 2;  // per group; n for one group
 
+// The test planned: the t test of a difference, or the equivalence test
+// (TOST: two one-sided t tests at alpha each against bounds).
+enum class PlanTest { Difference, Equivalence };
+
 struct Plan {
   PlanDesign design = PlanDesign::TwoGroups;
   double alpha = 0.05;
@@ -38,12 +42,22 @@ struct Plan {
   // Paired only: with a correlation, d is the effect between the conditions
   // and the test sees d_z = d / sqrt(2 (1 - r)); without one, d is d_z.
   std::optional<double> r;
+  PlanTest test = PlanTest::Difference;
+  // Equivalence only: the bounds, lower < upper, in the units of d (paired
+  // with r: between the conditions, as d). The tails are not used: each
+  // one-sided test is at alpha.
+  double lowerBound = -0.5;
+  double upperBound = 0.5;
 };
 
 struct Sizes {
   std::int64_t nA = 0;
   std::int64_t nB = 0;  // two groups only
 };
+
+// For the equivalence test, d below (and in the curves) is the true effect,
+// in the units of the bounds; the sizes whose power reaches the target then
+// exist only for a d strictly between the bounds (else Missing::NoEffect).
 
 // The effect the test sees for the user's d (its sign dropped: a one-sided
 // test is taken in the direction of the effect).
@@ -73,6 +87,11 @@ Figure SmallestEffect(const Plan& plan, const Sizes& sizes);
 // The power of the sizes at d.
 Figure PowerAt(const Plan& plan, double d, const Sizes& sizes);
 
+// Equivalence: the narrowest symmetric bounds -delta, +delta that the sizes
+// reach the target power with when the true effect is d (delta > |d|);
+// plan.lowerBound and upperBound are not used. Found by TOMS 748.
+Figure SmallestBound(const Plan& plan, const Sizes& sizes, double d = 0);
+
 struct CurvePoint {
   double x = 0;
   std::optional<double> power;  // none where Boost gives no answer
@@ -86,6 +105,11 @@ std::vector<CurvePoint> PowerBySize(const Plan& plan, double d, double from, dou
 // Power against d (as the user gives it) at the sizes, from `from` to `to`.
 std::vector<CurvePoint> PowerByEffect(const Plan& plan, const Sizes& sizes, double from, double to,
                                       int points);
+
+// Equivalence: power against the symmetric bound delta (-delta, +delta) at
+// the sizes and the true effect d, from `from` to `to`: the sensitivity curve.
+std::vector<CurvePoint> PowerByBound(const Plan& plan, const Sizes& sizes, double d, double from,
+                                     double to, int points);
 
 // The smallest total the design allows (two groups: the smallest nA and its nB).
 std::int64_t SmallestTotal(const Plan& plan);

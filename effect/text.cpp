@@ -33,6 +33,8 @@ constexpr int kReportPDecimals = 3;
 // From here on a fixed text would be wider than the window's fields (a d of
 // 1e308 has 309 digits): such values take the clipboard's notation.
 constexpr double kLargestFixed = 1e7;
+// A level in per cent: 95, 99.9, 97.25.
+constexpr int kLevelDigits = 4;
 
 using FigureOf = const Figure& (*)(const Figures&);
 
@@ -277,7 +279,60 @@ ReportLines Report(const Figures& f, Reported reported, char separator) {
     }
     return text;
   };
-  return {line(separator, between, false, "95 %-KI"), line('.', ", ", true, "95% CI"), {}};
+  const std::string danishCi = LevelText(f.level, separator) + "-KI";
+  const std::string apaCi = LevelText(f.level, '.', true) + " CI";
+  return {
+      line(separator, between, false, danishCi.c_str()), line('.', ", ", true, apaCi.c_str()), {}};
+}
+
+std::string LevelText(double level, char separator, bool apa) {
+  std::string text = rtl::FormatGeneral(level * 100, kLevelDigits);
+  for (char& c : text) {
+    if (c == '.') c = separator;
+  }
+  return text + (apa ? "%" : " %");
+}
+
+std::string EquivalenceConclusionText(const EquivalenceResult& r, char separator) {
+  if (!r.conclusion || !r.lowerRaw.value || !r.upperRaw.value) return {};
+  const std::string bounds = "grænserne " + Fixed(*r.lowerRaw.value, kReportDecimals, separator) +
+                             " til " + Fixed(*r.upperRaw.value, kReportDecimals, separator);
+  switch (*r.conclusion) {
+    case Conclusion::Equivalent:
+      return "Ækvivalent: begge ensidede test afviser, og intervallet ligger inden for " + bounds +
+             ".";
+    case Conclusion::NotEquivalent:
+      return "Ikke ækvivalent: intervallet ligger helt uden for " + bounds + ".";
+    case Conclusion::Undecided:
+      break;
+  }
+  return "Uafklaret: intervallet rækker ud over " + bounds + ", men ligger ikke helt uden for dem.";
+}
+
+ReportLines EquivalenceReport(const EquivalenceResult& r, char separator) {
+  if (!r.t1.value || !r.t2.value || !r.p1.value || !r.p2.value || !r.df.value || !r.ciLower.value ||
+      !r.ciUpper.value || !r.lowerRaw.value || !r.upperRaw.value) {
+    return {{}, {}, std::string(kNoEquivalenceReport)};
+  }
+  // The test reported is the one with the larger p: equivalence holds when it rejects.
+  const bool first = *r.p1.value >= *r.p2.value;
+  const double t = first ? *r.t1.value : *r.t2.value;
+  const double p = first ? *r.p1.value : *r.p2.value;
+  const std::string between = separator == ',' ? "; " : ", ";
+  const double df = *r.df.value;
+  const auto dfText = [&](char sep) {
+    return std::fabs(df - std::round(df)) < 1e-9 ? Whole(df) : Fixed(df, kReportDecimals, sep);
+  };
+  const auto line = [&](char sep, const std::string& gap, bool apa) {
+    return "TOST: t(" + dfText(sep) + ") = " + Fixed(t, kReportDecimals, sep) + gap + "p " +
+           ReportedP(p, sep, apa) + gap +
+           (apa ? LevelText(r.level, '.', true) + " CI [" : LevelText(r.level, sep) + "-KI [") +
+           Fixed(*r.ciLower.value, kReportDecimals, sep) + gap +
+           Fixed(*r.ciUpper.value, kReportDecimals, sep) + "]" + gap +
+           (apa ? "bounds [" : "grænser [") + Fixed(*r.lowerRaw.value, kReportDecimals, sep) + gap +
+           Fixed(*r.upperRaw.value, kReportDecimals, sep) + "]";
+  };
+  return {line(separator, between, false), line('.', ", ", true), {}};
 }
 
 }  // namespace effect

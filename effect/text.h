@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect/effect.h"
+#include "effect/equivalence.h"
 
 // The texts of the details: each figure as the window shows it and as the
 // clipboard holds it, the report lines and the word for the size of d. The
@@ -104,6 +105,10 @@ struct ReportLines {
 
 ReportLines Report(const Figures& figures, Reported reported, char separator);
 
+// A confidence level as the texts name it: "95 %", "99,9 %" with the
+// separator; APA's "95%" has no space (pass a point).
+std::string LevelText(double level, char separator, bool apa = false);
+
 inline constexpr std::string_view kNoReportWithoutSizes =
     "Ingen rapportlinje: den kræver antal observationer eller frihedsgrader, så t-testen "
     "kendes.";
@@ -111,5 +116,18 @@ inline constexpr std::string_view kNoReportWithoutG =
     "Ingen rapportlinje med g: g kræver mindst 2 frihedsgrader.";
 inline constexpr std::string_view kNoReportUnavailable =
     "Ingen rapportlinje: t-testens tal kunne ikke beregnes.";
+
+// The equivalence test's conclusion in plain Danish with the bounds stated
+// ("Ækvivalent: 90 %-KI [-0,19; 0,25] ligger inden for grænserne -0,38 til
+// 0,38."); empty without a conclusion.
+std::string EquivalenceConclusionText(const EquivalenceResult& result, char separator);
+
+inline constexpr std::string_view kNoEquivalenceReport =
+    "Ingen rapportlinje: ækvivalenstestens tal kunne ikke beregnes.";
+
+// Its report lines: the larger p of the two one-sided tests with its t
+// ("TOST: t(181,13) = -2,69; p = 0,004; 90 %-KI [-0,19; 0,25]; grænser
+// -0,38 til 0,38"), in Danish and after APA 7; `why` without them.
+ReportLines EquivalenceReport(const EquivalenceResult& result, char separator);
 
 }  // namespace effect
