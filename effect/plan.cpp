@@ -89,6 +89,7 @@ std::optional<double> PowerOf(const Plan& plan, const Test& test, double effect,
   if (!Equivalence(plan)) {
     return TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
   }
+  if (bound && !(*bound > 0)) return 0.0;  // no window between the bounds
   const double scale = EffectScale(plan);
   const double lower = bound ? -*bound : plan.lowerBound / scale;
   const double upper = bound ? *bound : plan.upperBound / scale;
