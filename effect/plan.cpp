@@ -299,6 +299,24 @@ Figure PowerAt(const Plan& plan, double d, const Sizes& sizes) {
   return Power(plan, TestOf(plan, sizes), Tested(plan, d));
 }
 
+PlannedInterval IntervalAt(const Plan& plan, double d, const Sizes& sizes, double level) {
+  const Figure none = Figure::Without(Missing::NotComputable);
+  PlannedInterval out{none, none};
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || !std::isfinite(d) || !LevelValid(level)) {
+    return out;
+  }
+  const Test test = TestOf(plan, sizes);
+  const double scale = EffectScale(plan);
+  const double t = d / scale * test.ncpPerEffect;
+  // As the details window's: the default level keeps its exact tail.
+  const double tail = level == kDefaultLevel ? 0.025 : (1 - level) / 2;
+  const auto lower = NoncentralityAt(t, test.df, 1 - tail);
+  const auto upper = NoncentralityAt(t, test.df, tail);
+  if (lower) out.lower = Figure::Of(*lower / test.ncpPerEffect * scale);
+  if (upper) out.upper = Figure::Of(*upper / test.ncpPerEffect * scale);
+  return out;
+}
+
 // The power grows with the bound delta once it passes |d|: bracketed between
 // |d| (power below alpha) and doublings past it of the normal
 // approximation, then narrowed by TOMS 748.

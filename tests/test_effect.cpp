@@ -711,6 +711,9 @@ TEST(EffectFigures, IntervalsAtAnyLevel) {
       {"99 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.99), -0.330829932202132, 1.32466940087443},
       {"99.9 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.999), -0.560352611562349,
        1.55448658594092},
+      // Typed in per cent: 99.9 / 100 is an ulp above 0.999.
+      {"99.9 % from per cent", AtLevel(effect::TwoGroups(0.5, 20, 20), 99.9 / 100),
+       -0.560352611562349, 1.55448658594092},
       {"two degrees of freedom, 99 %", AtLevel(effect::OneGroup(1.2, 3), 0.99), -0.845415234518347,
        3.2804014099865},
   };
