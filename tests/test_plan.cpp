@@ -409,4 +409,21 @@ TEST(PlanEquivalence, Curves) {
   EXPECT_TRUE(effect::PowerByBound(MakePlan(kTwo), {50, 50}, 0, 0, 1, 3).empty());
 }
 
+// The interval of d that the sizes give when d is observed: the details'
+// interval (tests/data/level_intervals.py: d 0.5 from 20 and 20 at 90 %),
+// and for paired with r d_z's times sqrt(2 (1 - r)).
+TEST(PlanInterval, AsTheDetailsGiveIt) {
+  const effect::PlannedInterval two = effect::IntervalAt(MakePlan(kTwo), 0.5, {20, 20}, 0.90);
+  ExpectNear(two.lower, -0.0317964764857652);
+  ExpectNear(two.upper, 1.02535979305105);
+  const double scale = std::sqrt(2 * (1 - 0.6));
+  const effect::PlannedInterval dz =
+      effect::IntervalAt(MakePlan(kPaired), 0.5 / scale, {30, 0}, 0.99);
+  const effect::PlannedInterval d =
+      effect::IntervalAt(MakePlan(kPaired, 0.05, 2, 0.8, 1, 0.6), 0.5, {30, 0}, 0.99);
+  ExpectNear(d.lower, *dz.lower.value * scale);
+  ExpectNear(d.upper, *dz.upper.value * scale);
+  EXPECT_FALSE(effect::IntervalAt(MakePlan(kTwo), 0.5, {20, 20}, 0.9995).lower.available());
+}
+
 }  // namespace
