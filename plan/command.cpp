@@ -296,9 +296,6 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     sizes = effect::Sizes{nA, nB};
   }
 
-  if (equivalence && has("--svg")) {
-    throw Failure{"--svg tegner endnu ikke ækvivalenstestens kurver"};
-  }
   const auto interval = [&](double effect, const effect::Sizes& at) {
     if (!level) return;
     const effect::PlannedInterval i = effect::IntervalAt(plan, effect, at, *level);
@@ -309,6 +306,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
   std::optional<plot::Picture> picture;
   if (equivalence && sizes && has("--power")) {
     Line(out, "bound_min", effect::SmallestBound(plan, *sizes, trueEffect), false);
+    if (has("--svg")) {
+      picture = SensitivityCurve(plan, *sizes, trueEffect, separator, plot::LightPalette());
+    }
   } else if (d && has("--power")) {
     const effect::APriori answer = effect::SmallestSizes(plan, *d);
     if (answer.nA.missing == effect::Missing::BeyondLargestSize) {
@@ -390,7 +390,8 @@ const char* PlanUsageText() {
          "  --level L        konfidensniveau fra 50 til 99.9 (%) eller 0.5 til 0.999:\n"
          "                   skriv også d_lower og d_upper, intervallet for d, som\n"
          "                   antallene giver, hvis d observeres (t-test)\n"
-         "  --svg FIL        skriv styrkekurven (uden --d: sensitivitetskurven) som SVG,\n"
+         "  --svg FIL        skriv styrkekurven (uden --d eller --bounds:\n"
+         "                   sensitivitetskurven) som SVG,\n"
          "                   med brugerens decimaltegn\n"
          "  --window         alene: åbn programmet med planlægningsvinduet\n"
          "  -h, --help       vis denne hjælp og afslut\n"
