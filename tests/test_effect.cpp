@@ -851,6 +851,10 @@ TEST(Equivalence, MatchesR) {
   one.lower = -0.2;
   one.upper = 0.25;
   one.unit = effect::BoundUnit::Raw;
+  effect::EquivalenceInput three = one;
+  three.a = {0.1, 0.4, 3};
+  three.lower = -1;
+  three.upper = 1;
   const struct {
     const char* name;
     effect::EquivalenceInput in;
@@ -926,6 +930,36 @@ TEST(Equivalence, NotEquivalentAndBadInput) {
     EXPECT_FALSE(r.ciLower.available());
     EXPECT_FALSE(r.conclusion.has_value());
   }
+}
+
+// Far ends of the inputs, whose power follows from the window of the mean:
+// bounds wider than any sample SD reach (1), a true effect or a standard
+// error beyond any bound (0), bounds too narrow for any SD (0), a window
+// of +/-8.4 standard errors at 2^32 degrees of freedom (1 - 4e-17), and an
+// upper bound at infinity, where only the lower test can fail (alpha).
+TEST(Equivalence, PowerAtTheEnds) {
+  const double huge = std::numeric_limits<double>::max();
+  const struct {
+    double df, seFactor, effect, lower, upper, power;
+  } rows[] = {
+      {2, 1, 0, -huge, huge, 1},
+      {2, 1, 1e300, -1, 1, 0},
+      {10, 1e300, 0, -1, 1, 0},
+      {1, 1e-10, 0, -1e-300, 1e-300, 0},
+      {4294967292, 1e-5, 0, -1e-4, 1e-4, 1},
+      {3, 1, 0, -1e-300, 1e300, 0.05},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.df);
+    const auto power =
+        effect::EquivalencePower(row.df, row.seFactor, row.effect, row.lower, row.upper, 0.05);
+    ASSERT_TRUE(power.has_value());
+    EXPECT_NEAR(*power, row.power, 1e-9);
+  }
+  EXPECT_FALSE(effect::EquivalencePower(0.5, 1, 0, -1, 1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, kNaN, -1, 1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, 0, 1, -1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, 0, -1, 1, 0.5));
 }
 
 TEST(Equivalence, ConclusionAndReportLines) {

@@ -318,6 +318,7 @@ TEST(PlanEquivalence, PowerMatchesIntegration) {
       {"wide bounds", Tost(kTwo, -3, 3), 0, {20, 20}, 0.999999999999982},
       {"true effect at a bound", Tost(kTwo, -0.2, 0.2), 0.2, {1000, 1000}, 0.0499999999998522},
       {"one group of 3", Tost(kOne, -3, 3), 0, {3, 0}, 0.880420733081586},
+      {"one group of 2", Tost(kOne, -1, 1), 0, {2, 0}, 0.0864742764663745},
       {"two groups of 2", Tost(kTwo, -4, 4), 0.5, {2, 2}, 0.660505156412107},
   };
   for (const TostPowerRow& row : rows) {

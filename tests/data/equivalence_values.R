@@ -44,3 +44,9 @@ x <- sample_of(0.12, 0.5, 40)
 lo <- t.test(x, mu = -0.2, alternative = "greater"); hi <- t.test(x, mu = 0.25, alternative = "less")
 ci <- t.test(x, conf.level = 0.90)$conf.int
 show("one group 0.12/0.5/40 raw -0.2 0.25: t1, p1, t2, p2, ci", c(lo$statistic, lo$p.value, hi$statistic, hi$p.value, ci))
+
+# Two degrees of freedom: one group of 3, mean 0.1, SD 0.4, raw bounds -1, 1.
+x <- sample_of(0.1, 0.4, 3)
+lo <- t.test(x, mu = -1, alternative = "greater"); hi <- t.test(x, mu = 1, alternative = "less")
+ci <- t.test(x, conf.level = 0.90)$conf.int
+show("one group 0.1/0.4/3 raw -1 1: t1, p1, t2, p2, ci", c(lo$statistic, lo$p.value, hi$statistic, hi$p.value, ci))

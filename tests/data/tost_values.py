@@ -95,6 +95,7 @@ show("narrow: two groups 10, d 0, bounds +/-0.05", two(10, 10, 0, "-0.05", "0.05
 show("wide: two groups 20, d 0, bounds +/-3", two(20, 20, 0, -3, 3))
 show("at a bound: two groups 1000, d 0.2, bounds +/-0.2", two(1000, 1000, "0.2", "-0.2", "0.2"))
 show("df 2: one group 3, d 0, bounds +/-3", one(3, 0, -3, 3))
+show("df 1: one group 2, d 0, bounds +/-1", one(2, 0, -1, 1))
 show("df 2: two groups 2 and 2, d 0.5, bounds +/-4", two(2, 2, "0.5", -4, 4))
 
 
