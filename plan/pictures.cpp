@@ -36,17 +36,8 @@ std::string EffectName(const effect::Plan& plan) {
   return plan.design == effect::PlanDesign::Paired && !plan.r ? "d_z" : "d";
 }
 
-bool Equivalence(const effect::Plan& plan) { return plan.test == effect::PlanTest::Equivalence; }
-
-// "grænser -0,50 til 0,50"
-std::string BoundsText(const effect::Plan& plan, char separator) {
-  return "grænser " + Fixed(plan.lowerBound, 2, separator) + " til " +
-         Fixed(plan.upperBound, 2, separator);
-}
-
 std::string EffectText(const effect::Plan& plan, double d, char separator) {
-  std::string text =
-      (Equivalence(plan) ? "sand " : "") + EffectName(plan) + " = " + Fixed(d, 2, separator);
+  std::string text = EffectName(plan) + " = " + Fixed(d, 2, separator);
   if (plan.design == effect::PlanDesign::Paired && plan.r) {
     text += " (r = " + Fixed(*plan.r, 2, separator) + ")";
   }
@@ -58,7 +49,6 @@ std::string TestText(const effect::Plan& plan, char separator) {
   std::string alpha = Fixed(plan.alpha, 3, separator);
   // 0,050 -> 0,05; 0,001 stays.
   while (alpha.back() == '0') alpha.pop_back();
-  if (Equivalence(plan)) return "α = " + alpha + ", ækvivalenstest (TOST)";
   return "α = " + alpha + ", " + (plan.tails == 1 ? "ensidet" : "tosidet") + " test";
 }
 
@@ -117,57 +107,6 @@ std::string Ends(const std::vector<effect::CurvePoint>& curve, const std::string
   return "styrken går fra " + at(curve.front()) + " til " + at(curve.back()) + ".";
 }
 
-// The equivalence test's sensitivity: power against the symmetric bound
-// +/-delta at the sizes and the true effect d, from 0 to about twice the
-// narrowest bound that reaches the target, which is marked.
-plot::Picture EquivalenceSensitivity(const effect::Plan& plan, const effect::Sizes& sizes, double d,
-                                     char separator, const plot::Palette& palette,
-                                     plot::Size size) {
-  plot::Picture picture{"Sensitivitetskurve", {}, {}, {}};
-  const effect::Figure smallest = effect::SmallestBound(plan, sizes, d);
-  const double end = smallest.value ? 2 * *smallest.value : 0;
-  if (!(end > 0)) {
-    picture.description = "Ingen sensitivitetskurve.";
-    return picture;
-  }
-  size = plot::DrawingSize(size);
-  const int aim = TickAim(size.width);
-  const plot::Range x = plot::Rounded({0, end}, aim);
-  const auto curve = effect::PowerByBound(plan, sizes, d, x.from, x.to, kCurvePoints);
-  if (curve.empty()) {
-    picture.description = "Ingen sensitivitetskurve.";
-    return picture;
-  }
-  const std::string name = EffectName(plan);
-  const std::string target = Fixed(plan.target, 2, separator);
-  std::string subtitle =
-      TestText(plan, separator) + ", sand " + name + " = " + Fixed(d, 2, separator);
-  if (plan.design == effect::PlanDesign::Paired && plan.r) {
-    subtitle += ", r = " + Fixed(*plan.r, 2, separator);
-  }
-  std::string words = "Styrken mod den symmetriske ækvivalensgrænse ±Δ (i " + name + ") ved " +
-                      SizesText(plan, sizes) + " observationer, " + subtitle + ": " +
-                      Ends(curve, "Δ = ", "", kEffectDecimals, separator) + " Den ønskede styrke " +
-                      target + " nås ved grænserne ±" +
-                      Fixed(*smallest.value, kPowerDecimals, separator) + ".";
-  picture.description = words;
-
-  const std::string title =
-      "Styrke mod ækvivalensgrænse ved " + SizesText(plan, sizes) + " observationer";
-  plot::Canvas canvas(size.width, size.height, palette, title, words);
-  const std::string axis = "Symmetrisk grænse ±Δ (" + name + ")";
-  plot::Frame frame = TitledFrame(canvas, title, subtitle, axis, x, {0, 1});
-  frame.XAxis(axis, separator, true, aim);
-  frame.YAxis("Styrke", separator);
-  frame.Curve(Points(curve), {palette.seriesA, 2.5});
-  frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
-  frame.VerticalMark(*smallest.value, {palette.mark, 1.2, true},
-                     "Smalleste: ±" + Fixed(*smallest.value, 3, separator));
-  picture.svg = canvas.Svg();
-  picture.geometry = canvas.Placed();
-  return picture;
-}
-
 }  // namespace
 
 plot::Picture PowerCurve(const effect::Plan& plan, double d,
@@ -199,13 +138,11 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
 
   // Paired measurements are counted in pairs.
   const bool paired = plan.design == effect::PlanDesign::Paired;
-  const std::string testText =
-      TestText(plan, separator) + (Equivalence(plan) ? ", " + BoundsText(plan, separator) : "");
   const std::string counted = paired ? " par" : " i alt";
   const std::string target = Fixed(plan.target, 2, separator);
   std::string words = std::string(paired ? "Styrken mod antallet af par ved "
                                          : "Styrken mod det samlede antal observationer ved ") +
-                      EffectText(plan, d, separator) + ", " + testText + ": " +
+                      EffectText(plan, d, separator) + ", " + TestText(plan, separator) + ": " +
                       Ends(curve, "", counted, 0, separator);
   if (planned.total.value && planned.power.value) {
     const effect::Sizes sizes{static_cast<std::int64_t>(*planned.nA.value),
@@ -228,7 +165,7 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
       EffectText(plan, d, separator);
   plot::Canvas canvas(size.width, size.height, palette, title, words);
   const std::string axis = paired ? "Antal par" : "Samlet antal observationer";
-  plot::Frame frame = TitledFrame(canvas, title, testText, axis, x, {0, 1});
+  plot::Frame frame = TitledFrame(canvas, title, TestText(plan, separator), axis, x, {0, 1});
   frame.XAxis(axis, separator, true, aim);
   frame.YAxis("Styrke", separator);
   frame.Curve(Points(curve), {palette.seriesA, 2.5});
@@ -248,10 +185,6 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
 plot::Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                                const std::optional<double>& d, char separator,
                                const plot::Palette& palette, plot::Size size) {
-  if (Equivalence(plan)) {
-    return EquivalenceSensitivity(plan, sizes, d && std::isfinite(*d) ? *d : 0, separator, palette,
-                                  size);
-  }
   plot::Picture picture{"Sensitivitetskurve", {}, {}, {}};
   const effect::Figure smallest = effect::SmallestEffect(plan, sizes);
   double end = 0;

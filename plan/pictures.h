@@ -24,9 +24,7 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
 
 // Power against d at the sizes, from 0 to about twice the smallest
 // detectable d (or past the given d), with the target power, the smallest d
-// and the given d marked. For the equivalence test (where d of both
-// pictures is the true effect, 0 when not given): power against the
-// symmetric bound, with the narrowest bound that reaches the target marked.
+// and the given d marked.
 plot::Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                                const std::optional<double>& d, char separator,
                                const plot::Palette& palette, plot::Size size = plot::kSavedSize);

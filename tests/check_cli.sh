@@ -232,10 +232,8 @@ check "plan: --svg to a missing directory" 1 $'d_min\t0.9091290327' \
   plan --n 20,20 --power 0.8 --svg "$svgdir/no/sens.svg"
 check "plan: --svg equivalence power curve" 0 $'power\t0.228372533' "" \
   plan --test equivalence --bounds -0.5,0.6 --true 0.1 --n 20,35 --svg "$svgdir/tost.svg"
-check "plan: --svg equivalence sensitivity curve" 0 $'bound_min\t0.5893690203' "" \
-  plan --test equivalence --n 50 --power 0.8 --svg "$svgdir/tost-sens.svg"
 for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse d" \
-  "tost.svg:Samlet antal observationer" "tost-sens.svg:Symmetrisk grænse ±Δ (d)"; do
+  "tost.svg:Samlet antal observationer"; do
   cases=$((cases + 1))
   file=$svgdir/${picture%%:*}
   if [[ "$(head -c 4 "$file")" == "<svg" ]] && grep -q ">${picture#*:}</text>" "$file" &&

@@ -437,37 +437,6 @@ TEST(PlanningPictures, SensitivityCurve) {
   EXPECT_HAS(dz.svg, ">Styrke mod d_z ved 30 observationer</text>");
 }
 
-// The equivalence test's pictures: the power curve names the test and its
-// bounds; the sensitivity curve is the power against the symmetric bound
-// (tests/data/tost_values.py: 0.8 at +/-0.5894 for 50 and 50 at d 0, and
-// 0.8060 for 19 and 19 at true -4/18 within +/-19.2/18).
-TEST(PlanningPictures, EquivalenceCurves) {
-  effect::Plan tost;
-  tost.test = effect::PlanTest::Equivalence;
-  tost.lowerBound = -19.2 / 18;
-  tost.upperBound = 19.2 / 18;
-  const plot::Picture power =
-      plan::PowerCurve(tost, -4.0 / 18, effect::Sizes{10, 10}, ',', plot::LightPalette());
-  for (const std::string part : {">Styrke mod samlet antal ved sand d = -0,22</text>",
-                                 ">α = 0,05, ækvivalenstest (TOST), grænser -1,07 til 1,07</text>",
-                                 ">Planlagt: 38</text>", ">Givet: 20</text>"}) {
-    EXPECT_HAS(power.svg, part);
-  }
-  EXPECT_HAS(power.description,
-             "Den ønskede styrke 0,80 nås ved 38 i alt (19 + 19), med styrken 0,8060.");
-
-  const plot::Picture sensitivity =
-      plan::SensitivityCurve(tost, {50, 50}, std::nullopt, ',', plot::LightPalette());
-  EXPECT_EQ(sensitivity.title, "Sensitivitetskurve");
-  for (const std::string part : {">Styrke mod ækvivalensgrænse ved 50 + 50 observationer</text>",
-                                 ">Symmetrisk grænse ±Δ (d)</text>", ">Smalleste: ±0,589</text>",
-                                 ">Ønsket styrke 0,80</text>"}) {
-    EXPECT_HAS(sensitivity.svg, part);
-  }
-  EXPECT_HAS(sensitivity.description, "Den ønskede styrke 0,80 nås ved grænserne ±0,5894.");
-  EXPECT_HAS(sensitivity.description, "styrken går fra 0,0000 ved Δ = 0,000 til ");
-}
-
 TEST(PlanningPictures, Overlap) {
   const plot::Picture picture = plan::OverlapPicture(0.5, ',', plot::LightPalette());
   EXPECT_EQ(picture.title, "Overlap");
