@@ -988,3 +988,18 @@ TEST(MetaTable, TheSubgroupCellIsATextAndUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MetaTable, TheSummaryNamesTheChosenLevel) {
+  EXPECT_EQ(meta::LevelText(0.95, ','), "95 %");
+  EXPECT_EQ(meta::LevelText(0.999, ','), "99,9 %");
+  EXPECT_EQ(meta::LevelText(0.5, '.'), "50 %");
+  const std::vector<std::string> lines = meta::SummaryLines(
+      meta::Pool(Raudenbush(), With(meta::Method::REML, 0.9)), meta::Method::REML, false, ',');
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("90 %-prædiktionsinterval: ");
+  }));
+}
+
+}  // namespace
