@@ -233,6 +233,8 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
     r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
     for (StudyResult& s : r.studies) s.weightRandom = kNaN;
     r.intervals.notComputed = r.notConverged;
+    r.intervals.tau2Low = r.intervals.tau2High = r.intervals.tauLow = r.intervals.tauHigh = kNaN;
+    r.intervals.i2Low = r.intervals.i2High = r.intervals.h2Low = r.intervals.h2High = kNaN;
     return r;
   };
   if (options.method == Method::DL) {
@@ -264,7 +266,16 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
   r.i2 = 100 * r.tau2 / (typical + r.tau2);
   r.h2 = 1 + r.tau2 / typical;
   if (full) {
-    r.intervals = model::QProfile(effects, r.tau2, typical, options.level);
+    // An interval that cannot be found leaves the pooled figures standing.
+    try {
+      r.intervals = model::QProfile(effects, r.tau2, typical, options.level);
+    } catch (const std::exception&) {
+      r.intervals = {};
+      r.intervals.tau2Low = r.intervals.tau2High = r.intervals.tauLow = r.intervals.tauHigh = kNaN;
+      r.intervals.i2Low = r.intervals.i2High = r.intervals.h2Low = r.intervals.h2High = kNaN;
+      r.intervals.notComputed =
+          "Intervallerne for τ², τ, I² og H² kan ikke findes: tallene er for store eller for små.";
+    }
   } else {
     r.intervals.notComputed = "Intervallerne er ikke beregnet.";
   }
