@@ -869,6 +869,41 @@ TEST(MetaRegression, AgreesWithMetafor) {
   ExpectClose("ci_high", kh.slope.ciHigh, -0.00221329875527368);
 }
 
+TEST(MetaRegression, EachEstimatorAsRmaFitsIt) {
+  // Block "kRegressionEstimators": rma(yi, vi, mods = ~ weeks, method = M,
+  // control = ctl): b0, b1, its se, tau2, QM, its p, R2.
+  struct Case {
+    meta::Method method;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {meta::Method::PM,
+       {0.217729340736169, -0.0173874986303891, 0.00676277447674531, 0.0250637069385264,
+        6.61034928348574, 0.0101387773299812, 51.5895219203625}},
+      {meta::Method::ML,
+       {0.177256569261232, -0.0145494984772122, 0.00516852569205574, 0.00485975780305982,
+        7.92433246281628, 0.00487743368615846, 61.2826756471766}},
+      {meta::Method::HE,
+       {0.237460309003597, -0.0187381506475407, 0.00791766247188921, 0.0447329235844781,
+        5.6009214828056, 0.0179510334205631, 44.3413886552301}},
+      {meta::Method::SJ,
+       {0.24567778466087, -0.0192925373969797, 0.00852521785305487, 0.0566585306804271,
+        5.12115275222959, 0.0236359105831591, 26.5519852188614}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(meta::EstimatorName(c.method));
+    const meta::Regression r = meta::MetaRegression(Raudenbush(), Weeks(), With(c.method));
+    ASSERT_TRUE(r.computed()) << r.notComputed;
+    ExpectClose("b0", r.intercept.est, c.x[0]);
+    ExpectClose("b1", r.slope.est, c.x[1]);
+    ExpectClose("b1 se", r.slope.se, c.x[2]);
+    ExpectClose("tau2", r.tau2, c.x[3]);
+    ExpectClose("QM", r.qm, c.x[4]);
+    ExpectClose("QM p", r.qmP, c.x[5]);
+    ExpectClose("R2", r.r2, c.x[6]);
+  }
+}
+
 TEST(MetaRegression, AModeratorThatCannotExplainAnything) {
   // All values equal: no slope.
   const meta::Regression equal = meta::MetaRegression(
