@@ -14,7 +14,9 @@
 namespace meta {
 
 std::string CellHeading(std::size_t cell) {
-  return cell == kLabelCell ? "Studie" : std::string(kColumnNames[cell - 1]);
+  if (cell == kLabelCell) return "Studie";
+  if (cell == kSubgroupCell) return std::string(kSubgroupName);
+  return std::string(kColumnNames.at(cell - 1));
 }
 
 namespace {
@@ -107,6 +109,7 @@ std::string RedoneText(const std::string& what) { return "Gentaget: " + what + "
 std::string Table::CellText(std::size_t row, std::size_t cell, char separator) const {
   const Study& s = studies_.at(row);
   if (cell == kLabelCell) return s.label;
+  if (cell == kSubgroupCell) return s.subgroup;
   if (const Unread* unread = s.UnreadIn(static_cast<Column>(cell - 1))) return unread->text;
   const auto& value = s.values.at(cell - 1);
   return value ? NumberText(*value, separator) : std::string();
@@ -120,6 +123,14 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
     if (s.label == text && s.readProblem.empty()) return std::nullopt;
     Remember(what);
     studies_[row].label = std::string(text);
+    studies_[row].readProblem.clear();
+    return std::nullopt;
+  }
+  if (cell == kSubgroupCell) {
+    const Study& s = studies_.at(row);
+    if (s.subgroup == text && s.readProblem.empty()) return std::nullopt;
+    Remember(what);
+    studies_[row].subgroup = std::string(text);
     studies_[row].readProblem.clear();
     return std::nullopt;
   }
@@ -223,6 +234,12 @@ FromDetails StudyFromDetails(const effect::Inputs& in, int logNumber) {
   return out;
 }
 
+std::string LevelText(double level, char separator) {
+  // 95 % and 99,9 %: one decimal only where the level has one.
+  const double percent = std::round(level * 1000) / 10;
+  return effect::Fixed(percent, percent == std::floor(percent) ? 0 : 1, separator) + " %";
+}
+
 std::vector<std::string> SummaryLines(const Result& r, Method method, bool knappHartung, char sep) {
   if (!r.pooled()) return {r.notPooled};
   const auto fixed = [sep](double v, int decimals) { return effect::Fixed(v, decimals, sep); };
@@ -240,7 +257,8 @@ std::vector<std::string> SummaryLines(const Result& r, Method method, bool knapp
                     "; SE = " + fixed(r.random.se, 3) + "; " +
                     (knappHartung ? "t(" + std::to_string(r.qDf) + ")" : std::string("z")) + " = " +
                     fixed(r.random.z, 2) + "; " + PText(r.random.p, sep));
-    lines.push_back("95 %-prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, 2, sep));
+    lines.push_back(LevelText(r.options.level, sep) +
+                    "-prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, 2, sep));
   }
   lines.push_back(HeterogeneityText(r, sep));
   // The same choice as the forest plot's squares and weights.
