@@ -65,25 +65,22 @@ Column SourceOf(Given given) {
   }
 }
 
-// g from d by the exact J with n1 + n2 - 2 degrees of freedom, and its
-// variance 1/n1 + 1/n2 + g^2 / (2 (n1 + n2)) (metafor's "LS" variance).
+// g and its variance by TwoGroupG, with the column to blame when they
+// cannot be computed.
 Outcome FromD(const Study& s, double d, Given given, bool alreadyG) {
   const double n1 = *s[Column::N1];
   const double n2 = *s[Column::N2];
-  double g = d;
-  if (!alreadyG) {
-    const auto j = effect::HedgesJ(n1 + n2 - 2);
-    if (!j) return Fails(Column::N2, "Hedges' J kan ikke beregnes for disse antal");
-    g = *j * d;
+  if (!alreadyG && !effect::HedgesJ(n1 + n2 - 2)) {
+    return Fails(Column::N2, "Hedges' J kan ikke beregnes for disse antal");
   }
-  const double var = 1 / n1 + 1 / n2 + g * g / (2 * (n1 + n2));
-  if (!std::isfinite(g) || !std::isfinite(var)) {
+  const auto found = TwoGroupG(d, n1, n2, alreadyG);
+  if (!found) {
     const Column c = SourceOf(given);
     return Fails(c, given == Given::Means ? "forskellen mellem m1 og m2 er for stor i forhold til "
                                             "standardafvigelserne til at regne med"
                                           : Name(c) + " er for stor til at regne med");
   }
-  return {Effect{g, var, given}, {}};
+  return {Effect{found->g, found->var, given}, {}};
 }
 
 }  // namespace
@@ -170,6 +167,18 @@ std::string NotANumber(std::string_view text, char decimalSeparator) {
 
 std::string LabelOf(const Study& study, std::size_t index) {
   return study.label.empty() ? "Studie " + std::to_string(index + 1) : study.label;
+}
+
+std::optional<GWithVariance> TwoGroupG(double d, double n1, double n2, bool alreadyG) {
+  double g = d;
+  if (!alreadyG) {
+    const auto j = effect::HedgesJ(n1 + n2 - 2);
+    if (!j) return std::nullopt;
+    g = *j * d;
+  }
+  const double var = 1 / n1 + 1 / n2 + g * g / (2 * (n1 + n2));
+  if (!std::isfinite(g) || !std::isfinite(var)) return std::nullopt;
+  return GWithVariance{g, var};
 }
 
 Interval NormalInterval(double estimate, double variance) {

@@ -102,6 +102,16 @@ std::string NotANumber(std::string_view text, char decimalSeparator);
 // and the sums of the pooling would lose their precision.
 inline constexpr double kMaxGroupSize = 1e9;
 
+// Hedges' g of two groups from d, g = J(n1 + n2 - 2) d (d is taken as g
+// when alreadyG), and its variance 1/n1 + 1/n2 + g^2 / (2 (n1 + n2)),
+// metafor's "LS" for escalc(measure = "SMD"). Nothing where J is undefined
+// or a figure is not finite.
+struct GWithVariance {
+  double g = 0;
+  double var = 0;
+};
+std::optional<GWithVariance> TwoGroupG(double d, double n1, double n2, bool alreadyG);
+
 // The 95 % interval g -/+ z(0.975) sqrt(var).
 struct Interval {
   double low = 0, high = 0;
