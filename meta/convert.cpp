@@ -48,11 +48,16 @@ std::optional<double> Qt(double p, double df) {
 
 bool Whole(double x) { return std::isfinite(x) && x == std::floor(x); }
 
-// A count of observations: whole, at least `least`, at most kMaxGroupSize.
-std::optional<Converted> CheckCount(std::string_view name, double n, double least) {
+// A count of observations: whole, at least `least` (`why` says what needs
+// that many), at most kMaxGroupSize.
+std::optional<Converted> CheckCount(std::string_view name, double n, double least,
+                                    std::string_view why) {
   const std::string s(name);
   if (!Whole(n)) return Bad(name, s + " skal være et helt tal");
-  if (n < least) return Bad(name, s + " skal være mindst " + std::to_string(int(least)));
+  if (n < least) {
+    return Bad(name,
+               s + " skal være mindst " + std::to_string(int(least)) + ": " + std::string(why));
+  }
   if (n > kMaxGroupSize) return Bad(name, s + " må højst være 10⁹ (en milliard)");
   return std::nullopt;
 }
@@ -235,8 +240,10 @@ Converted FromMeans(double m1, double sd1, double n1, double m2, double sd2, dou
 // 1)) / s^2] with d' = g, as metafor writes it.
 Converted FromMeansSmdh(double m1, double sd1, double n1, double m2, double sd2, double n2) {
   if (auto bad = CheckFinite({{"m1", m1}, {"sd1", sd1}, {"m2", m2}, {"sd2", sd2}})) return *bad;
-  if (auto bad = CheckCount("n1", n1, 2)) return *bad;
-  if (auto bad = CheckCount("n2", n2, 2)) return *bad;
+  if (auto bad = CheckCount("n1", n1, 2, "en standardafvigelse kræver mindst 2 observationer"))
+    return *bad;
+  if (auto bad = CheckCount("n2", n2, 2, "en standardafvigelse kræver mindst 2 observationer"))
+    return *bad;
   if (!(sd1 >= 0)) return Bad("sd1", "sd1 må ikke være negativ");
   if (!(sd2 >= 0)) return Bad("sd2", "sd2 må ikke være negativ");
   if (sd1 == 0 && sd2 == 0)
@@ -306,7 +313,7 @@ Converted FromP(double p, double n1, double n2, double sign) {
 Converted FromR(double r, double n) {
   if (auto bad = CheckFinite({{"r", r}})) return *bad;
   if (!(std::fabs(r) < 1)) return Bad("r", "r skal ligge strengt mellem −1 og 1");
-  if (auto bad = CheckCount("n", n, 4)) return *bad;
+  if (auto bad = CheckCount("n", n, 4, "Hedges' J kræver n − 2 ≥ 2 frihedsgrader")) return *bad;
   const auto j = effect::HedgesJ(n - 2);
   if (!j) return Bad("n", "Hedges' J kan ikke beregnes for dette n");
   const double one = (1 - r) * (1 + r);  // 1 - r^2 without cancellation near |r| = 1
@@ -410,7 +417,7 @@ Converted FromPrePost(double mPre, double sdPre, double mPost, double sdPost, do
   if (!(sdPre >= 0)) return Bad("sd_pre", "sd_pre må ikke være negativ");
   if (!(sdPost >= 0)) return Bad("sd_post", "sd_post må ikke være negativ");
   if (!(r >= -1 && r <= 1)) return Bad("r_prepost", "r_prepost skal ligge mellem −1 og 1");
-  if (auto bad = CheckCount("n", n, 3)) return *bad;
+  if (auto bad = CheckCount("n", n, 3, "Hedges' J kræver n − 1 ≥ 2 frihedsgrader")) return *bad;
   const auto j = effect::HedgesJ(n - 1);
   if (!j) return Bad("n", "Hedges' J kan ikke beregnes for dette n");
   double sd = sdPre;
@@ -471,7 +478,8 @@ Converted FromMedians(double med1, double q1_1, double q3_1, double n1, double m
       return Bad(gr.q3Name,
                  std::string(gr.q3Name) + " skal være større end " + std::string(gr.q1Name));
     }
-    if (auto bad = CheckCount(gr.nName, gr.n, 2)) return *bad;
+    if (auto bad = CheckCount(gr.nName, gr.n, 2, "Wans skøn over SD kræver mindst 2 observationer"))
+      return *bad;
     const auto z = Z((0.75 * gr.n - 0.125) / (gr.n + 0.25));
     if (!z) return Bad(gr.nName, "normalfraktilen kan ikke beregnes for dette antal");
     mean[i] = (0.7 + 0.39 / gr.n) * (gr.q1 + gr.q3) / 2 + (0.3 - 0.39 / gr.n) * gr.med;
@@ -479,8 +487,10 @@ Converted FromMedians(double med1, double q1_1, double q3_1, double n1, double m
   }
   Converted out = FromMeans(mean[0], sd[0], n1, mean[1], sd[1], n2);
   if (!out.result) {
-    if (out.input == "m1" || out.input == "m2" || out.input == "sd1" || out.input == "sd2")
-      out.input = "med1";
+    // The estimated means and SDs are no columns of the row: blame the
+    // group's median.
+    if (out.input == "m1" || out.input == "sd1") out.input = "med1";
+    if (out.input == "m2" || out.input == "sd2") out.input = "med2";
     return out;
   }
   out.result->source = Kind::MedianIqr;

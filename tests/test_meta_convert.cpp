@@ -197,6 +197,11 @@ TEST(MetaConvert, TheFirstCompleteKindInTheTablesOrderIsUsed) {
       {{"m1", "10.5"}, {"sd1", "2.1"}, {"n1", "20"}, {"m2", "9.2"}, {"sd2", "2.5"}, {"n2", "22"}});
   EXPECT_EQ(CompleteKinds(means, {}), std::vector<Kind>{Kind::Means});
   EXPECT_EQ(CompleteKinds(means, {Measure::Smdh}), std::vector<Kind>{Kind::Smdh});
+  // The sign column turns F (and p); "F 9.3 -" of the script.
+  const Converted negative =
+      ConvertAs(Kind::F, RowOf({{"F", "9.3"}, {"n1", "15"}, {"n2", "18"}, {"sign", "-1"}}), {});
+  ASSERT_TRUE(negative.result);
+  ExpectClose("g", negative.result->g, -1.04010669343015);
   // A missing column is named; an empty row gives a message.
   const Converted missing = ConvertAs(Kind::R, RowOf({{"r", "0.3"}}), {});
   EXPECT_EQ(missing.input, "n");
