@@ -241,6 +241,15 @@ TEST(MetaConvert, KindsThatDisagreeBeyondTheirRoundingAreNamed) {
       {"d to 3 decimals",
        RowOf({{"t", "1.8145"}, {"n1", "20"}, {"n2", "22"}, {"d", "0.565"}}),
        {Kind::D}},
+      // p 0.03 given to 2 decimals stands for t from 2.177 to 2.323 with 43
+      // df (scipy.stats.t.isf at p/2 = 0.0175 and 0.0125): t 2.2 lies
+      // within, 2.5 does not.
+      {"p to 2 decimals and t within",
+       RowOf({{"t", "2.2"}, {"n1", "20"}, {"n2", "25"}, {"p", "0.03"}}),
+       {}},
+      {"p to 2 decimals and t beyond",
+       RowOf({{"t", "2.50"}, {"n1", "20"}, {"n2", "25"}, {"p", "0.03"}}),
+       {Kind::P}},
       // A yi beside a different g.
       {"yi and g",
        RowOf({{"g", "0.5"}, {"n1", "20"}, {"n2", "20"}, {"yi", "0.8"}, {"vi", "0.1"}}),
