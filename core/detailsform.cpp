@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/detailsform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr std::string_view kEquivalenceInputs[] = {"EquivalenceHeading", "Equiva
 // Each one-sided test's alpha: the usual 0.05, so the interval is the 90 % one.
 constexpr double kEquivalenceAlpha = 0.05;
 constexpr std::string_view kLevelEdit = "LevelEdit";
+constexpr double kDefaultPercent = 95;
 constexpr std::string_view kLowerEdit = "LowerEdit";
 constexpr std::string_view kUpperEdit = "UpperEdit";
 
@@ -88,26 +90,36 @@ std::string ShownTest(const effect::Figure& t, const effect::Figure& df, const e
 
 }  // namespace
 
+namespace {
+
+// The levels in per cent, as the field takes them: 99.9 / 100 is a hair
+// above 0.999 in binary, so the field's ends are compared in per cent.
+constexpr double kSmallestPercent = 50;
+constexpr double kLargestPercent = 99.9;
+
+}  // namespace
+
 std::optional<std::string> LevelProblem(std::string_view text, char separator) {
   const std::string_view number = WithoutPercent(text);
-  const std::string range = "fra " + effect::Fixed(effect::kSmallestLevel * 100, 0, separator) +
-                            " til " + effect::Fixed(effect::kLargestLevel * 100, 1, separator) +
-                            " %";
+  const std::string range = "fra " + effect::Fixed(kSmallestPercent, 0, separator) + " til " +
+                            effect::Fixed(kLargestPercent, 1, separator) + " %";
   if (Blank(number)) return "Konfidensniveau: skriv et niveau " + range + ".";
   const std::optional<double> value = Number(number, separator);
   if (!value) return "Konfidensniveau: '" + std::string(text) + "' er ikke et tal.";
-  if (!effect::LevelValid(*value / 100)) return "Konfidensniveau: skal ligge " + range + ".";
+  if (!(*value >= kSmallestPercent && *value <= kLargestPercent)) {
+    return "Konfidensniveau: skal ligge " + range + ".";
+  }
   return std::nullopt;
 }
 
 double LevelOf(std::string_view text, char separator) {
-  return Number(WithoutPercent(text), separator).value_or(effect::kDefaultLevel * 100) / 100;
+  const double percent = Number(WithoutPercent(text), separator).value_or(kDefaultPercent);
+  return std::clamp(percent / 100, effect::kSmallestLevel, effect::kLargestLevel);
 }
 
 DetailsForm::DetailsForm(View& view, Links links, Overlap overlap)
     : view_(view), links_(std::move(links)), overlap_(overlap) {
-  view_.SetText(kLevelEdit,
-                effect::Fixed(effect::kDefaultLevel * 100, 0, view_.DecimalSeparator()));
+  view_.SetText(kLevelEdit, effect::Fixed(kDefaultPercent, 0, view_.DecimalSeparator()));
   view_.SetVisible("LevelPanel", true);
   Show(std::nullopt);
 }
