@@ -249,15 +249,16 @@ void DetailsForm::ShowEquivalence() {
   for (const std::string_view part : kEquivalenceInputs) view_.SetVisible(part, possible);
   const bool raw = possible && inputs_->summary.has_value();
   const bool welch = possible && Groups(*inputs_).has_value();
-  // What the computation cannot give falls back to what it can.
-  if (!raw && unit_ == effect::BoundUnit::Raw) unit_ = effect::BoundUnit::D;
-  if (!welch) welch_ = false;
+  // What the computation cannot give falls back to what it can, while the
+  // user's choice waits for a computation that can.
+  const effect::BoundUnit unit = raw ? unit_ : effect::BoundUnit::D;
+  const bool useWelch = welch && welch_;
   view_.SetEnabled("BoundsInRaw", raw);
-  view_.SetChecked("BoundsInD", unit_ == effect::BoundUnit::D);
-  view_.SetChecked("BoundsInRaw", unit_ == effect::BoundUnit::Raw);
+  view_.SetChecked("BoundsInD", unit == effect::BoundUnit::D);
+  view_.SetChecked("BoundsInRaw", unit == effect::BoundUnit::Raw);
   view_.SetEnabled("TestWelch", welch);
-  view_.SetChecked("TestStudent", !welch_);
-  view_.SetChecked("TestWelch", welch_);
+  view_.SetChecked("TestStudent", !useWelch);
+  view_.SetChecked("TestWelch", useWelch);
 
   std::string note;
   if (possible) {
@@ -284,7 +285,7 @@ void DetailsForm::ShowEquivalence() {
       } else {
         effect::EquivalenceInput input;
         input.twoGroups = inputs_->design == effect::Design::TwoGroups;
-        input.welch = welch_;
+        input.welch = useWelch;
         if (const auto groups = Groups(*inputs_)) {
           input.a = groups->first;
           input.b = groups->second;
@@ -298,7 +299,7 @@ void DetailsForm::ShowEquivalence() {
         }
         input.lower = low;
         input.upper = high;
-        input.unit = unit_;
+        input.unit = unit;
         input.alpha = kEquivalenceAlpha;
         equivalence_ = effect::Equivalence(input);
       }

@@ -500,6 +500,13 @@ TEST(DetailsForm, EquivalenceChoicesAndBadBounds) {
   EXPECT_EQ(w.view.At("TestStudent").checked, true);
   EXPECT_EQ(w.Caption("ValueBoundsD"), "-1,500 til 2,000");
   EXPECT_EQ(w.Caption("CaptionTostInterval"), "90 %-konfidensinterval (1 − 2α) for d");
+  // The user's choices wait for a computation that can take them; the
+  // desktop shows nothing between two computations, which must not lose them.
+  w.form.Show(std::nullopt);
+  w.form.Show(Summarised(10, 2, 20, 9, 2, 20));
+  EXPECT_EQ(w.view.At("BoundsInRaw").checked, true);
+  EXPECT_EQ(w.view.At("TestWelch").checked, true);
+  w.form.Show(effect::TValueTwoGroups(2.41, 20, 20));
 
   struct Bad {
     const char *lower, *upper, *note;
