@@ -31,6 +31,7 @@ constexpr std::string_view kLevelEdit = "LevelEdit";
 constexpr double kDefaultPercent = 95;
 constexpr std::string_view kLowerEdit = "LowerEdit";
 constexpr std::string_view kUpperEdit = "UpperEdit";
+constexpr std::string_view kMoreButton = "MereButton";
 
 bool Blank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -208,7 +209,9 @@ std::optional<std::pair<effect::GroupSummary, effect::GroupSummary>> Groups(
 
 void DetailsForm::ShowWelch() {
   const auto groups = figures_ && inputs_ ? Groups(*inputs_) : std::nullopt;
-  for (const std::string_view part : kWelchParts) view_.SetVisible(part, groups.has_value());
+  for (const std::string_view part : kWelchParts) {
+    view_.SetVisible(part, more_ && groups.has_value());
+  }
   std::string note;
   if (groups) {
     const char separator = view_.DecimalSeparator();
@@ -246,7 +249,11 @@ void DetailsForm::ShowEquivalence() {
   equivalenceReport_ = {};
   // The one-sided tests need the t test: sizes or degrees of freedom.
   const bool possible = figures_ && inputs_ && inputs_->sizesKnown && figures_->df.value;
-  for (const std::string_view part : kEquivalenceInputs) view_.SetVisible(part, possible);
+  view_.SetEnabled(kMoreButton, possible);
+  view_.SetCaption(kMoreButton, more_ ? "Skjul &Welch og ækvivalens" : "Vis &Welch og ækvivalens");
+  for (const std::string_view part : kEquivalenceInputs) {
+    view_.SetVisible(part, more_ && possible);
+  }
   const bool raw = possible && inputs_->summary.has_value();
   const bool welch = possible && Groups(*inputs_).has_value();
   // What the computation cannot give falls back to what it can, while the
@@ -306,7 +313,8 @@ void DetailsForm::ShowEquivalence() {
     }
   }
   const bool shown = equivalence_.has_value();
-  view_.SetVisible("EquivalencePanel", shown);
+  if (!more_) note.clear();
+  view_.SetVisible("EquivalencePanel", more_ && shown);
   if (shown) {
     const char separator = view_.DecimalSeparator();
     const effect::EquivalenceResult& e = *equivalence_;
@@ -333,9 +341,9 @@ void DetailsForm::ShowEquivalence() {
       shown ? effect::EquivalenceConclusionText(*equivalence_, view_.DecimalSeparator())
             : std::string();
   view_.SetCaption("EquivalenceConclusion", conclusion);
-  view_.SetVisible("EquivalenceConclusion", !conclusion.empty());
+  view_.SetVisible("EquivalenceConclusion", more_ && !conclusion.empty());
   const bool lines = shown && equivalenceReport_.why.empty();
-  view_.SetVisible("EquivalenceReport", lines);
+  view_.SetVisible("EquivalenceReport", more_ && lines);
   view_.SetCaption("TostDanish", equivalenceReport_.danish);
   view_.SetCaption("TostApa", equivalenceReport_.apa);
   view_.SetEnabled("KopierTostDanskButton", lines);
@@ -373,6 +381,10 @@ void DetailsForm::Handle(std::string_view control, int value) {
     if (value == 0) return;  // the other one's change reports the choice
     reported_ = control == "ChoiceG" ? effect::Reported::G : effect::Reported::D;
     ShowReport();
+  } else if (control == kMoreButton) {
+    more_ = !more_;
+    ShowWelch();
+    ShowEquivalence();
   } else if (control == kLevelEdit) {
     Show(inputs_);
   } else if (control == kLowerEdit || control == kUpperEdit) {

@@ -46,7 +46,8 @@ class DetailsForm {
   // The figures of these inputs; none: the line that there is nothing yet.
   void Show(const std::optional<effect::Inputs>& inputs);
   // One event of the user, by the control's designer name, after the view
-  // has changed: a button's click, a field's new text (LevelEdit, LowerEdit,
+  // has changed: a button's click (MereButton shows or hides Welch's test
+  // and the equivalence test), a field's new text (LevelEdit, LowerEdit,
   // UpperEdit), or a radio button (ChoiceD, ChoiceG, BoundsInD, BoundsInRaw,
   // TestStudent, TestWelch) that became the chosen one (value 1). Other
   // names are not the form's.
@@ -78,6 +79,9 @@ class DetailsForm {
   std::vector<effect::DetailEntry> entries_;
   effect::ReportLines report_;
   double level_ = effect::kDefaultLevel;
+  // Welch's test and the equivalence test are shown on the user's request,
+  // so that the window stays low enough for a 768-pixel screen.
+  bool more_ = false;
   effect::BoundUnit unit_ = effect::BoundUnit::D;
   bool welch_ = false;
   std::optional<effect::EquivalenceResult> equivalence_;

@@ -362,12 +362,25 @@ TEST(DetailsForm, WelchWhereBothSdsAreKnown) {
     SCOPED_TRACE(c.name);
     Window w(DetailsForm::Overlap::Drawn, ',');
     w.form.Show(c.inputs);
+    // Shown on request only, so that the window stays low.
+    EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceInputs"));
+    EXPECT_EQ(w.Caption("MereButton"), "Vis &Welch og ækvivalens");
+    w.form.Handle("MereButton");
+    EXPECT_EQ(w.Caption("MereButton"), "Skjul &Welch og ækvivalens");
+    EXPECT_TRUE(w.Shown("EquivalenceInputs"));
     EXPECT_EQ(w.Shown("WelchHeading"), c.welch);
     EXPECT_EQ(w.Shown("WelchPanel"), c.welch);
     w.form.Show(std::nullopt);
     EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Enabled("MereButton"));
+    w.form.Show(c.inputs);
+    w.form.Handle("MereButton");
+    EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceInputs"));
   }
   Window w(DetailsForm::Overlap::Drawn, ',');
+  w.form.Handle("MereButton");
   w.view["LevelEdit"].text = "99";
   w.form.Handle("LevelEdit");
   w.form.Show(cases[0].inputs);
@@ -389,6 +402,8 @@ TEST(DetailsForm, WelchWhereBothSdsAreKnown) {
   // Variances 4 and 1 with sizes 10 and 40: Student's test leans on a
   // variance it does not have, and the window says so.
   w.form.Show(Summarised(1, 2, 10, 0, 1, 40));
+  w.form.Handle("MereButton");  // the warning shows with the section hidden too
+  EXPECT_FALSE(w.Shown("WelchPanel"));
   EXPECT_TRUE(w.Shown("WelchNote"));
   EXPECT_NE(w.Caption("WelchNote").find("over dobbelt så stor"), std::string::npos);
   // p on either side of alpha: Student's p 0.0021, Welch's 0.0732 for 1.5/2
@@ -424,6 +439,7 @@ TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
     SCOPED_TRACE(c.name);
     Window w(DetailsForm::Overlap::Drawn, ',');
     w.form.Show(c.inputs);
+    w.form.Handle("MereButton");
     EXPECT_TRUE(w.Shown("EquivalenceInputs"));
     EXPECT_FALSE(w.Shown("EquivalencePanel"));  // no bounds yet: a line says what to do
     EXPECT_TRUE(w.Shown("EquivalenceNote"));
@@ -459,6 +475,7 @@ TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
   // The worked example, whole: Welch's larger p is the upper test's.
   Window w(DetailsForm::Overlap::Drawn, '.');
   w.form.Show(cases[0].inputs);
+  w.form.Handle("MereButton");
   w.view["LowerEdit"].text = "-0.43";
   w.form.Handle("LowerEdit");
   w.form.Handle("TestWelch", 1);
@@ -474,6 +491,7 @@ TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
 // named; the bounds in raw units convert to d.
 TEST(DetailsForm, EquivalenceChoicesAndBadBounds) {
   Window w(DetailsForm::Overlap::Drawn, ',');
+  w.form.Handle("MereButton");
   w.form.Show(effect::TwoGroupsWithoutSizes(0.5));  // no t test: no equivalence test
   for (const char* part : {"EquivalenceHeading", "EquivalenceInputs", "BoundsUnit",
                            "EquivalenceTest", "EquivalencePanel", "EquivalenceReport"}) {

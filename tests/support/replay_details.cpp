@@ -136,6 +136,8 @@ std::vector<Action> EdgeCases() {
           Compute(2), Click("KopierVaerdierButton"), Click("FoejButton"),
           // Gauss, no effect, one group added, and a failure that leaves nothing.
           Compute(1), Compute(5), Compute(3), Click("FoejButton"), Compute(7), Compute(0),
+          // Welch's test and the equivalence test shown.
+          Click("MereButton"),
           // The level: another, the largest, no number, out of range, back.
           Type("LevelEdit", "90"), Type("LevelEdit", "99.9"), Type("LevelEdit", "abc"),
           Type("LevelEdit", "49"), Type("LevelEdit", "95"),
@@ -144,11 +146,14 @@ std::vector<Action> EdgeCases() {
           Type("LowerEdit", "-0.5"), Choose("TestWelch"), Click("KopierTostDanskButton"),
           Click("KopierTostApaButton"), Choose("BoundsInRaw"), Type("UpperEdit", "2"),
           Type("UpperEdit", "x"), Type("LowerEdit", "3"), Type("UpperEdit", ""), Compute(4),
-          Compute(3), Choose("BoundsInD"), Compute(2), Compute(0)};
+          Compute(3), Choose("BoundsInD"), Compute(2), Compute(0),
+          // Hidden again with bounds typed, and shown.
+          Click("MereButton"), Click("MereButton")};
 }
 
-constexpr std::array<std::string_view, 5> kButtons = {
-    "KopierButton", "KopierVaerdierButton", "KopierDanskButton", "KopierApaButton", "FoejButton"};
+constexpr std::array<std::string_view, 6> kButtons = {"KopierButton",      "KopierVaerdierButton",
+                                                      "KopierDanskButton", "KopierApaButton",
+                                                      "FoejButton",        "MereButton"};
 
 std::vector<Action> Choices(const RecordedView& view, std::mt19937& random) {
   std::vector<Action> choices;
