@@ -60,6 +60,62 @@ BENCHMARK_CAPTURE(CurveByEffect, n20_20, kDefault, effect::Sizes{20, 20}, 1.8);
 BENCHMARK_CAPTURE(CurveByEffect, n2_2_strict, kStrict, effect::Sizes{2, 2}, 400.0);
 BENCHMARK_CAPTURE(CurveByEffect, n1e6_1e6, kDefault, effect::Sizes{1000000, 1000000}, 0.01);
 
+// The equivalence test: each power is an integral over the sample SD. The
+// costly cases are large sizes (a narrow chi density) and wide bounds at
+// two degrees of freedom (a long range of the SD).
+Plan Tost(double lower, double upper, double ratio = 1) {
+  Plan plan{PlanDesign::TwoGroups, 0.05, 2, 0.80, ratio, std::nullopt};
+  plan.test = effect::PlanTest::Equivalence;
+  plan.lowerBound = lower;
+  plan.upperBound = upper;
+  return plan;
+}
+const Plan kTost = Tost(-19.2 / 18, 19.2 / 18);
+const Plan kTostNarrow = Tost(-0.01, 0.01);
+
+void TostPower(benchmark::State& state, const Plan& plan, double d, effect::Sizes sizes) {
+  for (auto _ : state) benchmark::DoNotOptimize(effect::PowerAt(plan, d, sizes));
+}
+BENCHMARK_CAPTURE(TostPower, n19_19, kTost, -4.0 / 18, effect::Sizes{19, 19});
+BENCHMARK_CAPTURE(TostPower, n2_2_wide, Tost(-20, 20), 0.0, effect::Sizes{2, 2});
+BENCHMARK_CAPTURE(TostPower, n1e6_narrow, kTostNarrow, 0.0, effect::Sizes{1000000, 1000000});
+
+void TostAPriori(benchmark::State& state, const Plan& plan, double d) {
+  for (auto _ : state) benchmark::DoNotOptimize(effect::SmallestSizes(plan, d));
+}
+BENCHMARK_CAPTURE(TostAPriori, published, kTost, -4.0 / 18);
+BENCHMARK_CAPTURE(TostAPriori, narrow_n1e5, kTostNarrow, 0.0);
+BENCHMARK_CAPTURE(TostAPriori, near_a_bound, Tost(-0.5, 0.5, 3), 0.49);
+
+void TostBound(benchmark::State& state, effect::Sizes sizes, double d) {
+  for (auto _ : state) benchmark::DoNotOptimize(effect::SmallestBound(kTost, sizes, d));
+}
+BENCHMARK_CAPTURE(TostBound, n50_50, effect::Sizes{50, 50}, 0.0);
+BENCHMARK_CAPTURE(TostBound, n2_2, effect::Sizes{2, 2}, 0.3);
+BENCHMARK_CAPTURE(TostBound, n1e6_1e6, effect::Sizes{1000000, 1000000}, 0.0);
+
+// 120 points, as the pictures draw them.
+void TostCurveBySize(benchmark::State& state, const Plan& plan, double d, double to) {
+  for (auto _ : state) benchmark::DoNotOptimize(effect::PowerBySize(plan, d, 0, to, 120));
+}
+BENCHMARK_CAPTURE(TostCurveBySize, published, kTost, -4.0 / 18, 80.0);
+BENCHMARK_CAPTURE(TostCurveBySize, narrow, kTostNarrow, 0.0, 400000.0);
+
+void TostCurveByEffect(benchmark::State& state, effect::Sizes sizes) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(effect::PowerByEffect(kTost, sizes, -19.2 / 18, 19.2 / 18, 120));
+  }
+}
+BENCHMARK_CAPTURE(TostCurveByEffect, n19_19, effect::Sizes{19, 19});
+
+void TostCurveByBound(benchmark::State& state, effect::Sizes sizes, double to) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(effect::PowerByBound(kTost, sizes, 0, 0, to, 120));
+  }
+}
+BENCHMARK_CAPTURE(TostCurveByBound, n50_50, effect::Sizes{50, 50}, 1.2);
+BENCHMARK_CAPTURE(TostCurveByBound, n2_2, effect::Sizes{2, 2}, 40.0);
+
 // Everything the planning window does on one keystroke: the three answers
 // and both pictures as SVG text.
 void WholeForm(benchmark::State& state, const char* d, const char* nA) {

@@ -153,7 +153,13 @@ Inputs WithSizes(Design design, double d, double t, double df, double nA, double
 
 }  // namespace
 
-bool LevelValid(double level) { return level >= kSmallestLevel && level <= kLargestLevel; }
+// A level typed in per cent and divided by 100 may land an ulp beyond an end
+// (99.9 / 100 is above 0.999 in binary): the ends are taken with a margin
+// far below any typed digit.
+bool LevelValid(double level) {
+  constexpr double kMargin = 1e-12;
+  return level >= kSmallestLevel - kMargin && level <= kLargestLevel + kMargin;
+}
 
 Figure Figure::Of(double v) {
   return std::isfinite(v) ? Figure{v, Missing::None} : Without(Missing::NotComputable);

@@ -209,7 +209,11 @@ std::optional<double> EquivalencePower(double df, double seFactor, double effect
     if (!(to > from)) return 0.0;
     const auto overS = [&](double s) {
       if (!(s > 0)) return 0.0;
-      const double density = bm::gamma_p_derivative(df / 2, df * s * s / 2, Policy()) * df * s;
+      // Where s^2 underflows the piece of S below it is far narrower than
+      // any digit: nothing.
+      const double x = df * s * s / 2;
+      if (!(x > 0)) return 0.0;
+      const double density = bm::gamma_p_derivative(df / 2, x, Policy()) * df * s;
       if (density == 0) return 0.0;
       return density *
              NormalBetween((lower - effect + c * k * s) / k, (upper - effect - c * k * s) / k);

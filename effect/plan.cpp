@@ -89,6 +89,7 @@ std::optional<double> PowerOf(const Plan& plan, const Test& test, double effect,
   if (!Equivalence(plan)) {
     return TTestPower(test.df, effect * test.ncpPerEffect, plan.alpha, plan.tails);
   }
+  if (bound && !(*bound > 0)) return 0.0;  // no window between the bounds
   const double scale = EffectScale(plan);
   const double lower = bound ? -*bound : plan.lowerBound / scale;
   const double upper = bound ? *bound : plan.upperBound / scale;
@@ -296,6 +297,24 @@ Figure PowerAt(const Plan& plan, double d, const Sizes& sizes) {
     return Figure::Without(Missing::NotComputable);
   }
   return Power(plan, TestOf(plan, sizes), Tested(plan, d));
+}
+
+PlannedInterval IntervalAt(const Plan& plan, double d, const Sizes& sizes, double level) {
+  const Figure none = Figure::Without(Missing::NotComputable);
+  PlannedInterval out{none, none};
+  if (!PlanValid(plan) || !SizesValid(plan, sizes) || !std::isfinite(d) || !LevelValid(level)) {
+    return out;
+  }
+  const Test test = TestOf(plan, sizes);
+  const double scale = EffectScale(plan);
+  const double t = d / scale * test.ncpPerEffect;
+  // As the details window's: the default level keeps its exact tail.
+  const double tail = level == kDefaultLevel ? 0.025 : (1 - level) / 2;
+  const auto lower = NoncentralityAt(t, test.df, 1 - tail);
+  const auto upper = NoncentralityAt(t, test.df, tail);
+  if (lower) out.lower = Figure::Of(*lower / test.ncpPerEffect * scale);
+  if (upper) out.upper = Figure::Of(*upper / test.ncpPerEffect * scale);
+  return out;
 }
 
 // The power grows with the bound delta once it passes |d|: bracketed between

@@ -87,6 +87,15 @@ Figure SmallestEffect(const Plan& plan, const Sizes& sizes);
 // The power of the sizes at d.
 Figure PowerAt(const Plan& plan, double d, const Sizes& sizes);
 
+// The interval of d at `level` that a study of these sizes reports when it
+// observes d exactly (the t test's; paired with r: d between the
+// conditions): how precisely the sizes estimate d. The level is accepted
+// from kSmallestLevel to kLargestLevel.
+struct PlannedInterval {
+  Figure lower, upper;
+};
+PlannedInterval IntervalAt(const Plan& plan, double d, const Sizes& sizes, double level);
+
 // Equivalence: the narrowest symmetric bounds -delta, +delta that the sizes
 // reach the target power with when the true effect is d (delta > |d|);
 // plan.lowerBound and upperBound are not used. Found by TOMS 748.

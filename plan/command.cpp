@@ -9,8 +9,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "effect/effect.h"
 #include "effect/plan.h"
 #include "effect/text.h"
 #include "plan/form.h"
@@ -30,8 +33,9 @@ constexpr char kComma = ',';
 constexpr int kBadInput = 2;
 constexpr int kBadFile = 1;
 
-constexpr std::string_view kOptions[] = {"--d",     "--n",      "--power", "--alpha", "--tails",
-                                         "--ratio", "--design", "--r",     "--svg"};
+constexpr std::string_view kOptions[] = {"--d",      "--n",      "--power", "--alpha", "--tails",
+                                         "--ratio",  "--design", "--r",     "--svg",   "--test",
+                                         "--bounds", "--true",   "--level"};
 
 // A message for stderr, with the exit code it ends in.
 struct Failure {
@@ -64,6 +68,36 @@ std::vector<std::string> ListItems(const std::string& text) {
   }
   items.push_back(text.substr(from));
   return items;
+}
+
+// "--bounds L,U" or "--bounds B" for -B,B, in d.
+std::pair<double, double> BoundsOption(const std::string& text) {
+  const std::vector<std::string> items = ListItems(text);
+  if (items.size() > 2) throw Failure{"--bounds: højst to grænser, ikke '" + text + "'"};
+  const double first = NumberOption("--bounds", items[0]);
+  if (items.size() == 1 && !(first > 0)) {
+    throw Failure{"--bounds: én grænse B står for -B til B og skal være over 0, ikke '" + text +
+                  "'"};
+  }
+  const std::pair<double, double> bounds =
+      items.size() == 1 ? std::pair{-first, first}
+                        : std::pair{first, NumberOption("--bounds", items[1])};
+  if (!(bounds.first < bounds.second)) {
+    throw Failure{"--bounds: den nedre grænse (" + rtl::FormatGeneral(bounds.first, kDigits) +
+                  ") skal ligge under den øvre (" + rtl::FormatGeneral(bounds.second, kDigits) +
+                  ")"};
+  }
+  return bounds;
+}
+
+// A level as a fraction (0.9) or in per cent (90).
+double LevelOption(const std::string& text) {
+  double level = NumberOption("--level", text);
+  if (level >= 1) level /= 100;
+  if (!effect::LevelValid(level)) {
+    throw Failure{"--level: '" + text + "' ligger ikke fra 50 til 99.9 (procent)"};
+  }
+  return level;
 }
 
 std::int64_t SizeOption(const std::string& text) {
@@ -159,6 +193,29 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     }
   }
   const bool twoGroups = plan.design == effect::PlanDesign::TwoGroups;
+  if (has("--test")) {
+    const std::string test = text("--test");
+    if (test == "equivalence") {
+      plan.test = effect::PlanTest::Equivalence;
+    } else if (test != "t") {
+      throw Failure{"--test: '" + test + "' er hverken t eller equivalence"};
+    }
+  }
+  const bool equivalence = plan.test == effect::PlanTest::Equivalence;
+  for (const char* option : {"--bounds", "--true"}) {
+    if (has(option) && !equivalence) {
+      throw Failure{std::string(option) + " gælder kun ækvivalenstesten (--test equivalence)"};
+    }
+  }
+  if (equivalence && has("--d")) {
+    throw Failure{"--d gælder ikke ækvivalenstesten; den sande effekt gives med --true"};
+  }
+  if (equivalence && has("--tails")) {
+    throw Failure{"--tails gælder ikke ækvivalenstesten, der er to ensidede test"};
+  }
+  if (equivalence && has("--level")) {
+    throw Failure{"--level gælder ikke ækvivalenstesten, hvis interval har niveauet 1 - 2·alpha"};
+  }
   if (has("--alpha")) {
     plan.alpha = NumberOption("--alpha", text("--alpha"));
     Check("--alpha", AlphaProblem(plan.alpha, kPoint));
@@ -183,8 +240,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     plan.r = r;
   }
 
-  const int questions = has("--d") + has("--n") + has("--power");
-  if (questions != 2) throw Failure{"angiv to af --d, --n og --power"};
+  // The equivalence test's bounds take the place of d among the questions.
+  const char* effectOption = equivalence ? "--bounds" : "--d";
+  const int questions = has(effectOption) + has("--n") + has("--power");
+  if (questions != 2) {
+    throw Failure{equivalence ? "angiv to af --bounds, --n og --power"
+                              : "angiv to af --d, --n og --power"};
+  }
+  std::optional<double> level;
+  if (has("--level")) level = LevelOption(text("--level"));
   if (has("--power")) {
     plan.target = NumberOption("--power", text("--power"));
     Check("--power", TargetProblem(plan.target, plan.alpha, kPoint));
@@ -193,6 +257,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
   if (has("--d")) {
     d = NumberOption("--d", text("--d"));
     if (has("--power")) Check("--d", EffectForSizeProblem(*d));
+  }
+  double trueEffect = 0;
+  if (has("--true")) trueEffect = NumberOption("--true", text("--true"));
+  if (has("--bounds")) {
+    std::tie(plan.lowerBound, plan.upperBound) = BoundsOption(text("--bounds"));
+    if (!(plan.lowerBound < trueEffect && trueEffect < plan.upperBound)) {
+      throw Failure{"--bounds: grænserne " + Value(plan.lowerBound) + " til " +
+                    Value(plan.upperBound) + " omslutter ikke den sande effekt " +
+                    Value(trueEffect) + " (--true)"};
+    }
+    d = trueEffect;
   }
   std::optional<effect::Sizes> sizes;
   if (has("--n")) {
@@ -221,24 +296,43 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     sizes = effect::Sizes{nA, nB};
   }
 
+  const auto interval = [&](double effect, const effect::Sizes& at) {
+    if (!level) return;
+    const effect::PlannedInterval i = effect::IntervalAt(plan, effect, at, *level);
+    Line(out, "d_lower", i.lower, false);
+    Line(out, "d_upper", i.upper, false);
+  };
+
   std::optional<plot::Picture> picture;
-  if (d && has("--power")) {
+  if (equivalence && sizes && has("--power")) {
+    Line(out, "bound_min", effect::SmallestBound(plan, *sizes, trueEffect), false);
+    if (has("--svg")) {
+      picture = SensitivityCurve(plan, *sizes, trueEffect, separator, plot::LightPalette());
+    }
+  } else if (d && has("--power")) {
     const effect::APriori answer = effect::SmallestSizes(plan, *d);
     if (answer.nA.missing == effect::Missing::BeyondLargestSize) {
-      throw Failure{"--d: " + APrioriNote(answer)};
+      throw Failure{std::string(effectOption) + ": " + APrioriNote(answer)};
     }
     Line(out, plan.design == effect::PlanDesign::Paired ? "n_pairs" : "n_A", answer.nA, true);
     if (twoGroups) Line(out, "n_B", answer.nB, true);
     Line(out, "n_total", answer.total, true);
     Line(out, "power", answer.power, false);
+    if (answer.nA.value) {
+      const auto nA = static_cast<std::int64_t>(*answer.nA.value);
+      interval(*d, {nA, answer.nB.value ? static_cast<std::int64_t>(*answer.nB.value) : 0});
+    }
     if (has("--svg")) picture = PowerCurve(plan, *d, std::nullopt, separator, plot::LightPalette());
   } else if (sizes && has("--power")) {
-    Line(out, "d_min", effect::SmallestEffect(plan, *sizes), false);
+    const effect::Figure dMin = effect::SmallestEffect(plan, *sizes);
+    Line(out, "d_min", dMin, false);
+    if (dMin.value) interval(*dMin.value, *sizes);
     if (has("--svg")) {
       picture = SensitivityCurve(plan, *sizes, std::nullopt, separator, plot::LightPalette());
     }
   } else {
     Line(out, "power", effect::PowerAt(plan, *d, *sizes), false);
+    interval(*d, *sizes);
     if (has("--svg")) picture = PowerCurve(plan, *d, sizes, separator, plot::LightPalette());
   }
   FlushOrThrow(out);
@@ -265,6 +359,9 @@ const char* PlanUsageText() {
          "                   (parrede målinger: n_pairs, antallet af par, og n_total)\n"
          "  --n og --power   mindste effekt, der kan påvises: d_min\n"
          "  --d og --n       power\n"
+         "Med --test equivalence (TOST) træder --bounds i stedet for --d: --bounds og\n"
+         "--power giver de samme nøgler som ovenfor, --bounds og --n power, og --n og\n"
+         "--power den smalleste symmetriske grænse: bound_min.\n"
          "Hver figur skrives som en linje nøgle<TAB>værdi, tal med punktum og 10\n"
          "betydende cifre, antal som hele tal; \"–\" hvor en figur ikke kan beregnes.\n"
          "Tal kan skrives med decimalpunktum eller -komma (--d 0,4). Lister adskilles\n"
@@ -283,7 +380,18 @@ const char* PlanUsageText() {
          "                   målinger (standard two)\n"
          "  --r R            parrede målinger: korrelationen i (-1; 1); D er så d\n"
          "                   mellem betingelserne, og d_z = D/sqrt(2(1-R))\n"
-         "  --svg FIL        skriv styrkekurven (uden --d: sensitivitetskurven) som SVG,\n"
+         "  --test t|equivalence\n"
+         "                   t-test af en forskel eller ækvivalenstest (TOST): to\n"
+         "                   ensidede t-test på niveau alpha (standard t)\n"
+         "  --bounds L,U     ækvivalensgrænserne i d (parret med --r: mellem\n"
+         "                   betingelserne); --bounds B betyder -B,B\n"
+         "  --true D         den sande effekt for ækvivalenstesten (standard 0); skal\n"
+         "                   ligge mellem grænserne\n"
+         "  --level L        konfidensniveau fra 50 til 99.9 (%) eller 0.5 til 0.999:\n"
+         "                   skriv også d_lower og d_upper, intervallet for d, som\n"
+         "                   antallene giver, hvis d observeres (t-test)\n"
+         "  --svg FIL        skriv styrkekurven (uden --d eller --bounds:\n"
+         "                   sensitivitetskurven) som SVG,\n"
          "                   med brugerens decimaltegn\n"
          "  --window         alene: åbn programmet med planlægningsvinduet\n"
          "  -h, --help       vis denne hjælp og afslut\n"

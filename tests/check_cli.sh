@@ -115,6 +115,82 @@ check "plan: -- ends the options" 0 $'power\t0.3379390289' "" plan --d 0.5 --n 2
 check "plan: nothing is taken after --" 2 "" "Vimra2 plan: uventet argument: --n" plan --d 0.5 -- --n 20
 check "plan: --help after -- is no help" 2 "" "Vimra2 plan: uventet argument: --help" plan -- --help
 
+# The equivalence test: its bounds take the place of --d; the figures are
+# tests/data/tost_values.py's (mpmath), as in test_plan.cpp. True -4 and
+# bounds +/-19.2 at SD 18 need 19 per group (published sample-size software).
+check "plan: equivalence sizes" 0 $'n_A\t19\nn_B\t19\nn_total\t38\npower\t0.806012754' "" \
+  plan --test equivalence --bounds 1.0666666666666667 --true -0.2222222222222222 --power 0.8
+check "plan: equivalence sizes, ratio 2" 0 $'n_A\t52\nn_B\t104\nn_total\t156\npower\t0.8015902915' "" \
+  plan --test equivalence --bounds 0.5 --power 0.8 --ratio 2
+check "plan: equivalence power, bounds L;U with commas" 0 $'power\t0.2887123983' "" \
+  plan --test equivalence --bounds "-1,0666666666666667;1,0666666666666667" --true -0,2222222222222222 --n 8
+check "plan: equivalence power, unequal sizes" 0 $'power\t0.228372533' "" \
+  plan --test equivalence --bounds -0.5,0.6 --true 0.1 --n 20,35
+check "plan: equivalence power, paired with r" 0 $'power\t0.4698977412' "" \
+  plan --test equivalence --design paired --r 0.6 --bounds 0.4 --true 0.1 --n 30
+check "plan: equivalence, narrowest bound" 0 $'bound_min\t0.5893690203' "" \
+  plan --test equivalence --n 50 --power 0.8
+check "plan: equivalence, narrowest bound at a true effect" 0 $'bound_min\t0.6207217958' "" \
+  plan --test equivalence --n 50 --power 0.8 --true 0.1
+check "plan: --test t is the default" 0 $'power\t0.3379390289' "" plan --test t --d 0.5 --n 20,20
+check "plan: --test neither" 2 "" "Vimra2 plan: --test: 'tost' er hverken t eller equivalence" \
+  plan --test tost --d 0.5 --n 20
+check "plan: --bounds without equivalence" 2 "" \
+  "Vimra2 plan: --bounds gælder kun ækvivalenstesten (--test equivalence)" plan --bounds 0.5 --power 0.8
+check "plan: --true without equivalence" 2 "" \
+  "Vimra2 plan: --true gælder kun ækvivalenstesten (--test equivalence)" plan --true 0.3 --d 0.3 --n 20
+check "plan: lower bound not below the upper" 2 "" \
+  "Vimra2 plan: --bounds: den nedre grænse (0.5) skal ligge under den øvre (0.3)" \
+  plan --test equivalence --bounds 0.5,0.3 --power 0.8
+check "plan: one bound of 0" 2 "" \
+  "Vimra2 plan: --bounds: én grænse B står for -B til B og skal være over 0, ikke '0'" \
+  plan --test equivalence --bounds 0 --power 0.8
+check "plan: one negative bound" 2 "" \
+  "Vimra2 plan: --bounds: én grænse B står for -B til B og skal være over 0, ikke '-0.5'" \
+  plan --test equivalence --bounds=-0.5 --power 0.8
+check "plan: bounds not around the true effect" 2 "" \
+  "Vimra2 plan: --bounds: grænserne -0.3 til 0.3 omslutter ikke den sande effekt 0.5 (--true)" \
+  plan --test equivalence --bounds 0.3 --true 0.5 --power 0.8
+check "plan: a true effect on a bound" 2 "" \
+  "Vimra2 plan: --bounds: grænserne -0.3 til 0.3 omslutter ikke den sande effekt -0.3 (--true)" \
+  plan --test equivalence --bounds 0.3 --true=-0.3 --n 20
+check "plan: three bounds" 2 "" "Vimra2 plan: --bounds: højst to grænser, ikke '0.3,0.4,0.5'" \
+  plan --test equivalence --bounds 0.3,0.4,0.5 --n 20
+check "plan: --d with equivalence" 2 "" \
+  "Vimra2 plan: --d gælder ikke ækvivalenstesten; den sande effekt gives med --true" \
+  plan --test equivalence --d 0.3 --n 20
+check "plan: --tails with equivalence" 2 "" \
+  "Vimra2 plan: --tails gælder ikke ækvivalenstesten, der er to ensidede test" \
+  plan --test equivalence --bounds 0.3 --n 20 --tails 1
+check "plan: equivalence, one question too few" 2 "" "Vimra2 plan: angiv to af --bounds, --n og --power" \
+  plan --test equivalence --n 20
+check "plan: equivalence beyond the largest size" 2 "" \
+  "Vimra2 plan: --bounds: Den ønskede styrke kræver mere end 2147483647 observationer i en gruppe." \
+  plan --test equivalence --bounds 1e-7 --power 0.8
+
+# --level: the interval of d that the sizes give when d is observed
+# (tests/data/level_intervals.py: d 0.5 from 20 and 20; 95 % at 64 and 64 and
+# at d_min from 20 and 20: R's uniroot on pt gives 0.147116083 to 0.850959720
+# and 0.251314370 to 1.556141542).
+check "plan: --level 90" 0 $'power\t0.3379390289\nd_lower\t-0.03179647649\nd_upper\t1.025359793' "" \
+  plan --d 0.5 --n 20,20 --level 90
+check "plan: --level 99,9 in per cent" 0 $'power\t0.3379390289\nd_lower\t-0.5603526116\nd_upper\t1.554486586' "" \
+  plan --d 0.5 --n 20,20 --level 99,9
+check "plan: --level as a fraction" 0 $'power\t0.3379390289\nd_lower\t0.2799534466\nd_upper\t0.7134516368' "" \
+  plan --d 0.5 --n 20,20 --level 0.5
+check "plan: --level with sizes for d" 0 \
+  $'n_A\t64\nn_B\t64\nn_total\t128\npower\t0.8014595579\nd_lower\t0.1471160835\nd_upper\t0.8509597199' "" \
+  plan --d 0.5 --power 0.8 --level 95
+check "plan: --level with the smallest d" 0 $'d_min\t0.9091290327\nd_lower\t0.2513143697\nd_upper\t1.556141542' "" \
+  plan --n 20,20 --power 0.8 --level 95
+check "plan: --level above 99.9" 2 "" "Vimra2 plan: --level: '99.95' ligger ikke fra 50 til 99.9 (procent)" \
+  plan --d 0.5 --n 20,20 --level 99.95
+check "plan: --level below 50" 2 "" "Vimra2 plan: --level: '0.4' ligger ikke fra 50 til 99.9 (procent)" \
+  plan --d 0.5 --n 20,20 --level 0.4
+check "plan: --level with equivalence" 2 "" \
+  "Vimra2 plan: --level gælder ikke ækvivalenstesten, hvis interval har niveauet 1 - 2·alpha" \
+  plan --test equivalence --bounds 0.3 --n 20 --level 90
+
 # Output that cannot be written is a failure: a script must not take an empty file for an answer.
 check_unwritable() {
   local name=$1 redirect=$2
@@ -154,7 +230,10 @@ check "plan: --svg sensitivity curve" 0 $'d_min\t0.9091290327' "" plan --n 20,20
 check "plan: --svg to a missing directory" 1 $'d_min\t0.9091290327' \
   "Vimra2 plan: Kan ikke oprette filen $svgdir/no/sens.svg: mappen findes ikke" \
   plan --n 20,20 --power 0.8 --svg "$svgdir/no/sens.svg"
-for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse d"; do
+check "plan: --svg equivalence power curve" 0 $'power\t0.228372533' "" \
+  plan --test equivalence --bounds -0.5,0.6 --true 0.1 --n 20,35 --svg "$svgdir/tost.svg"
+for picture in "power.svg:Samlet antal observationer" "sens.svg:Effektstørrelse d" \
+  "tost.svg:Samlet antal observationer"; do
   cases=$((cases + 1))
   file=$svgdir/${picture%%:*}
   if [[ "$(head -c 4 "$file")" == "<svg" ]] && grep -q ">${picture#*:}</text>" "$file" &&

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effect/effect.h"
+#include "effect/equivalence.h"
 #include "effect/text.h"
 
 namespace {
@@ -33,6 +34,11 @@ void ExpectFigure(const char* what, const Figure& actual, std::optional<double> 
   }
   ASSERT_TRUE(actual.available()) << "missing " << static_cast<int>(actual.missing);
   EXPECT_NEAR(*actual.value, *expected, std::max(1e-6 * std::fabs(*expected), 1e-9));
+}
+
+Inputs AtLevel(Inputs inputs, double level) {
+  inputs.level = level;
+  return inputs;
 }
 
 struct Row {
@@ -668,6 +674,15 @@ TEST(Report, DanishAndApaLines) {
       {"d at one degree of freedom", effect::TValueOneGroup(2, 1), Reported::D, ',',
        "t(1) = 2,00; p = 0,295; d = 1,41; 95 %-KI [-0,80; 3,54]",
        "t(1) = 2.00, p = .295, d = 1.41, 95% CI [-0.80, 3.54]", ""},
+      // Other levels name themselves; the intervals are level_intervals.py's
+      // (d 0.5 from 20 and 20: -0.0318 to 1.0254 at 90 %, -0.5604 to 1.5545
+      // at 99.9 %).
+      {"90 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.90), Reported::D, ',',
+       "t(38) = 1,58; p = 0,122; d = 0,50; 90 %-KI [-0,03; 1,03]",
+       "t(38) = 1.58, p = .122, d = 0.50, 90% CI [-0.03, 1.03]", ""},
+      {"99.9 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.999), Reported::D, ',',
+       "t(38) = 1,58; p = 0,122; d = 0,50; 99,9 %-KI [-0,56; 1,55]",
+       "t(38) = 1.58, p = .122, d = 0.50, 99.9% CI [-0.56, 1.55]", ""},
       // Beyond |t| 1000 there is no interval; the rest of the line stands.
       {"no interval", effect::TValueTwoGroups(2000.0, 20, 20), Reported::D, ',',
        "t(38) = 2000,00; p < 0,001; d = 632,46", "t(38) = 2000.00, p < .001, d = 632.46", ""},
@@ -680,6 +695,296 @@ TEST(Report, DanishAndApaLines) {
     EXPECT_EQ(lines.apa, c.apa);
     EXPECT_EQ(lines.why, c.why);
   }
+}
+
+// The intervals of d at other levels: tests/data/level_intervals.py
+// (mpmath, the noncentral t's roots); g's are J times d's.
+TEST(EffectFigures, IntervalsAtAnyLevel) {
+  const struct {
+    const char* name;
+    Inputs inputs;
+    double lower, upper;
+  } rows[] = {
+      {"50 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.50), 0.279953446557334, 0.713451636750779},
+      {"90 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.90), -0.0317964764857652,
+       1.02535979305105},
+      {"99 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.99), -0.330829932202132, 1.32466940087443},
+      {"99.9 %", AtLevel(effect::TwoGroups(0.5, 20, 20), 0.999), -0.560352611562349,
+       1.55448658594092},
+      // Typed in per cent: 99.9 / 100 is an ulp above 0.999.
+      {"99.9 % from per cent", AtLevel(effect::TwoGroups(0.5, 20, 20), 99.9 / 100),
+       -0.560352611562349, 1.55448658594092},
+      {"two degrees of freedom, 99 %", AtLevel(effect::OneGroup(1.2, 3), 0.99), -0.845415234518347,
+       3.2804014099865},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Figures f = effect::Compute(row.inputs);
+    EXPECT_EQ(f.level, row.inputs.level);
+    ExpectFigure("d lower", f.dLower, row.lower);
+    ExpectFigure("d upper", f.dUpper, row.upper);
+    ExpectFigure("g lower", f.gLower, *f.g.value / *f.d.value * row.lower);
+  }
+  // Outside 50 % to 99.9 % there are no intervals; the other figures stay.
+  for (const double level : {0.49, 0.9995, 1.0, kNaN}) {
+    SCOPED_TRACE(level);
+    const Figures f = effect::Compute(AtLevel(effect::TwoGroups(0.5, 20, 20), level));
+    EXPECT_FALSE(f.dLower.available());
+    EXPECT_FALSE(f.gUpper.available());
+    EXPECT_TRUE(f.p.available());
+    EXPECT_TRUE(f.g.available());
+  }
+}
+
+// ------------------------------------------------------------ Welch, SMDH, equivalence
+
+using effect::GroupSummary;
+
+// R 4.x, tests/data/equivalence_values.R: t.test on samples with exactly
+// these means and SDs, and metafor 3.8's escalc("SMDH") with summary(level).
+const GroupSummary kExampleA{5.25, 0.95, 95}, kExampleB{5.22, 0.83, 89};
+const GroupSummary kUnequalA{10, 2, 12}, kUnequalB{8.5, 5, 30};
+
+TEST(Welch, MatchesR) {
+  const struct {
+    const char* name;
+    GroupSummary a, b;
+    double t, df, p;
+  } rows[] = {
+      {"similar SDs", kExampleA, kExampleB, 0.228479354500015, 181.134367160507537,
+       0.819531341224547},
+      {"unequal SDs and sizes", kUnequalA, kUnequalB, 1.388730149658827, 39.976982097186720,
+       0.172603953979166},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const effect::WelchTest w = effect::Welch(row.a, row.b);
+    ExpectFigure("t", w.t, row.t);
+    ExpectFigure("df", w.df, row.df);
+    ExpectFigure("p", w.p, row.p);
+  }
+  for (const GroupSummary& bad : {GroupSummary{1, 0, 10}, GroupSummary{1, 1, 1},
+                                  GroupSummary{kNaN, 1, 10}, GroupSummary{1, -1, 10}}) {
+    EXPECT_FALSE(effect::Welch(kExampleA, bad).t.available());
+    EXPECT_FALSE(effect::Welch(bad, kExampleA).p.available());
+  }
+}
+
+TEST(AverageVarianceSmd, MatchesMetafor) {
+  const struct {
+    const char* name;
+    GroupSummary a, b;
+    double level, d, variance, lower, upper;
+  } rows[] = {
+      {"90 %", kExampleA, kExampleB, 0.90, 0.0334927122240192, 0.0217272171125309,
+       -0.208961262860981, 0.275946687309019},
+      {"95 %", kExampleA, kExampleB, 0.95, 0.0334927122240192, 0.0217272171125309,
+       -0.255409018172439, 0.322394442620478},
+      {"99 %", kUnequalA, kUnequalB, 0.99, 0.3864790274599710, 0.0833349032138335,
+       -0.357105847372684, 1.130063902292626},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const effect::AverageVarianceD d = effect::AverageVarianceSmd(row.a, row.b, row.level);
+    ExpectFigure("d", d.d, row.d);
+    ExpectFigure("variance", d.variance, row.variance);
+    ExpectFigure("se", d.se, std::sqrt(row.variance));
+    ExpectFigure("lower", d.lower, row.lower);
+    ExpectFigure("upper", d.upper, row.upper);
+  }
+  const effect::AverageVarianceD outside = effect::AverageVarianceSmd(kExampleA, kExampleB, 0.3);
+  EXPECT_TRUE(outside.d.available());
+  EXPECT_FALSE(outside.lower.available());
+}
+
+TEST(Welch, WhenStudentAndWelchDiffer) {
+  const struct {
+    const char* name;
+    double studentP, welchP;
+    GroupSummary a, b;
+    bool acrossAlpha, unequalVariances;
+  } rows[] = {
+      {"alike", 0.820308898797911, 0.819531341224547, kExampleA, kExampleB, false, false},
+      // Variances 4 and 25 with 12 and 30.
+      {"variances 6 times apart, unequal sizes", 0.322568289486196, 0.172603953979166, kUnequalA,
+       kUnequalB, false, true},
+      {"variances apart, equal sizes", 0.3, 0.2, {10, 2, 30}, {8.5, 5, 30}, false, false},
+      {"variances a little under twice apart",
+       0.3,
+       0.2,
+       {10, 1, 12},
+       {8.5, 1.414, 30},
+       false,
+       false},
+      {"variances a little over twice apart", 0.3, 0.2, {10, 1.415, 12}, {8.5, 1, 30}, false, true},
+      {"p on either side of alpha", 0.04, 0.06, kExampleA, kExampleB, true, false},
+      {"both", 0.06, 0.04, kUnequalA, kUnequalB, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto contrast = effect::CompareStudentWelch(row.studentP, row.welchP, 0.05, row.a, row.b);
+    EXPECT_EQ(contrast.acrossAlpha, row.acrossAlpha);
+    EXPECT_EQ(contrast.unequalVariances, row.unequalVariances);
+    EXPECT_EQ(contrast.Matters(), row.acrossAlpha || row.unequalVariances);
+  }
+}
+
+// R's t.test against each bound (alternative "greater" at the lower,
+// "less" at the upper) and its 90 % interval: tests/data/equivalence_values.R.
+// The first is also a published result: raw bounds +/-0.3835687, t1 3.14973
+// (p 0.000956), t2 -2.692771 (p 0.003876) on df 181.1344, 90 % interval
+// -0.1870843 to 0.2470843.
+TEST(Equivalence, MatchesR) {
+  using effect::Conclusion;
+  const auto two = [](GroupSummary a, GroupSummary b, bool welch) {
+    effect::EquivalenceInput in;
+    in.a = a;
+    in.b = b;
+    in.welch = welch;
+    in.lower = -0.43;
+    in.upper = 0.43;
+    return in;
+  };
+  effect::EquivalenceInput one;
+  one.twoGroups = false;
+  one.a = {0.12, 0.5, 40};
+  one.lower = -0.2;
+  one.upper = 0.25;
+  one.unit = effect::BoundUnit::Raw;
+  effect::EquivalenceInput three = one;
+  three.a = {0.1, 0.4, 3};
+  three.lower = -1;
+  three.upper = 1;
+  const struct {
+    const char* name;
+    effect::EquivalenceInput in;
+    double bound, t1, p1, t2, p2, df, ciLower, ciUpper;
+    Conclusion conclusion;
+  } rows[] = {
+      {"Welch", two(kExampleA, kExampleB, true), 0.383568677031897, 3.14973014565574,
+       9.56008259978251e-04, -2.69277143665571, 3.87552174484783e-03, 181.134367160508,
+       -0.187084311828454, 0.247084311828454, Conclusion::Equivalent},
+      {"Student", two(kExampleA, kExampleB, false), 0.384416363529768, 3.14232701744827,
+       9.78515297408394e-04, -2.68737485426383, 3.93458568694388e-03, 182, -0.188036421077777,
+       0.248036421077778, Conclusion::Equivalent},
+      {"Welch, undecided", two(kUnequalA, kUnequalB, true), 1.63739121776074037,
+       2.90465985025277496, 0.00298155753440033, -0.12719955093512098, 0.44971006518554868,
+       39.97698209718672047, -0.31879179010352743, 3.31879179010352754, Conclusion::Undecided},
+      {"Student, undecided", two(kUnequalA, kUnequalB, false), 1.885391869081863, 2.260488894518648,
+       0.014651842059753, -0.257333293688569, 0.399120353196662, 40, -1.021797626661487,
+       4.021797626661487, Conclusion::Undecided},
+      {"one group, raw bounds", one, 0.25, 4.047715405015524404, 0.000118690484069347,
+       -1.644384383287558427, 0.054067515148503713, 39, -0.013201073939022244, 0.253201073939022081,
+       Conclusion::Undecided},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const effect::EquivalenceResult r = effect::Equivalence(row.in);
+    ExpectFigure("upper raw", r.upperRaw, row.bound);
+    ExpectFigure("t1", r.t1, row.t1);
+    ExpectFigure("p1", r.p1, row.p1);
+    ExpectFigure("t2", r.t2, row.t2);
+    ExpectFigure("p2", r.p2, row.p2);
+    ExpectFigure("df", r.df, row.df);
+    ExpectFigure("ci lower", r.ciLower, row.ciLower);
+    ExpectFigure("ci upper", r.ciUpper, row.ciUpper);
+    EXPECT_NEAR(r.level, 0.90, 1e-15);
+    ASSERT_TRUE(r.conclusion.has_value());
+    EXPECT_EQ(*r.conclusion, row.conclusion);
+  }
+  // The bounds in the other unit: raw over the SD, and d times it.
+  const effect::EquivalenceResult welch = effect::Equivalence(two(kExampleA, kExampleB, true));
+  ExpectFigure("lower d", welch.lowerD, -0.43);
+  ExpectFigure("sd", welch.sd, std::sqrt((0.95 * 0.95 + 0.83 * 0.83) / 2));
+  ExpectFigure("lower raw of one", effect::Equivalence(one).lowerD, -0.2 / 0.5);
+}
+
+TEST(Equivalence, NotEquivalentAndBadInput) {
+  effect::EquivalenceInput far;
+  far.twoGroups = false;
+  far.a = {1, 0.5, 40};
+  far.lower = -0.2;
+  far.upper = 0.2;
+  far.unit = effect::BoundUnit::Raw;
+  ASSERT_TRUE(effect::Equivalence(far).conclusion.has_value());
+  EXPECT_EQ(*effect::Equivalence(far).conclusion, effect::Conclusion::NotEquivalent);
+  far.a.mean = -1;
+  EXPECT_EQ(*effect::Equivalence(far).conclusion, effect::Conclusion::NotEquivalent);
+
+  effect::EquivalenceInput crossed = far;
+  crossed.lower = 0.2;
+  crossed.upper = -0.2;
+  effect::EquivalenceInput equal = far;
+  equal.upper = equal.lower;
+  effect::EquivalenceInput alpha = far;
+  alpha.alpha = 0.5;
+  effect::EquivalenceInput noSd = far;
+  noSd.a.sd = 0;
+  effect::EquivalenceInput oneObservation = far;
+  oneObservation.a.n = 1;
+  effect::EquivalenceInput noB;  // two groups without group B
+  noB.a = {1, 1, 10};
+  for (const auto& bad : {crossed, equal, alpha, noSd, oneObservation, noB}) {
+    const effect::EquivalenceResult r = effect::Equivalence(bad);
+    EXPECT_FALSE(r.t1.available());
+    EXPECT_FALSE(r.ciLower.available());
+    EXPECT_FALSE(r.conclusion.has_value());
+  }
+}
+
+// Far ends of the inputs, whose power follows from the window of the mean:
+// bounds wider than any sample SD reach (1), a true effect or a standard
+// error beyond any bound (0), bounds too narrow for any SD (0), a window
+// of +/-8.4 standard errors at 2^32 degrees of freedom (1 - 4e-17), and an
+// upper bound at infinity, where only the lower test can fail (alpha).
+TEST(Equivalence, PowerAtTheEnds) {
+  const double huge = std::numeric_limits<double>::max();
+  const struct {
+    double df, seFactor, effect, lower, upper, power;
+  } rows[] = {
+      {2, 1, 0, -huge, huge, 1},
+      {2, 1, 1e300, -1, 1, 0},
+      {10, 1e300, 0, -1, 1, 0},
+      {1, 1e-10, 0, -1e-300, 1e-300, 0},
+      {4294967292, 1e-5, 0, -1e-4, 1e-4, 1},
+      {3, 1, 0, -1e-300, 1e300, 0.05},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.df);
+    const auto power =
+        effect::EquivalencePower(row.df, row.seFactor, row.effect, row.lower, row.upper, 0.05);
+    ASSERT_TRUE(power.has_value());
+    EXPECT_NEAR(*power, row.power, 1e-9);
+  }
+  EXPECT_FALSE(effect::EquivalencePower(0.5, 1, 0, -1, 1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, kNaN, -1, 1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, 0, 1, -1, 0.05));
+  EXPECT_FALSE(effect::EquivalencePower(10, 1, 0, -1, 1, 0.5));
+}
+
+TEST(Equivalence, ConclusionAndReportLines) {
+  effect::EquivalenceInput in;
+  in.a = kExampleA;
+  in.b = kExampleB;
+  in.welch = true;
+  in.lower = -0.43;
+  in.upper = 0.43;
+  const effect::EquivalenceResult r = effect::Equivalence(in);
+  EXPECT_EQ(effect::EquivalenceConclusionText(r, ','),
+            "Ækvivalent: begge ensidede test afviser, og intervallet ligger inden for grænserne "
+            "-0,38 til 0,38.");
+  const effect::ReportLines lines = effect::EquivalenceReport(r, ',');
+  EXPECT_EQ(lines.danish,
+            "TOST: t(181,13) = -2,69; p = 0,004; 90 %-KI [-0,19; 0,25]; grænser [-0,38; 0,38]");
+  EXPECT_EQ(lines.apa,
+            "TOST: t(181.13) = -2.69, p = .004, 90% CI [-0.19, 0.25], bounds [-0.38, 0.38]");
+  in.welch = false;
+  EXPECT_EQ(effect::EquivalenceReport(effect::Equivalence(in), '.').danish,
+            "TOST: t(182) = -2.69, p = 0.004, 90 %-KI [-0.19, 0.25], grænser [-0.38, 0.38]");
+  in.upper = in.lower;
+  EXPECT_EQ(effect::EquivalenceReport(effect::Equivalence(in), ',').why,
+            effect::kNoEquivalenceReport);
+  EXPECT_EQ(effect::EquivalenceConclusionText(effect::Equivalence(in), ','), "");
 }
 
 }  // namespace

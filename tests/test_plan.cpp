@@ -265,4 +265,166 @@ TEST(Overlap, MatchesR) {
   EXPECT_FALSE(effect::OverlapAt(std::numeric_limits<double>::infinity()).has_value());
 }
 
+// ------------------------------------------------------------ equivalence
+
+Plan Tost(PlanDesign design, double lower, double upper, double target = 0.80, double ratio = 1,
+          std::optional<double> r = std::nullopt, double alpha = 0.05) {
+  Plan plan = MakePlan(design, alpha, 2, target, ratio, r);
+  plan.test = effect::PlanTest::Equivalence;
+  plan.lowerBound = lower;
+  plan.upperBound = upper;
+  return plan;
+}
+
+// True -4 and bounds +/-19.2 at SD 18, in d.
+constexpr double kTrue = -4.0 / 18;
+constexpr double kBound = 19.2 / 18;
+
+// The power of the equivalence test: tests/data/tost_values.py (mpmath,
+// 40 digits, integrating the window of the mean over the chi distribution
+// of the SD). The first four are also published sample-size software
+// results to 5 digits: 0.28871, 0.69339, 0.94326, 0.99458.
+struct TostPowerRow {
+  const char* name;
+  Plan plan;
+  double d;
+  Sizes sizes;
+  double power;
+};
+
+TEST(PlanEquivalence, PowerMatchesIntegration) {
+  const TostPowerRow rows[] = {
+      {"8 per group", Tost(kTwo, -kBound, kBound), kTrue, {8, 8}, 0.288712398275407},
+      {"15 per group", Tost(kTwo, -kBound, kBound), kTrue, {15, 15}, 0.693388760912776},
+      {"18 per group", Tost(kTwo, -kBound, kBound), kTrue, {18, 18}, 0.782811147971939},
+      {"19 per group", Tost(kTwo, -kBound, kBound), kTrue, {19, 19}, 0.806012754038638},
+      {"30 per group", Tost(kTwo, -kBound, kBound), kTrue, {30, 30}, 0.943255730254001},
+      {"50 per group", Tost(kTwo, -kBound, kBound), kTrue, {50, 50}, 0.994581553230887},
+      {"unequal sizes, bounds not symmetric",
+       Tost(kTwo, -0.5, 0.6),
+       0.1,
+       {20, 35},
+       0.228372533041322},
+      {"paired with r 0.6", Tost(kPaired, -0.4, 0.4, 0.8, 1, 0.6), 0.1, {30, 0}, 0.4698977411729},
+      {"one group, alpha 0.025",
+       Tost(kOne, -0.6, 0.4, 0.8, 1, std::nullopt, 0.025),
+       -0.2,
+       {25, 0},
+       0.311073489675967},
+      // The edges: bounds so narrow that the power is all but 0, so wide
+      // that it is all but 1, a true effect at a bound (about alpha) and two
+      // degrees of freedom.
+      {"narrow bounds", Tost(kTwo, -0.05, 0.05), 0, {10, 10}, 1.80235733727422e-21},
+      {"wide bounds", Tost(kTwo, -3, 3), 0, {20, 20}, 0.999999999999982},
+      {"true effect at a bound", Tost(kTwo, -0.2, 0.2), 0.2, {1000, 1000}, 0.0499999999998522},
+      {"one group of 3", Tost(kOne, -3, 3), 0, {3, 0}, 0.880420733081586},
+      {"one group of 2", Tost(kOne, -1, 1), 0, {2, 0}, 0.0864742764663745},
+      {"two groups of 2", Tost(kTwo, -4, 4), 0.5, {2, 2}, 0.660505156412107},
+  };
+  for (const TostPowerRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ExpectNear(effect::PowerAt(row.plan, row.d, row.sizes), row.power);
+  }
+}
+
+TEST(PlanEquivalence, SmallestSizes) {
+  // 18 per group reach 0.7828, 19 reach 0.8060 (the published 19).
+  const effect::APriori published = effect::SmallestSizes(Tost(kTwo, -kBound, kBound), kTrue);
+  ExpectSize(published.nA, 19);
+  ExpectSize(published.nB, 19);
+  ExpectSize(published.total, 38);
+  ExpectNear(published.power, 0.806012754038638);
+  // Ratio 2: nA 51 (with 102) reaches 0.7914, nA 52 (with 104) 0.8016.
+  const effect::APriori ratio = effect::SmallestSizes(Tost(kTwo, -0.5, 0.5, 0.8, 2), 0);
+  ExpectSize(ratio.nA, 52);
+  ExpectSize(ratio.nB, 104);
+  ExpectNear(ratio.power, 0.801590291532798);
+  // A true effect on or beyond a bound: no size reaches the target.
+  for (const double d : {0.5, -0.5, 0.7}) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(effect::SmallestSizes(Tost(kTwo, -0.5, 0.5), d).nA.missing, Missing::NoEffect);
+  }
+  // A true effect a hair inside a bound needs more than 32-bit sizes.
+  EXPECT_EQ(effect::SmallestSizes(Tost(kTwo, -0.5, 0.5), 0.5 - 1e-6).nA.missing,
+            Missing::BeyondLargestSize);
+  // Bounds the wrong way round are no plan.
+  EXPECT_EQ(effect::SmallestSizes(Tost(kTwo, 0.5, -0.5), 0).nA.missing, Missing::NotComputable);
+  EXPECT_FALSE(effect::PowerAt(Tost(kTwo, 0.5, 0.5), 0, {20, 20}).available());
+}
+
+// The narrowest symmetric bound for power 0.8: tests/data/tost_values.py.
+TEST(PlanEquivalence, SmallestBound) {
+  const struct {
+    const char* name;
+    Plan plan;
+    Sizes sizes;
+    double d, bound;
+  } rows[] = {
+      {"50 per group", Tost(kTwo, -1, 1), {50, 50}, 0, 0.589369020301223},
+      {"50 per group, true 0.1", Tost(kTwo, -1, 1), {50, 50}, 0.1, 0.62072179579693},
+      {"50 per group, true -0.1", Tost(kTwo, -1, 1), {50, 50}, -0.1, 0.62072179579693},
+      {"one group of 40", Tost(kOne, -1, 1), {40, 0}, 0, 0.470975016341509},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Figure bound = effect::SmallestBound(row.plan, row.sizes, row.d);
+    ExpectNear(bound, row.bound);
+    // At the bound the power is the target.
+    ExpectNear(
+        effect::PowerAt(Tost(row.plan.design, -*bound.value, *bound.value), row.d, row.sizes), 0.8);
+  }
+  // Paired with r: the bound is between the conditions, d_z's times sqrt(2 (1 - r)).
+  const Figure dz = effect::SmallestBound(Tost(kPaired, -1, 1), {40, 0});
+  const Figure withR = effect::SmallestBound(Tost(kPaired, -1, 1, 0.8, 1, 0.6), {40, 0});
+  ExpectNear(dz, 0.470975016341509);
+  ExpectNear(withR, 0.470975016341509 * std::sqrt(0.8));
+  // The t test has no bound, the equivalence test no smallest d.
+  EXPECT_FALSE(effect::SmallestBound(MakePlan(kTwo), {50, 50}).available());
+  EXPECT_FALSE(effect::SmallestEffect(Tost(kTwo, -1, 1), {50, 50}).available());
+}
+
+// The curves pass through the answers; power against the true effect peaks
+// between the bounds and falls to about alpha at each.
+TEST(PlanEquivalence, Curves) {
+  const Plan plan = Tost(kTwo, -kBound, kBound);
+  const auto bySize = effect::PowerBySize(plan, kTrue, 16, 100, 43);  // totals 16, 18, ...
+  ASSERT_EQ(bySize.size(), 43U);
+  ASSERT_TRUE(bySize[11].power.has_value());
+  EXPECT_EQ(bySize[11].x, 38);
+  EXPECT_NEAR(*bySize[11].power, 0.806012754038638, 1e-6);
+
+  const Plan wide = Tost(kTwo, -0.2, 0.2);
+  const auto byEffect = effect::PowerByEffect(wide, {1000, 1000}, -0.2, 0.2, 5);
+  ASSERT_EQ(byEffect.size(), 5U);
+  EXPECT_NEAR(*byEffect[0].power, 0.0499999999998522, 1e-6);
+  EXPECT_NEAR(*byEffect[4].power, 0.0499999999998522, 1e-6);
+  EXPECT_GT(*byEffect[2].power, *byEffect[1].power);
+  EXPECT_NEAR(*byEffect[1].power, *byEffect[3].power, 1e-12);
+
+  const auto byBound =
+      effect::PowerByBound(Tost(kTwo, -1, 1), {50, 50}, 0, 0, 0.589369020301223 * 2, 3);
+  ASSERT_EQ(byBound.size(), 3U);
+  EXPECT_EQ(byBound[0].power, 0.0);
+  EXPECT_NEAR(*byBound[1].power, 0.8, 1e-6);
+  EXPECT_GT(*byBound[2].power, 0.99);
+  EXPECT_TRUE(effect::PowerByBound(MakePlan(kTwo), {50, 50}, 0, 0, 1, 3).empty());
+}
+
+// The interval of d that the sizes give when d is observed: the details'
+// interval (tests/data/level_intervals.py: d 0.5 from 20 and 20 at 90 %),
+// and for paired with r d_z's times sqrt(2 (1 - r)).
+TEST(PlanInterval, AsTheDetailsGiveIt) {
+  const effect::PlannedInterval two = effect::IntervalAt(MakePlan(kTwo), 0.5, {20, 20}, 0.90);
+  ExpectNear(two.lower, -0.0317964764857652);
+  ExpectNear(two.upper, 1.02535979305105);
+  const double scale = std::sqrt(2 * (1 - 0.6));
+  const effect::PlannedInterval dz =
+      effect::IntervalAt(MakePlan(kPaired), 0.5 / scale, {30, 0}, 0.99);
+  const effect::PlannedInterval d =
+      effect::IntervalAt(MakePlan(kPaired, 0.05, 2, 0.8, 1, 0.6), 0.5, {30, 0}, 0.99);
+  ExpectNear(d.lower, *dz.lower.value * scale);
+  ExpectNear(d.upper, *dz.upper.value * scale);
+  EXPECT_FALSE(effect::IntervalAt(MakePlan(kTwo), 0.5, {20, 20}, 0.9995).lower.available());
+}
+
 }  // namespace
