@@ -29,8 +29,8 @@ constexpr std::string_view kEquivalenceInputs[] = {"EquivalenceHeading", "Equiva
 constexpr double kEquivalenceAlpha = 0.05;
 constexpr std::string_view kLevelEdit = "LevelEdit";
 constexpr double kDefaultPercent = 95;
-constexpr std::string_view kLowerEdit = "LowerEdit";
-constexpr std::string_view kUpperEdit = "UpperEdit";
+constexpr std::string_view kLowerEdit = "BoundLowerEdit";
+constexpr std::string_view kUpperEdit = "BoundUpperEdit";
 constexpr std::string_view kMoreButton = "MereButton";
 
 bool Blank(std::string_view text) {

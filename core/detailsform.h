@@ -47,8 +47,8 @@ class DetailsForm {
   void Show(const std::optional<effect::Inputs>& inputs);
   // One event of the user, by the control's designer name, after the view
   // has changed: a button's click (MereButton shows or hides Welch's test
-  // and the equivalence test), a field's new text (LevelEdit, LowerEdit,
-  // UpperEdit), or a radio button (ChoiceD, ChoiceG, BoundsInD, BoundsInRaw,
+  // and the equivalence test), a field's new text (LevelEdit, BoundLowerEdit,
+  // BoundUpperEdit), or a radio button (ChoiceD, ChoiceG, BoundsInD, BoundsInRaw,
   // TestStudent, TestWelch) that became the chosen one (value 1). Other
   // names are not the form's.
   void Handle(std::string_view control, int value = 0);

@@ -443,10 +443,10 @@ TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
     EXPECT_TRUE(w.Shown("EquivalenceInputs"));
     EXPECT_FALSE(w.Shown("EquivalencePanel"));  // no bounds yet: a line says what to do
     EXPECT_TRUE(w.Shown("EquivalenceNote"));
-    w.view["LowerEdit"].text = c.lower;
-    w.form.Handle("LowerEdit");
-    w.view["UpperEdit"].text = c.upper;
-    w.form.Handle("UpperEdit");
+    w.view["BoundLowerEdit"].text = c.lower;
+    w.form.Handle("BoundLowerEdit");
+    w.view["BoundUpperEdit"].text = c.upper;
+    w.form.Handle("BoundUpperEdit");
     if (c.welch) {
       w.view["TestWelch"].checked = true;
       w.form.Handle("TestWelch", 1);
@@ -476,8 +476,8 @@ TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
   Window w(DetailsForm::Overlap::Drawn, '.');
   w.form.Show(cases[0].inputs);
   w.form.Handle("MereButton");
-  w.view["LowerEdit"].text = "-0.43";
-  w.form.Handle("LowerEdit");
+  w.view["BoundLowerEdit"].text = "-0.43";
+  w.form.Handle("BoundLowerEdit");
   w.form.Handle("TestWelch", 1);
   EXPECT_EQ(w.Caption("TostApa"),
             "TOST: t(181.13) = -2.69, p = .004, 90% CI [-0.19, 0.25], bounds [-0.38, 0.38]");
@@ -501,9 +501,9 @@ TEST(DetailsForm, EquivalenceChoicesAndBadBounds) {
   w.view["BoundsInRaw"].checked = true;
   w.form.Handle("BoundsInRaw", 1);
   w.form.Handle("TestWelch", 1);
-  w.view["LowerEdit"].text = "-1,5";
-  w.view["UpperEdit"].text = "2";
-  w.form.Handle("UpperEdit");
+  w.view["BoundLowerEdit"].text = "-1,5";
+  w.view["BoundUpperEdit"].text = "2";
+  w.form.Handle("BoundUpperEdit");
   // Raw -1.5 to 2 with SD 2 are d -0.75 to 1 (Welch's SD is 2 as well).
   EXPECT_EQ(w.Caption("ValueBoundsD"), "-0,750 til 1,000");
   EXPECT_EQ(w.Caption("ValueBoundsRaw"), "-1,5000 til 2,0000");
@@ -537,9 +537,9 @@ TEST(DetailsForm, EquivalenceChoicesAndBadBounds) {
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(std::string(b.lower) + " / " + b.upper);
-    w.view["LowerEdit"].text = b.lower;
-    w.view["UpperEdit"].text = b.upper;
-    w.form.Handle("LowerEdit");
+    w.view["BoundLowerEdit"].text = b.lower;
+    w.view["BoundUpperEdit"].text = b.upper;
+    w.form.Handle("BoundLowerEdit");
     EXPECT_EQ(w.Caption("EquivalenceNote"), b.note);
     EXPECT_FALSE(w.Shown("EquivalencePanel"));
     EXPECT_FALSE(w.Shown("EquivalenceReport"));

@@ -118,8 +118,8 @@ constexpr std::array<Choice, 3> kChoices = {{{"ReportChoice", {"ChoiceD", "Choic
 // The fields the user types in, each with the panel it stands in.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kFields = {
     {{"LevelEdit", "LevelPanel"},
-     {"LowerEdit", "EquivalenceInputs"},
-     {"UpperEdit", "EquivalenceInputs"}}};
+     {"BoundLowerEdit", "EquivalenceInputs"},
+     {"BoundUpperEdit", "EquivalenceInputs"}}};
 // What the user types: levels and bounds that answer and texts that do not.
 constexpr std::array<const char*, 10> kTexts = {"90",  "99.9", "abc", "",    "-0.5",
                                                 "0.5", "2",    "50",  "100", "-3"};
@@ -143,10 +143,10 @@ std::vector<Action> EdgeCases() {
           Type("LevelEdit", "49"), Type("LevelEdit", "95"),
           // Bounds: one (its mirror the other), both, Welch, raw units, copies;
           // no number, crossed; then computations that offer less.
-          Type("LowerEdit", "-0.5"), Choose("TestWelch"), Click("KopierTostDanskButton"),
-          Click("KopierTostApaButton"), Choose("BoundsInRaw"), Type("UpperEdit", "2"),
-          Type("UpperEdit", "x"), Type("LowerEdit", "3"), Type("UpperEdit", ""), Compute(4),
-          Compute(3), Choose("BoundsInD"), Compute(2), Compute(0),
+          Type("BoundLowerEdit", "-0.5"), Choose("TestWelch"), Click("KopierTostDanskButton"),
+          Click("KopierTostApaButton"), Choose("BoundsInRaw"), Type("BoundUpperEdit", "2"),
+          Type("BoundUpperEdit", "x"), Type("BoundLowerEdit", "3"), Type("BoundUpperEdit", ""),
+          Compute(4), Compute(3), Choose("BoundsInD"), Compute(2), Compute(0),
           // Hidden again with bounds typed, and shown.
           Click("MereButton"), Click("MereButton")};
 }

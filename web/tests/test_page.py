@@ -525,6 +525,9 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
     }
     for (const [field, text] of Object.entries(action.texts)) $(field).value = text;
     $("Button3").click();
+  } else if (action.kind === "type") {
+    $(action.control).value = action.text;
+    $(action.control).dispatchEvent(new Event("input"));
   } else {
     $(action.control).click();
   }
@@ -553,6 +556,8 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
       s.caption = e.querySelector("legend").textContent;
     } else if (kind === "QLabel" || kind === "QPushButton") {
       s.caption = e.textContent;
+    } else if (kind === "QLineEdit") {
+      s.text = e.value;
     }
     state[name] = s;
   }
@@ -586,6 +591,8 @@ def designed_details():
             state["caption"] = form_html.prop(widget, "title") or ""
         if kind == "QRadioButton":
             state["checked"] = form_html.checked(widget)
+        if kind == "QLineEdit":
+            state["text"] = form_html.prop(widget, "text") or ""
         controls[name] = (kind, state)
     return controls
 
@@ -616,6 +623,10 @@ class DetailsReplay(BrowserTest):
                 told = step["controls"].get(name, {})
                 for key, value in state.items():
                     expected = told.get(key, designed[name][1][key])
+                    # The page underlines a button's access letter; the
+                    # form's caption marks it with "&".
+                    if key == "caption" and kinds[name] == "QPushButton":
+                        expected = expected.replace("&", "", 1)
                     if value != expected:
                         return f"{where}: {name}.{key} is {value!r}, not {expected!r}"
         return None
