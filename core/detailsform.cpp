@@ -138,6 +138,18 @@ void DetailsForm::ReadLevel() {
 
 void DetailsForm::ShowLevelCaptions() {
   const std::string level = effect::LevelText(level_, view_.DecimalSeparator());
+  // The copied columns keep their names whatever the level; the buttons say
+  // which level their intervals have.
+  const std::string intervals =
+      " Intervallerne (d_nedre, d_øvre, g_nedre, g_øvre) er " + level + "-intervaller.";
+  view_.SetToolTip("KopierButton",
+                   "Lægger tallene på udklipsholderen som en overskriftslinje og en linje med "
+                   "værdier, adskilt af tabulatorer." +
+                       intervals);
+  view_.SetToolTip("KopierVaerdierButton",
+                   "Lægger kun linjen med værdier på udklipsholderen, så flere studier kan sættes "
+                   "ind som rækker under én overskrift." +
+                       intervals);
   for (const auto& [caption, value, what] :
        {std::tuple{"CaptionIntervalD", "ValueIntervalD", " for d"},
         std::tuple{"CaptionIntervalG", "ValueIntervalG", " for g"},

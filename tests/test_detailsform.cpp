@@ -318,6 +318,15 @@ TEST(DetailsForm, TheLevelFieldSetsTheIntervals) {
     EXPECT_EQ(w.Caption("LevelProblem"), c.problem);
     EXPECT_EQ(w.Caption("CaptionIntervalD"), c.caption);
     EXPECT_EQ(w.view.At("ValueIntervalD").accessibleName, c.caption);
+    // The copied columns keep their names; the copy buttons name the level.
+    const std::string level = std::string(c.caption).substr(0, std::string(c.caption).find('-'));
+    for (const char* button : {"KopierButton", "KopierVaerdierButton"}) {
+      EXPECT_NE(
+          w.view.At(button).toolTip.value_or("").find(
+              "Intervallerne (d_nedre, d_øvre, g_nedre, g_øvre) er " + level + "-intervaller."),
+          std::string::npos)
+          << button;
+    }
     effect::Inputs atLevel = inputs;
     atLevel.level = c.level;
     const effect::Figures figures = effect::Compute(atLevel);

@@ -233,6 +233,7 @@ std::string ControlsJson(const RecordedView& view) {
     flag("checked", state.checked);
     if (state.caption) out += ",\"caption\":" + Json(*state.caption);
     if (state.accessibleName) out += ",\"accessibleName\":" + Json(*state.accessibleName);
+    if (state.toolTip) out += ",\"toolTip\":" + Json(*state.toolTip);
     if (state.text) out += ",\"text\":" + Json(*state.text);
     if (state.picture) out += ",\"picture\":" + Json(state.picture->description);
     out += "}";

@@ -23,8 +23,8 @@
 // The trace is JSON: a list of steps, each with its "action" ({"kind",
 // "control", and for "compute" "tab", "checked", "items" and "texts"),
 // "controls" (per designer name, each property the form has set: "visible",
-// "enabled", "caption", "accessibleName", "text", "checked", and "picture"
-// with the picture's words),
+// "enabled", "caption", "accessibleName", "toolTip", "text", "checked", and
+// "picture" with the picture's words),
 // "messages" (the boxes the form raised), "copied" (the text put on the
 // clipboard, or null) and "added" (the label of the study added to the
 // meta-analysis, or null). The computations use a point as the decimal
