@@ -30,7 +30,10 @@ inline constexpr double kLargestRatio = 100;
 inline constexpr std::int64_t kSmallestPlanSize = 2;  // per group; n for one group
 
 // The test planned: the t test of a difference, or the equivalence test
-// (TOST: two one-sided t tests at alpha each against bounds).
+// (TOST: two one-sided t tests at alpha each against bounds). For the
+// equivalence test, d below (and in the curves) is the true effect, in the
+// units of the bounds; sizes that reach the target then exist only for a d
+// strictly between the bounds (else Missing::NoEffect).
 enum class PlanTest { Difference, Equivalence };
 
 struct Plan {
@@ -54,10 +57,6 @@ struct Sizes {
   std::int64_t nA = 0;
   std::int64_t nB = 0;  // two groups only
 };
-
-// For the equivalence test, d below (and in the curves) is the true effect,
-// in the units of the bounds; the sizes whose power reaches the target then
-// exist only for a d strictly between the bounds (else Missing::NoEffect).
 
 // The effect the test sees for the user's d (its sign dropped: a one-sided
 // test is taken in the direction of the effect).
