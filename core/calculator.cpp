@@ -2,6 +2,7 @@
 #include "core/calculator.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -215,6 +216,19 @@ Real DifferenceSe(const CalcRecord& record) {
   }
 }
 
+// One group's SD from its dispersion as entered, for the details' Welch
+// test and raw bounds.
+double GroupSd(const CalcRecord& record, double dispersion, std::int32_t n) {
+  switch (record.DispersionMode) {
+    case kVariance:
+      return std::sqrt(dispersion);
+    case kStandardError:
+      return dispersion * std::sqrt(static_cast<double>(n));
+    default:
+      return dispersion;
+  }
+}
+
 struct TwoGroupStatistics {
   Real t;  // two-sample t, pooled sd
   Real z;  // normal statistic, unpooled se
@@ -280,6 +294,11 @@ effect::Inputs ComputeTwoGroups(Controls& window, CalcRecord& record) {
                                                : effect::TwoGroups(record.Cd, record.nA, record.nB);
   details.principle = principle;
   details.programPower = power;
+  if (!record.SizesAssumed) {
+    details.summary =
+        effect::Inputs::Summary{record.mA, record.mB, GroupSd(record, record.sdA, record.nA),
+                                GroupSd(record, record.sdB, record.nB)};
+  }
   return details;
 }
 
@@ -321,6 +340,8 @@ effect::Inputs ComputeOneGroup(Controls& window, CalcRecord& record) {
   effect::Inputs details = record.SizesAssumed ? effect::OneGroupWithoutSize(record.Cd)
                                                : effect::OneGroup(record.Cd, record.nA);
   details.principle = principle;
+  if (!record.SizesAssumed)
+    details.summary = effect::Inputs::Summary{record.mA, record.mB, record.sd, 0};
   if (df < 1) {
     ClearTestResults(window, record);
     return details;

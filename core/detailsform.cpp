@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/detailsform.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "core/mainform.h"
 #include "meta/table.h"
 #include "plan/pictures.h"
+#include "platform/convert.h"
+#include "platform/exceptions.h"
 
 namespace core {
 namespace {
@@ -15,19 +20,157 @@ constexpr std::string_view kWithFigures[] = {"FiguresPanel", "PostHocNote", "Rep
 // The buttons that copy or add the figures themselves.
 constexpr std::string_view kFigureButtons[] = {"KopierButton", "KopierVaerdierButton",
                                                "FoejButton"};
+// Welch's section, shown where both SDs are known.
+constexpr std::string_view kWelchParts[] = {"WelchHeading", "WelchPanel"};
+// The equivalence test's fields, shown where the t test is known.
+constexpr std::string_view kEquivalenceInputs[] = {"EquivalenceHeading", "EquivalenceInputs",
+                                                   "BoundsUnit", "EquivalenceTest"};
+// Each one-sided test's alpha: the usual 0.05, so the interval is the 90 % one.
+constexpr double kEquivalenceAlpha = 0.05;
+constexpr std::string_view kLevelEdit = "LevelEdit";
+constexpr double kDefaultPercent = 95;
+constexpr std::string_view kLowerEdit = "BoundLowerEdit";
+constexpr std::string_view kUpperEdit = "BoundUpperEdit";
+constexpr std::string_view kMoreButton = "MereButton";
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// A number as typed, or nothing when it is none.
+std::optional<double> Number(std::string_view text, char separator) {
+  try {
+    return rtl::StrToFloat(text, separator);
+  } catch (const rtl::EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+// The level's text without a "%" after it.
+std::string_view WithoutPercent(std::string_view text) {
+  std::size_t end = text.find_last_not_of(" \t");
+  if (end != std::string_view::npos && text[end] == '%') text = text.substr(0, end);
+  return text;
+}
+
+std::string Shown(const effect::Figure& figure, int decimals, char separator) {
+  return figure.value ? effect::Fixed(*figure.value, decimals, separator)
+                      : std::string(effect::kUnavailableText);
+}
+
+std::string ShownInterval(const effect::Figure& lower, const effect::Figure& upper, int decimals,
+                          char separator) {
+  if (!lower.value || !upper.value) return std::string(effect::kUnavailableText);
+  return effect::Fixed(*lower.value, decimals, separator) + " til " +
+         effect::Fixed(*upper.value, decimals, separator);
+}
+
+// Degrees of freedom: whole where they are, else with two decimals (Welch's).
+std::string ShownDf(const effect::Figure& df, char separator) {
+  if (!df.value) return std::string(effect::kUnavailableText);
+  if (*df.value == std::floor(*df.value)) return effect::Fixed(*df.value, 0, separator);
+  return effect::Fixed(*df.value, 2, separator);
+}
+
+// A p with four decimals, "< 0,0001" below.
+std::string ShownP(const effect::Figure& p, char separator) {
+  if (!p.value) return std::string(effect::kUnavailableText);
+  if (*p.value < 0.0001) return "< " + effect::Fixed(0.0001, 4, separator);
+  return effect::Fixed(*p.value, 4, separator);
+}
+
+// One one-sided test: "t(181,13) = 3,150; p = 0,0010".
+std::string ShownTest(const effect::Figure& t, const effect::Figure& df, const effect::Figure& p,
+                      char separator) {
+  if (!t.value || !p.value) return std::string(effect::kUnavailableText);
+  const std::string between = separator == ',' ? "; " : ", ";
+  const std::string shownP = ShownP(p, separator);
+  return "t(" + ShownDf(df, separator) + ") = " + effect::Fixed(*t.value, 3, separator) + between +
+         "p " + (shownP.front() == '<' ? shownP : "= " + shownP);
+}
 
 }  // namespace
 
+namespace {
+
+// The levels in per cent, as the field takes them: 99.9 / 100 is a hair
+// above 0.999 in binary, so the field's ends are compared in per cent.
+constexpr double kSmallestPercent = 50;
+constexpr double kLargestPercent = 99.9;
+
+}  // namespace
+
+std::optional<std::string> LevelProblem(std::string_view text, char separator) {
+  const std::string_view number = WithoutPercent(text);
+  const std::string range = "fra " + effect::Fixed(kSmallestPercent, 0, separator) + " til " +
+                            effect::Fixed(kLargestPercent, 1, separator) + " %";
+  if (Blank(number)) return "Konfidensniveau: skriv et niveau " + range + ".";
+  const std::optional<double> value = Number(number, separator);
+  if (!value) return "Konfidensniveau: '" + std::string(text) + "' er ikke et tal.";
+  if (!(*value >= kSmallestPercent && *value <= kLargestPercent)) {
+    return "Konfidensniveau: skal ligge " + range + ".";
+  }
+  return std::nullopt;
+}
+
+double LevelOf(std::string_view text, char separator) {
+  const double percent = Number(WithoutPercent(text), separator).value_or(kDefaultPercent);
+  return std::clamp(percent / 100, effect::kSmallestLevel, effect::kLargestLevel);
+}
+
 DetailsForm::DetailsForm(View& view, Links links, Overlap overlap)
     : view_(view), links_(std::move(links)), overlap_(overlap) {
+  view_.SetText(kLevelEdit, effect::Fixed(kDefaultPercent, 0, view_.DecimalSeparator()));
+  view_.SetVisible("LevelPanel", true);
   Show(std::nullopt);
+}
+
+void DetailsForm::ReadLevel() {
+  const std::string text = view_.Text(kLevelEdit);
+  const char separator = view_.DecimalSeparator();
+  const std::optional<std::string> problem = LevelProblem(text, separator);
+  level_ = problem ? effect::kDefaultLevel : LevelOf(text, separator);
+  view_.SetCaption("LevelProblem", problem ? *problem + " Intervallerne bruger " +
+                                                 effect::LevelText(level_, separator) + "."
+                                           : std::string());
+  view_.SetVisible("LevelProblem", problem.has_value());
+}
+
+void DetailsForm::ShowLevelCaptions() {
+  const std::string level = effect::LevelText(level_, view_.DecimalSeparator());
+  // The copied columns keep their names whatever the level; the buttons say
+  // which level their intervals have.
+  const std::string intervals =
+      " Intervallerne (d_nedre, d_øvre, g_nedre, g_øvre) er " + level + "-intervaller.";
+  view_.SetToolTip("KopierButton",
+                   "Lægger tallene på udklipsholderen som en overskriftslinje og en linje med "
+                   "værdier, adskilt af tabulatorer." +
+                       intervals);
+  view_.SetToolTip("KopierVaerdierButton",
+                   "Lægger kun linjen med værdier på udklipsholderen, så flere studier kan sættes "
+                   "ind som rækker under én overskrift." +
+                       intervals);
+  for (const auto& [caption, value, what] :
+       {std::tuple{"CaptionIntervalD", "ValueIntervalD", " for d"},
+        std::tuple{"CaptionIntervalG", "ValueIntervalG", " for g"},
+        std::tuple{"CaptionIntervalSmdh", "ValueIntervalSmdh", " for d (SMDH)"}}) {
+    const std::string text = level + "-konfidensinterval" + what;
+    view_.SetCaption(caption, text);
+    view_.SetAccessibleName(value, text);
+  }
 }
 
 void DetailsForm::Show(const std::optional<effect::Inputs>& inputs) {
   inputs_ = inputs;
   figures_.reset();
   entries_.clear();
-  if (inputs) figures_ = effect::Compute(*inputs);
+  ReadLevel();
+  ShowLevelCaptions();
+  if (inputs) {
+    effect::Inputs atLevel = *inputs;
+    atLevel.level = level_;
+    figures_ = effect::Compute(atLevel);
+  }
   const bool shown = figures_.has_value();
   const char separator = view_.DecimalSeparator();
   view_.SetVisible("NothingLabel", !shown);
@@ -57,6 +200,168 @@ void DetailsForm::Show(const std::optional<effect::Inputs>& inputs) {
     }
   }
   ShowReport();
+  ShowWelch();
+  ShowEquivalence();
+}
+
+namespace {
+
+// The two groups of a computation with both SDs, for Welch.
+std::optional<std::pair<effect::GroupSummary, effect::GroupSummary>> Groups(
+    const effect::Inputs& inputs) {
+  if (!inputs.summary || !inputs.sizesKnown || inputs.design != effect::Design::TwoGroups) {
+    return std::nullopt;
+  }
+  const effect::Inputs::Summary& s = *inputs.summary;
+  return std::pair{effect::GroupSummary{s.meanA, s.sdA, inputs.nA},
+                   effect::GroupSummary{s.meanB, s.sdB, inputs.nB}};
+}
+
+}  // namespace
+
+void DetailsForm::ShowWelch() {
+  const auto groups = figures_ && inputs_ ? Groups(*inputs_) : std::nullopt;
+  for (const std::string_view part : kWelchParts) {
+    view_.SetVisible(part, more_ && groups.has_value());
+  }
+  std::string note;
+  if (groups) {
+    const char separator = view_.DecimalSeparator();
+    const auto& [a, b] = *groups;
+    const effect::WelchTest welch = effect::Welch(a, b);
+    const effect::AverageVarianceD smdh = effect::AverageVarianceSmd(a, b, level_);
+    view_.SetCaption("ValueWelchT", Shown(welch.t, 3, separator));
+    view_.SetCaption("ValueWelchDf", ShownDf(welch.df, separator));
+    view_.SetCaption("ValueWelchP", ShownP(welch.p, separator));
+    view_.SetCaption("ValueSmdh", Shown(smdh.d, 3, separator));
+    view_.SetCaption("ValueIntervalSmdh", ShownInterval(smdh.lower, smdh.upper, 3, separator));
+    view_.SetCaption("ValueSeSmdh", Shown(smdh.se, 4, separator));
+    if (figures_->p.value && welch.p.value) {
+      const effect::StudentWelchContrast contrast =
+          effect::CompareStudentWelch(*figures_->p.value, *welch.p.value, kEquivalenceAlpha, a, b);
+      if (contrast.acrossAlpha) {
+        note = "Students og Welchs p ligger på hver sin side af α = " +
+               effect::Fixed(kEquivalenceAlpha, 2, separator) +
+               ": konklusionen afhænger af, om varianserne antages ens.";
+      }
+      if (contrast.unequalVariances) {
+        if (!note.empty()) note += ' ';
+        note +=
+            "Den ene varians er over dobbelt så stor som den anden, og grupperne er ikke lige "
+            "store: Students test (og d med den samlede spredning) kan vildlede; rapportér Welchs.";
+      }
+    }
+  }
+  view_.SetCaption("WelchNote", note);
+  view_.SetVisible("WelchNote", !note.empty());
+}
+
+void DetailsForm::ShowEquivalence() {
+  equivalence_.reset();
+  equivalenceReport_ = {};
+  // The one-sided tests need the t test: sizes or degrees of freedom.
+  const bool possible = figures_ && inputs_ && inputs_->sizesKnown && figures_->df.value;
+  view_.SetEnabled(kMoreButton, possible);
+  view_.SetCaption(kMoreButton, more_ ? "Skjul &Welch og ækvivalens" : "Vis &Welch og ækvivalens");
+  for (const std::string_view part : kEquivalenceInputs) {
+    view_.SetVisible(part, more_ && possible);
+  }
+  const bool raw = possible && inputs_->summary.has_value();
+  const bool welch = possible && Groups(*inputs_).has_value();
+  // What the computation cannot give falls back to what it can, while the
+  // user's choice waits for a computation that can.
+  const effect::BoundUnit unit = raw ? unit_ : effect::BoundUnit::D;
+  const bool useWelch = welch && welch_;
+  view_.SetEnabled("BoundsInRaw", raw);
+  view_.SetChecked("BoundsInD", unit == effect::BoundUnit::D);
+  view_.SetChecked("BoundsInRaw", unit == effect::BoundUnit::Raw);
+  view_.SetEnabled("TestWelch", welch);
+  view_.SetChecked("TestStudent", !useWelch);
+  view_.SetChecked("TestWelch", useWelch);
+
+  std::string note;
+  if (possible) {
+    const char separator = view_.DecimalSeparator();
+    const std::string lowerText = view_.Text(kLowerEdit);
+    const std::string upperText = view_.Text(kUpperEdit);
+    const std::optional<double> lower = Number(lowerText, separator);
+    const std::optional<double> upper = Number(upperText, separator);
+    if (Blank(lowerText) && Blank(upperText)) {
+      note =
+          "Skriv ækvivalensgrænserne for at teste, om effekten ligger inden for dem (en "
+          "tom øvre grænse: den nedre med modsat fortegn).";
+    } else if (!Blank(lowerText) && !lower) {
+      note = "Nedre grænse: '" + lowerText + "' er ikke et tal.";
+    } else if (!Blank(upperText) && !upper) {
+      note = "Øvre grænse: '" + upperText + "' er ikke et tal.";
+    } else {
+      // One bound given: the other is its mirror around 0.
+      const double one = std::fabs(lower ? *lower : *upper);
+      const double low = lower && upper ? *lower : -one;
+      const double high = lower && upper ? *upper : one;
+      if (!(low < high)) {
+        note = "Grænserne: den nedre skal ligge under den øvre.";
+      } else {
+        effect::EquivalenceInput input;
+        input.twoGroups = inputs_->design == effect::Design::TwoGroups;
+        input.welch = useWelch;
+        if (const auto groups = Groups(*inputs_)) {
+          input.a = groups->first;
+          input.b = groups->second;
+        } else if (inputs_->summary) {  // one group: its mean against the value tested
+          const effect::Inputs::Summary& s = *inputs_->summary;
+          input.a = {s.meanA - s.meanB, s.sdA, inputs_->nA};
+        } else {
+          // Without means, d itself in units of its SD.
+          input.a = {inputs_->d, 1, inputs_->nA};
+          input.b = {0, 1, inputs_->nB};
+        }
+        input.lower = low;
+        input.upper = high;
+        input.unit = unit;
+        input.alpha = kEquivalenceAlpha;
+        equivalence_ = effect::Equivalence(input);
+      }
+    }
+  }
+  const bool shown = equivalence_.has_value();
+  if (!more_) note.clear();
+  view_.SetVisible("EquivalencePanel", more_ && shown);
+  if (shown) {
+    const char separator = view_.DecimalSeparator();
+    const effect::EquivalenceResult& e = *equivalence_;
+    view_.SetCaption("ValueBoundsD", ShownInterval(e.lowerD, e.upperD, 3, separator));
+    for (const std::string_view part : {"CaptionBoundsRaw", "ValueBoundsRaw"}) {
+      view_.SetVisible(part, raw);
+    }
+    view_.SetCaption("ValueBoundsRaw", ShownInterval(e.lowerRaw, e.upperRaw, 4, separator));
+    view_.SetCaption("ValueTostLower", ShownTest(e.t1, e.df, e.p1, separator));
+    view_.SetCaption("ValueTostUpper", ShownTest(e.t2, e.df, e.p2, separator));
+    const std::string interval =
+        effect::LevelText(1 - 2 * kEquivalenceAlpha, separator) + "-konfidensinterval (1 − 2α) " +
+        (!raw                                           ? "for d"
+         : inputs_->design == effect::Design::TwoGroups ? "for forskellen i middelværdier"
+                                                        : "for forskellen fra testværdien");
+    view_.SetCaption("CaptionTostInterval", interval);
+    view_.SetAccessibleName("ValueTostInterval", interval);
+    view_.SetCaption("ValueTostInterval",
+                     ShownInterval(e.ciLower, e.ciUpper, raw ? 4 : 3, separator));
+    equivalenceReport_ = effect::EquivalenceReport(e, separator);
+    if (!equivalenceReport_.why.empty()) note = equivalenceReport_.why;
+  }
+  const std::string conclusion =
+      shown ? effect::EquivalenceConclusionText(*equivalence_, view_.DecimalSeparator())
+            : std::string();
+  view_.SetCaption("EquivalenceConclusion", conclusion);
+  view_.SetVisible("EquivalenceConclusion", more_ && !conclusion.empty());
+  const bool lines = shown && equivalenceReport_.why.empty();
+  view_.SetVisible("EquivalenceReport", more_ && lines);
+  view_.SetCaption("TostDanish", equivalenceReport_.danish);
+  view_.SetCaption("TostApa", equivalenceReport_.apa);
+  view_.SetEnabled("KopierTostDanskButton", lines);
+  view_.SetEnabled("KopierTostApaButton", lines);
+  view_.SetCaption("EquivalenceNote", note);
+  view_.SetVisible("EquivalenceNote", !note.empty());
 }
 
 void DetailsForm::ShowReport() {
@@ -78,6 +383,8 @@ std::string DetailsForm::CopyText(std::string_view button) const {
   if (button == "KopierVaerdierButton") return effect::ClipboardValues(entries_);
   if (button == "KopierDanskButton") return report_.danish;
   if (button == "KopierApaButton") return report_.apa;
+  if (button == "KopierTostDanskButton") return equivalenceReport_.danish;
+  if (button == "KopierTostApaButton") return equivalenceReport_.apa;
   return {};
 }
 
@@ -86,6 +393,23 @@ void DetailsForm::Handle(std::string_view control, int value) {
     if (value == 0) return;  // the other one's change reports the choice
     reported_ = control == "ChoiceG" ? effect::Reported::G : effect::Reported::D;
     ShowReport();
+  } else if (control == kMoreButton) {
+    more_ = !more_;
+    ShowWelch();
+    ShowEquivalence();
+  } else if (control == kLevelEdit) {
+    Show(inputs_);
+  } else if (control == kLowerEdit || control == kUpperEdit) {
+    ShowEquivalence();
+  } else if (control == "BoundsInD" || control == "BoundsInRaw" || control == "TestStudent" ||
+             control == "TestWelch") {
+    if (value == 0) return;
+    if (control == "BoundsInD" || control == "BoundsInRaw") {
+      unit_ = control == "BoundsInRaw" ? effect::BoundUnit::Raw : effect::BoundUnit::D;
+    } else {
+      welch_ = control == "TestWelch";
+    }
+    ShowEquivalence();
   } else if (control == "PlanlaegButton") {
     if (links_.plan) links_.plan();
   } else if (control == "FoejButton") {

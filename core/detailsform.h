@@ -10,14 +10,17 @@
 
 #include "core/view.h"
 #include "effect/effect.h"
+#include "effect/equivalence.h"
 #include "effect/text.h"
 #include "meta/study.h"
 
 // The details window's behaviour, written once for every view: the figures a
 // researcher reports next to d for the inputs of the last successful
 // computation, or the line that there is nothing yet; the notes that apply;
-// the report lines with d or g as the user chooses; the overlap of the two
-// groups; what each copy button copies; "Planlæg…" and "Føj til
+// the report lines with d or g as the user chooses, at the confidence level
+// the user types; Welch's test and d with the average variance where both
+// SDs are known; the equivalence test against the user's bounds; the overlap
+// of the two groups; what each copy button copies; "Planlæg…" and "Føj til
 // metaanalyse". A view only draws: it reports the user's events to the form
 // and applies the form's calls to the controls of forms/Udetaljer.ui, found
 // by their designer names.
@@ -43,16 +46,28 @@ class DetailsForm {
   // The figures of these inputs; none: the line that there is nothing yet.
   void Show(const std::optional<effect::Inputs>& inputs);
   // One event of the user, by the control's designer name, after the view
-  // has changed: a button's click, or a radio button (ChoiceD, ChoiceG) that
-  // became the chosen one (value 1). Other names are not the form's.
+  // has changed: a button's click (MereButton shows or hides Welch's test
+  // and the equivalence test), a field's new text (LevelEdit, BoundLowerEdit,
+  // BoundUpperEdit), or a radio button (ChoiceD, ChoiceG, BoundsInD, BoundsInRaw,
+  // TestStudent, TestWelch) that became the chosen one (value 1). Other
+  // names are not the form's.
   void Handle(std::string_view control, int value = 0);
 
   // The effect size the user chose for the report lines.
   effect::Reported Reported() const { return reported_; }
   // The texts the copy buttons copy, as last shown; empty when there is nothing.
   std::string CopyText(std::string_view button) const;
+  // The confidence level the intervals use: the field's, or the default
+  // while the field holds none that is valid.
+  double Level() const { return level_; }
+  // The equivalence test as last shown; none without bounds or a t test.
+  const std::optional<effect::EquivalenceResult>& Equivalence() const { return equivalence_; }
 
  private:
+  void ReadLevel();
+  void ShowLevelCaptions();
+  void ShowWelch();
+  void ShowEquivalence();
   void ShowReport();
 
   View& view_;
@@ -63,7 +78,21 @@ class DetailsForm {
   std::optional<effect::Figures> figures_;
   std::vector<effect::DetailEntry> entries_;
   effect::ReportLines report_;
+  double level_ = effect::kDefaultLevel;
+  // Welch's test and the equivalence test are shown on the user's request,
+  // so that the window stays low enough for a 768-pixel screen.
+  bool more_ = false;
+  effect::BoundUnit unit_ = effect::BoundUnit::D;
+  bool welch_ = false;
+  std::optional<effect::EquivalenceResult> equivalence_;
+  effect::ReportLines equivalenceReport_;
 };
+
+// The level field's problem with its text, or nothing: a number from 50 to
+// 99.9 (a "%" after it is allowed), in the user's separator.
+std::optional<std::string> LevelProblem(std::string_view text, char separator);
+// The level of a text without a problem, as a fraction.
+double LevelOf(std::string_view text, char separator);
 
 // The effect the planning starts from: the one the report lines give, d or
 // g (d where g has no value); 0 without a computation.

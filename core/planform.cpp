@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kDesignList = "DesignCombo";
 constexpr std::string_view kTailsList = "TailsCombo";
+constexpr std::string_view kTestList = "TestCombo";
 constexpr std::string_view kTabs = "PictureTabs";
 constexpr std::string_view kOffer = "ShowSensitivityButton";
 
@@ -27,6 +28,7 @@ bool SameComputation(const effect::Inputs& a, const effect::Inputs& b) {
 PlanForm::PlanForm(View& view) : view_(view) {
   view_.SetItems(kDesignList, Items(plan::kDesignNames), 0);
   view_.SetItems(kTailsList, Items(plan::kTailNames), 0);
+  view_.SetItems(kTestList, Items(plan::kTestNames), 0);
   StartFrom(std::nullopt, 0);
 }
 
@@ -50,10 +52,13 @@ void PlanForm::Fill(const plan::FormInput& input) {
   filling_ = true;
   design_ = input.design;
   tails_ = input.tails == 1 ? 1 : 2;
+  test_ = input.test;
   view_.SetCurrent(kDesignList, static_cast<int>(design_));
   view_.SetCurrent(kTailsList, TailsItem(tails_));
+  view_.SetCurrent(kTestList, static_cast<int>(test_));
   const std::array<const std::string*, kFields.size()> texts = {
-      &input.alpha, &input.power, &input.ratio, &input.r, &input.d, &input.nA, &input.nB};
+      &input.alpha,      &input.power, &input.ratio, &input.r,  &input.d,
+      &input.trueEffect, &input.lower, &input.upper, &input.nA, &input.nB};
   for (std::size_t i = 0; i < kFields.size(); ++i) view_.SetText(kFields[i], *texts[i]);
   filling_ = false;
   ShowDesign();
@@ -64,8 +69,10 @@ plan::FormInput PlanForm::Input() const {
   plan::FormInput input;
   input.design = design_;
   input.tails = tails_;
+  input.test = test_;
   const std::array<std::string*, kFields.size()> texts = {
-      &input.alpha, &input.power, &input.ratio, &input.r, &input.d, &input.nA, &input.nB};
+      &input.alpha,      &input.power, &input.ratio, &input.r,  &input.d,
+      &input.trueEffect, &input.lower, &input.upper, &input.nA, &input.nB};
   for (std::size_t i = 0; i < kFields.size(); ++i) *texts[i] = view_.Text(kFields[i]);
   return input;
 }
@@ -78,6 +85,9 @@ void PlanForm::Handle(std::string_view control, int value) {
     ShowDesign();
   } else if (control == kTailsList) {
     tails_ = value == 1 ? 1 : 2;
+  } else if (control == kTestList) {
+    test_ = value == 1 ? effect::PlanTest::Equivalence : effect::PlanTest::Difference;
+    ShowDesign();
   } else if (control == kTabs) {
     ShowTab(value);
   } else if (control == kOffer) {
@@ -95,7 +105,16 @@ void PlanForm::ShowTab(int tab) {
 }
 
 void PlanForm::ShowDesign() {
-  const plan::FormShape shape = plan::ShapeOf(design_);
+  const plan::FormShape shape = plan::ShapeOf(design_, test_);
+  // The equivalence test takes a true effect and bounds; its one-sided
+  // tests have no sides to choose.
+  for (const std::string_view control : {"DLabel", "DEdit", "TailsLabel", "TailsCombo"}) {
+    view_.SetVisible(control, !shape.equivalence);
+  }
+  for (const std::string_view control :
+       {"TrueLabel", "TrueEdit", "LowerLabel", "LowerEdit", "UpperLabel", "UpperEdit"}) {
+    view_.SetVisible(control, shape.equivalence);
+  }
   for (const std::string_view control : {"RatioLabel", "RatioEdit"}) {
     view_.SetVisible(control, shape.ratio);
   }

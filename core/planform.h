@@ -10,8 +10,9 @@
 #include "effect/effect.h"
 #include "plan/form.h"
 
-// The planning window's behaviour, written once for every view: its two
-// lists, which fields each design shows and how they and the answers are
+// The planning window's behaviour, written once for every view: its three
+// lists (the design, the test's purpose: a difference or equivalence, and
+// the sides), which fields each design and test show and how they and the answers are
 // captioned, the three answers with their notes and the problems, the power
 // curve and the sensitivity curve (and, without d, the offer of the curve
 // that needs none), which picture is shown and whether it can be saved, and
@@ -23,8 +24,9 @@ namespace core {
 class PlanForm {
  public:
   // The fields the user types in, by designer name, in the tab order.
-  static constexpr std::array<std::string_view, 7> kFields = {
-      "AlphaEdit", "PowerEdit", "RatioEdit", "REdit", "DEdit", "NAEdit", "NBEdit"};
+  static constexpr std::array<std::string_view, 10> kFields = {
+      "AlphaEdit", "PowerEdit", "RatioEdit", "REdit",  "DEdit",
+      "TrueEdit",  "LowerEdit", "UpperEdit", "NAEdit", "NBEdit"};
   // The pictures, one a tab of PictureTabs, in the tabs' order.
   static constexpr std::array<std::string_view, 2> kPictures = {"PowerCurvePicture",
                                                                 "SensitivityPicture"};
@@ -62,6 +64,7 @@ class PlanForm {
 
   View& view_;
   plan::FormDesign design_ = plan::FormDesign::TwoGroups;
+  effect::PlanTest test_ = effect::PlanTest::Difference;
   int tails_ = 2;
   int tab_ = 0;
   // The form is setting the fields: their echoes are not the user's.

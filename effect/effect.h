@@ -51,6 +51,13 @@ bool LevelValid(double level);
 struct Inputs {
   Design design = Design::TwoGroups;
   Principle principle = Principle::Student;
+  // The means and SDs behind d, when the computation had them, for Welch's
+  // test and bounds in raw units: two groups A and B, or one group (meanB
+  // the value tested against, sdB unused).
+  struct Summary {
+    double meanA = 0, meanB = 0, sdA = 0, sdB = 0;
+  };
+  std::optional<Summary> summary;
   double d = 0;
   bool sizesKnown = false;
   double nA = 0;                       // one group: n; sizes from degrees of freedom may be halves

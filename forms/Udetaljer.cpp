@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -88,6 +89,13 @@ TDetaljer::TDetaljer(QWidget* parent, const forms::ViewMaker& makeView)
     if (Metaanalyse) Metaanalyse->AddStudy(study);
   };
   form_ = std::make_unique<core::DetailsForm>(*view_, std::move(links));
+  // The fields' texts go to the form once it exists: it sets the level's
+  // default itself.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+      forms::Guarded([this, edit] { form_->Handle(edit->objectName().toStdString()); });
+    });
+  }
   forms::GrowToContents(this);
 }
 

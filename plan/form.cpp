@@ -164,6 +164,9 @@ FormInput DefaultInput(char separator) {
   input.power = Fixed(0.80, 2, separator);
   input.ratio = "1";
   input.r = Fixed(0.5, 1, separator);
+  input.trueEffect = "0";
+  input.lower = Fixed(-0.5, 1, separator);
+  input.upper = Fixed(0.5, 1, separator);
   return input;
 }
 
@@ -198,10 +201,11 @@ FormInput StartFrom(const FormInput& current, const effect::Inputs& inputs, doub
   return input;
 }
 
-FormShape ShapeOf(FormDesign design) {
+FormShape ShapeOf(FormDesign design, effect::PlanTest test) {
   const bool two = design == FormDesign::TwoGroups;
   const std::string effect = EffectCaption(design);
   FormShape shape;
+  shape.equivalence = test == effect::PlanTest::Equivalence;
   shape.ratio = two;
   shape.sizeB = two;
   shape.correlation = design == FormDesign::PairedWithR;
@@ -214,6 +218,10 @@ FormShape ShapeOf(FormDesign design) {
   shape.totalCaption = paired ? "Antal par" : "Antal i alt";
   shape.dMinCaption = "Mindste påviselige " + effect;
   shape.powerCaption = "Styrke ved " + effect + " og antal";
+  if (shape.equivalence) {
+    shape.dMinCaption = "Snævreste symmetriske grænser ±Δ";
+    shape.powerCaption = "Styrke ved grænserne og antal";
+  }
   return shape;
 }
 
@@ -225,6 +233,81 @@ std::string SizeCaption(FormDesign design, bool groupB) {
   if (design != FormDesign::TwoGroups) return "Antal";
   return groupB ? "Antal i gruppe B" : "Antal i gruppe A";
 }
+
+namespace {
+
+// The true effect and the bounds of the equivalence test, each checked;
+// an empty upper bound mirrors the lower one.
+template <typename Problem>
+void EquivalenceSettings(const FormInput& input, effect::Plan& plan, bool& valid, char separator,
+                         const Problem& problem) {
+  const auto number = [&](std::string_view field,
+                          const std::string& text) -> std::optional<double> {
+    if (Blank(text)) {
+      problem(field, "mangler");
+      valid = false;
+      return std::nullopt;
+    }
+    const Read read = Number(text, separator);
+    if (read.problem) {
+      problem(field, *read.problem);
+      valid = false;
+    }
+    return read.value;
+  };
+  const bool truth = number("Sand effekt", input.trueEffect).has_value();
+  const std::optional<double> lower = number("Nedre grænse", input.lower);
+  std::optional<double> upper;
+  if (!Blank(input.upper)) upper = number("Øvre grænse", input.upper);
+  if (!truth || !lower || (!Blank(input.upper) && !upper)) return;
+  const double low = upper ? *lower : -std::fabs(*lower);
+  const double high = upper ? *upper : std::fabs(*lower);
+  if (!(low < high)) {
+    problem("Grænserne", "den nedre skal ligge under den øvre");
+    valid = false;
+    return;
+  }
+  // Paired with r the bounds are d between the conditions, as d is.
+  plan.lowerBound = low;
+  plan.upperBound = high;
+}
+
+// The true effect as typed (checked by EquivalenceSettings).
+double TrueEffect(const FormInput& input, char separator) {
+  return Number(input.trueEffect, separator).value.value_or(0);
+}
+
+// The three answers and the pictures of the equivalence test.
+void EquivalenceAnswers(const FormInput& input, const effect::Plan& plan,
+                        const std::optional<effect::Sizes>& sizes, bool sizesWrong, char separator,
+                        const plot::Palette& palette, plot::Size size, FormAnswer& answer) {
+  const double truth = TrueEffect(input, separator);
+  const bool twoGroups = input.design == FormDesign::TwoGroups;
+  const effect::APriori apriori = effect::SmallestSizes(plan, truth);
+  answer.nA = ShownSize(apriori.nA);
+  answer.nB = twoGroups ? ShownSize(apriori.nB) : std::string();
+  answer.total = ShownSize(apriori.total);
+  answer.powerReached = ShownPower(apriori.power, separator);
+  answer.aprioriNote =
+      apriori.nA.missing == effect::Missing::NoEffect
+          ? "Den sande effekt skal ligge mellem grænserne, før en stikprøve kan nå en styrke."
+          : APrioriNote(apriori);
+  answer.powerCurve = PowerCurve(plan, truth, sizes, separator, palette, size);
+  if (sizes) {
+    const effect::Figure bound = effect::SmallestBound(plan, *sizes, truth);
+    answer.dMin =
+        bound.value ? "±" + Fixed(*bound.value, kEffectDecimals, separator) : Unavailable();
+    answer.sensitivityCurve = SensitivityCurve(plan, *sizes, truth, separator, palette, size);
+    answer.power = ShownPower(effect::PowerAt(plan, truth, *sizes), separator);
+  } else if (!sizesWrong) {
+    answer.sensitivityNote = "Angiv antal.";
+    answer.powerNote = "Angiv antal.";
+    answer.sensitivityCurve = {
+        "Sensitivitetskurve", {}, "Angiv antal for at se sensitivitetskurven.", {}};
+  }
+}
+
+}  // namespace
 
 FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& palette,
                   plot::Size size) {
@@ -284,7 +367,11 @@ FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& p
   // The effect and the sizes, each optional.
   std::optional<double> d;
   bool dWrong = false;
-  if (!Blank(input.d)) {
+  if (input.test == effect::PlanTest::Equivalence) {
+    plan.test = effect::PlanTest::Equivalence;
+    plan.tails = 1;  // each one-sided test at alpha
+    EquivalenceSettings(input, plan, planValid, separator, problem);
+  } else if (!Blank(input.d)) {
     const Read read = Number(input.d, separator);
     if (read.problem) {
       problem(EffectCaption(input.design), *read.problem);
@@ -318,6 +405,10 @@ FormAnswer Answer(const FormInput& input, char separator, const plot::Palette& p
     sizesWrong = true;
   }
   if (!planValid) return answer;
+  if (input.test == effect::PlanTest::Equivalence) {
+    EquivalenceAnswers(input, plan, sizes, sizesWrong, separator, palette, size, answer);
+    return answer;
+  }
 
   // A priori.
   if (d) {

@@ -32,6 +32,10 @@ inline constexpr std::array<std::string_view, 4> kDesignNames = {
 // The sides of the test in the order the form offers them (tails 2, then 1).
 inline constexpr std::array<std::string_view, 2> kTailNames = {"Tosidet", "Ensidet"};
 
+// The tests in the order the form offers them (effect::PlanTest's order).
+inline constexpr std::array<std::string_view, 2> kTestNames = {"t-test (forskel)",
+                                                               "Ækvivalens (TOST)"};
+
 struct FormInput {
   FormDesign design = FormDesign::TwoGroups;
   int tails = 2;
@@ -44,9 +48,17 @@ struct FormInput {
   std::string d;
   std::string nA;
   std::string nB;  // two groups; empty: ceil(ratio nA)
+  // The equivalence test: the true effect and the bounds in d (an empty
+  // upper bound: the lower one's mirror around 0). d and the sides are the
+  // t test's.
+  effect::PlanTest test = effect::PlanTest::Difference;
+  std::string trueEffect;
+  std::string lower;
+  std::string upper;
 };
 
-// The defaults: two groups, alpha 0.05, two-sided, power 0.80, ratio 1.
+// The defaults: two groups, alpha 0.05, two-sided, power 0.80, ratio 1; for
+// the equivalence test a true effect of 0 and bounds -0.5 and 0.5.
 FormInput DefaultInput(char separator);
 
 // The form as the last successful computation leaves it: its effect (d, or
@@ -63,6 +75,7 @@ FormInput StartFrom(const effect::Inputs& inputs, double effect, char separator)
 // What the form shows for a design: which fields, and the captions that
 // name the effect and the sizes ("&" before an access letter).
 struct FormShape {
+  bool equivalence = false;  // the true effect and the bounds instead of d and the sides
   bool ratio = true;         // the ratio nB/nA
   bool sizeB = true;         // the size of group B, its input and its answer
   bool correlation = false;  // r, for paired with d between the conditions
@@ -73,7 +86,7 @@ struct FormShape {
   std::string dMinCaption;   // "Mindste påviselige d"
   std::string powerCaption;  // "Styrke ved d og antal"
 };
-FormShape ShapeOf(FormDesign design);
+FormShape ShapeOf(FormDesign design, effect::PlanTest test = effect::PlanTest::Difference);
 
 // The caption of a field, as messages name it.
 std::string EffectCaption(FormDesign design);  // "d" or "d_z"
@@ -85,7 +98,8 @@ struct FormAnswer {
   // A priori: sizes as whole numbers, the power reached; "–" without one.
   std::string nA, nB, total, powerReached;
   std::string aprioriNote;  // why there are no sizes, or empty
-  // Sensitivity: the smallest d.
+  // Sensitivity: the smallest d; for the equivalence test the narrowest
+  // symmetric bounds, "±0,512".
   std::string dMin;
   std::string sensitivityNote;
   // The power of the given d and sizes.

@@ -36,19 +36,30 @@ std::string EffectName(const effect::Plan& plan) {
   return plan.design == effect::PlanDesign::Paired && !plan.r ? "d_z" : "d";
 }
 
+bool Equivalence(const effect::Plan& plan) { return plan.test == effect::PlanTest::Equivalence; }
+
+// The equivalence test's bounds: "grænser -0,50 til 0,50".
+std::string BoundsText(const effect::Plan& plan, char separator) {
+  return "grænser " + Fixed(plan.lowerBound, 2, separator) + " til " +
+         Fixed(plan.upperBound, 2, separator);
+}
+
+// For the equivalence test the true effect: "sand d = 0,00".
 std::string EffectText(const effect::Plan& plan, double d, char separator) {
-  std::string text = EffectName(plan) + " = " + Fixed(d, 2, separator);
+  std::string text =
+      (Equivalence(plan) ? "sand " : "") + EffectName(plan) + " = " + Fixed(d, 2, separator);
   if (plan.design == effect::PlanDesign::Paired && plan.r) {
     text += " (r = " + Fixed(*plan.r, 2, separator) + ")";
   }
   return text;
 }
 
-// "α = 0,05, tosidet test"
+// "α = 0,05, tosidet test"; "TOST, α = 0,05, grænser -0,50 til 0,50".
 std::string TestText(const effect::Plan& plan, char separator) {
   std::string alpha = Fixed(plan.alpha, 3, separator);
   // 0,050 -> 0,05; 0,001 stays.
   while (alpha.back() == '0') alpha.pop_back();
+  if (Equivalence(plan)) return "TOST, α = " + alpha + ", " + BoundsText(plan, separator);
   return "α = " + alpha + ", " + (plan.tails == 1 ? "ensidet" : "tosidet") + " test";
 }
 
@@ -182,9 +193,83 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
   return picture;
 }
 
+namespace {
+
+// The equivalence test's sensitivity: power against the symmetric bound
+// ±Δ at the sizes and the true effect, with the narrowest Δ that reaches the
+// target and the given bounds (when symmetric) marked.
+plot::Picture BoundSensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes, double d,
+                                    char separator, const plot::Palette& palette, plot::Size size) {
+  plot::Picture picture{"Sensitivitetskurve", {}, {}, {}};
+  const effect::Figure smallest = effect::SmallestBound(plan, sizes, d);
+  const bool symmetric = plan.lowerBound == -plan.upperBound;
+  double end = 0;
+  if (smallest.value) end = 2 * *smallest.value;
+  if (symmetric) end = std::max(end, 1.25 * plan.upperBound);
+  end = std::max(end, 2 * std::fabs(d));
+  if (!(end > 0) || !std::isfinite(end)) {
+    picture.description = "Ingen sensitivitetskurve.";
+    return picture;
+  }
+  size = plot::DrawingSize(size);
+  const int aim = TickAim(size.width);
+  const plot::Range x = plot::Rounded({0, end}, aim);
+  const auto curve = effect::PowerByBound(plan, sizes, d, x.from, x.to, kCurvePoints);
+  if (curve.empty()) {
+    picture.description = "Ingen sensitivitetskurve.";
+    return picture;
+  }
+  std::string alpha = Fixed(plan.alpha, 3, separator);
+  while (alpha.back() == '0') alpha.pop_back();
+  const std::string subtitle = "TOST, α = " + alpha + ", " + EffectText(plan, d, separator);
+  const std::string target = Fixed(plan.target, 2, separator);
+  std::string words = "Styrken mod den symmetriske grænse ±Δ ved " + SizesText(plan, sizes) +
+                      " observationer, " + subtitle + ": " +
+                      Ends(curve, "Δ = ", "", kEffectDecimals, separator);
+  if (smallest.value) {
+    words += " Den ønskede styrke " + target +
+             " nås ved Δ = " + Fixed(*smallest.value, kPowerDecimals, separator) + ".";
+  }
+  if (symmetric) {
+    const effect::Figure power = effect::PowerAt(plan, d, sizes);
+    words += " Ved de givne grænser ±" + Fixed(plan.upperBound, kEffectDecimals, separator) +
+             " er styrken " +
+             (power.value ? Fixed(*power.value, kPowerDecimals, separator)
+                          : std::string(effect::kUnavailableText)) +
+             ".";
+  }
+  picture.description = words;
+
+  const std::string title =
+      "Styrke mod grænsen ±Δ ved " + SizesText(plan, sizes) + " observationer";
+  plot::Canvas canvas(size.width, size.height, palette, title, words);
+  const std::string axis = "Symmetrisk grænse Δ i " + EffectName(plan);
+  plot::Frame frame = TitledFrame(canvas, title, subtitle, axis, x, {0, 1});
+  frame.XAxis(axis, separator, true, aim);
+  frame.YAxis("Styrke", separator);
+  frame.Curve(Points(curve), {palette.seriesA, 2.5});
+  frame.HorizontalMark(plan.target, {palette.mark, 1.2, true}, "Ønsket styrke " + target);
+  if (smallest.value) {
+    frame.VerticalMark(*smallest.value, {palette.mark, 1.2, true},
+                       "Snævreste Δ: " + Fixed(*smallest.value, 3, separator));
+  }
+  if (symmetric) {
+    frame.VerticalMark(plan.upperBound, {palette.seriesB, 1.2, true},
+                       "Givet: " + Fixed(plan.upperBound, 3, separator));
+  }
+  picture.svg = canvas.Svg();
+  picture.geometry = canvas.Placed();
+  return picture;
+}
+
+}  // namespace
+
 plot::Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                                const std::optional<double>& d, char separator,
                                const plot::Palette& palette, plot::Size size) {
+  if (Equivalence(plan)) {
+    return BoundSensitivityCurve(plan, sizes, d.value_or(0), separator, palette, size);
+  }
   plot::Picture picture{"Sensitivitetskurve", {}, {}, {}};
   const effect::Figure smallest = effect::SmallestEffect(plan, sizes);
   double end = 0;

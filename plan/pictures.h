@@ -24,7 +24,10 @@ plot::Picture PowerCurve(const effect::Plan& plan, double d,
 
 // Power against d at the sizes, from 0 to about twice the smallest
 // detectable d (or past the given d), with the target power, the smallest d
-// and the given d marked.
+// and the given d marked. For the equivalence test (d the true effect):
+// power against the symmetric bound ±Δ, with the narrowest Δ reaching the
+// target and the given bounds, when symmetric, marked. The power curve's
+// texts name the test and its bounds then.
 plot::Picture SensitivityCurve(const effect::Plan& plan, const effect::Sizes& sizes,
                                const std::optional<double>& d, char separator,
                                const plot::Palette& palette, plot::Size size = plot::kSavedSize);

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/calculator.h"
 #include "core/detailsform.h"
 #include "effect/effect.h"
+#include "effect/equivalence.h"
 #include "effect/text.h"
 #include "tests/support/recorded_view.h"
 
@@ -260,6 +264,334 @@ TEST(DetailsForm, OverlapWhereTheWindowDrawsIt) {
   absent.form.Show(std::nullopt);
   for (const auto& [name, state] : absent.view.Controls()) {
     EXPECT_EQ(name.find("Overlap"), std::string::npos) << name;
+  }
+}
+
+// Two groups given by their means, SDs and sizes, as the main window hands
+// them on: d with the pooled SD, and the summary behind it.
+effect::Inputs Summarised(double meanA, double sdA, std::int64_t nA, double meanB, double sdB,
+                          std::int64_t nB) {
+  const double a = static_cast<double>(nA), b = static_cast<double>(nB);
+  const double pooled = std::sqrt(((a - 1) * sdA * sdA + (b - 1) * sdB * sdB) / (a + b - 2));
+  effect::Inputs inputs = effect::TwoGroups((meanA - meanB) / pooled, nA, nB);
+  inputs.summary = effect::Inputs::Summary{meanA, meanB, sdA, sdB};
+  return inputs;
+}
+
+// The level field: the intervals of d and g, their captions and the report
+// lines follow a valid level; any other text is named at the field, and the
+// intervals stay at 95 % and say so.
+TEST(DetailsForm, TheLevelFieldSetsTheIntervals) {
+  struct Case {
+    const char* text;
+    char separator;
+    double level;         // the level the intervals use
+    const char* caption;  // CaptionIntervalD
+    const char* problem;  // empty: none
+  };
+  const Case cases[] = {
+      {"90", '.', 0.90, "90 %-konfidensinterval for d", ""},
+      {"99,9", ',', 0.999, "99,9 %-konfidensinterval for d", ""},
+      {"50 %", '.', 0.50, "50 %-konfidensinterval for d", ""},
+      {"99.9", ',', 0.95, "95 %-konfidensinterval for d",
+       "Konfidensniveau: '99.9' er ikke et tal. Intervallerne bruger 95 %."},
+      {"49.9", '.', 0.95, "95 %-konfidensinterval for d",
+       "Konfidensniveau: skal ligge fra 50 til 99.9 %. Intervallerne bruger 95 %."},
+      {"100", '.', 0.95, "95 %-konfidensinterval for d",
+       "Konfidensniveau: skal ligge fra 50 til 99.9 %. Intervallerne bruger 95 %."},
+      {"0.95", '.', 0.95, "95 %-konfidensinterval for d",
+       "Konfidensniveau: skal ligge fra 50 til 99.9 %. Intervallerne bruger 95 %."},
+      {"", ',', 0.95, "95 %-konfidensinterval for d",
+       "Konfidensniveau: skriv et niveau fra 50 til 99,9 %. Intervallerne bruger 95 %."},
+  };
+  const effect::Inputs inputs = effect::TValueTwoGroups(2.41, 20, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Window w(DetailsForm::Overlap::Drawn, c.separator);
+    EXPECT_EQ(w.view.At("LevelEdit").text, "95");  // the default, set by the form
+    EXPECT_TRUE(w.Shown("LevelPanel"));            // before any computation too
+    w.form.Show(inputs);
+    w.view["LevelEdit"].text = c.text;
+    w.form.Handle("LevelEdit");
+    EXPECT_DOUBLE_EQ(w.form.Level(), c.level);
+    EXPECT_EQ(w.Shown("LevelProblem"), *c.problem != '\0');
+    EXPECT_EQ(w.Caption("LevelProblem"), c.problem);
+    EXPECT_EQ(w.Caption("CaptionIntervalD"), c.caption);
+    EXPECT_EQ(w.view.At("ValueIntervalD").accessibleName, c.caption);
+    // The copied columns keep their names; the copy buttons name the level.
+    const std::string level = std::string(c.caption).substr(0, std::string(c.caption).find('-'));
+    for (const char* button : {"KopierButton", "KopierVaerdierButton"}) {
+      EXPECT_NE(
+          w.view.At(button).toolTip.value_or("").find(
+              "Intervallerne (d_nedre, d_øvre, g_nedre, g_øvre) er " + level + "-intervaller."),
+          std::string::npos)
+          << button;
+    }
+    effect::Inputs atLevel = inputs;
+    atLevel.level = c.level;
+    const effect::Figures figures = effect::Compute(atLevel);
+    for (const effect::DetailEntry& entry : effect::DetailEntries(figures, c.separator)) {
+      if (!entry.object.empty()) {
+        EXPECT_EQ(w.Caption(entry.object), entry.text) << entry.object;
+      }
+    }
+    EXPECT_EQ(w.Caption("ReportDanish"),
+              effect::Report(figures, effect::Reported::D, c.separator).danish);
+    // A new computation keeps the field's level.
+    w.form.Show(effect::TwoGroups(0.5, 30, 30));
+    EXPECT_DOUBLE_EQ(w.form.Level(), c.level);
+  }
+  // The report line names the level (t(38) = 2.41 from 20 and 20).
+  Window w(DetailsForm::Overlap::Drawn, ',');
+  w.form.Show(inputs);
+  w.view["LevelEdit"].text = "90";
+  w.form.Handle("LevelEdit");
+  EXPECT_NE(w.Caption("ReportDanish").find("; 90 %-KI ["), std::string::npos)
+      << w.Caption("ReportDanish");
+  EXPECT_NE(w.Caption("ReportApa").find(", 90% CI ["), std::string::npos) << w.Caption("ReportApa");
+}
+
+// Welch's section needs both SDs: two groups from means and SDs with their
+// sizes. Its figures are effect/equivalence.h's, at the field's level.
+TEST(DetailsForm, WelchWhereBothSdsAreKnown) {
+  struct Case {
+    const char* name;
+    effect::Inputs inputs;
+    bool welch;
+  };
+  effect::Inputs oneGroup = effect::OneGroup(0.2, 30);
+  oneGroup.summary = effect::Inputs::Summary{0.2, 0, 1, 0};
+  const Case cases[] = {
+      {"means and SDs", Summarised(5.25, 0.95, 95, 5.22, 0.83, 89), true},
+      {"a t value", effect::TValueTwoGroups(2.41, 20, 20), false},
+      {"d without means", effect::TwoGroups(0.5, 20, 20), false},
+      {"one group", oneGroup, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w(DetailsForm::Overlap::Drawn, ',');
+    w.form.Show(c.inputs);
+    // Shown on request only, so that the window stays low.
+    EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceInputs"));
+    EXPECT_EQ(w.Caption("MereButton"), "Vis &Welch og ækvivalens");
+    w.form.Handle("MereButton");
+    EXPECT_EQ(w.Caption("MereButton"), "Skjul &Welch og ækvivalens");
+    EXPECT_TRUE(w.Shown("EquivalenceInputs"));
+    EXPECT_EQ(w.Shown("WelchHeading"), c.welch);
+    EXPECT_EQ(w.Shown("WelchPanel"), c.welch);
+    w.form.Show(std::nullopt);
+    EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Enabled("MereButton"));
+    w.form.Show(c.inputs);
+    w.form.Handle("MereButton");
+    EXPECT_FALSE(w.Shown("WelchPanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceInputs"));
+  }
+  Window w(DetailsForm::Overlap::Drawn, ',');
+  w.form.Handle("MereButton");
+  w.view["LevelEdit"].text = "99";
+  w.form.Handle("LevelEdit");
+  w.form.Show(cases[0].inputs);
+  const effect::GroupSummary a{5.25, 0.95, 95}, b{5.22, 0.83, 89};
+  const effect::AverageVarianceD smdh = effect::AverageVarianceSmd(a, b, 0.99);
+  // Welch's t 0.2284793545 on 181.1343672 degrees of freedom, p 0.8195313412
+  // (mpmath, tests/data/details_equivalence_values.py).
+  EXPECT_EQ(w.Caption("ValueWelchT"), "0,228");
+  EXPECT_EQ(w.Caption("ValueWelchDf"), "181,13");
+  EXPECT_EQ(w.Caption("ValueWelchP"), "0,8195");
+  EXPECT_EQ(w.Caption("ValueSmdh"), effect::Fixed(*smdh.d.value, 3, ','));
+  EXPECT_EQ(w.Caption("ValueIntervalSmdh"), effect::Fixed(*smdh.lower.value, 3, ',') + " til " +
+                                                effect::Fixed(*smdh.upper.value, 3, ','));
+  EXPECT_EQ(w.Caption("ValueSeSmdh"), effect::Fixed(*smdh.se.value, 4, ','));
+  EXPECT_EQ(w.Caption("CaptionIntervalSmdh"), "99 %-konfidensinterval for d (SMDH)");
+  // Similar variances: Student and Welch agree, and nothing is said.
+  EXPECT_FALSE(w.Shown("WelchNote"));
+
+  // Variances 4 and 1 with sizes 10 and 40: Student's test leans on a
+  // variance it does not have, and the window says so.
+  w.form.Show(Summarised(1, 2, 10, 0, 1, 40));
+  w.form.Handle("MereButton");  // the warning shows with the section hidden too
+  EXPECT_FALSE(w.Shown("WelchPanel"));
+  EXPECT_TRUE(w.Shown("WelchNote"));
+  EXPECT_NE(w.Caption("WelchNote").find("over dobbelt så stor"), std::string::npos);
+  // p on either side of alpha: Student's p 0.0021, Welch's 0.0732 for 1.5/2
+  // against 0/0.8 with 8 and 30 (mpmath, as above).
+  w.form.Show(Summarised(1.5, 2, 8, 0, 0.8, 30));
+  EXPECT_NE(w.Caption("WelchNote").find("hver sin side af α = 0,05"), std::string::npos)
+      << w.Caption("WelchNote");
+}
+
+// The equivalence test as the window shows it, against mpmath (see
+// tests/data/details_equivalence_values.py): bounds d -0.43 to 0.43 for
+// 5.25/0.95/95 against 5.22/0.83/89 by Welch and by Student, and d = 0.2 in
+// one group of 30 against -0.5 to 0.5.
+TEST(DetailsForm, EquivalenceAsTheWindowShowsIt) {
+  struct Case {
+    const char* name;
+    effect::Inputs inputs;
+    bool welch;
+    const char *lower, *upper;
+    const char *boundsD, *boundsRaw, *tostLower, *tostUpper, *interval, *conclusion;
+  };
+  const Case cases[] = {
+      {"Welch", Summarised(5.25, 0.95, 95, 5.22, 0.83, 89), true, "-0,43", "", "-0,430 til 0,430",
+       "-0,3836 til 0,3836", "t(181,13) = 3,150; p = 0,0010", "t(181,13) = -2,693; p = 0,0039",
+       "-0,1871 til 0,2471", "Ækvivalent"},
+      {"Student", Summarised(5.25, 0.95, 95, 5.22, 0.83, 89), false, "-0,43", "0,43",
+       "-0,430 til 0,430", "-0,3844 til 0,3844", "t(182) = 3,142; p = 0,0010",
+       "t(182) = -2,687; p = 0,0039", "-0,1880 til 0,2480", "Ækvivalent"},
+      {"one group", effect::OneGroup(0.2, 30), false, "", "0,5", "-0,500 til 0,500", "",
+       "t(29) = 3,834; p = 0,0003", "t(29) = -1,643; p = 0,0556", "-0,110 til 0,510", "Uafklaret"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w(DetailsForm::Overlap::Drawn, ',');
+    w.form.Show(c.inputs);
+    w.form.Handle("MereButton");
+    EXPECT_TRUE(w.Shown("EquivalenceInputs"));
+    EXPECT_FALSE(w.Shown("EquivalencePanel"));  // no bounds yet: a line says what to do
+    EXPECT_TRUE(w.Shown("EquivalenceNote"));
+    w.view["BoundLowerEdit"].text = c.lower;
+    w.form.Handle("BoundLowerEdit");
+    w.view["BoundUpperEdit"].text = c.upper;
+    w.form.Handle("BoundUpperEdit");
+    if (c.welch) {
+      w.view["TestWelch"].checked = true;
+      w.form.Handle("TestWelch", 1);
+    }
+    EXPECT_TRUE(w.Shown("EquivalencePanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceNote"));
+    EXPECT_EQ(w.Caption("ValueBoundsD"), c.boundsD);
+    EXPECT_EQ(w.Shown("ValueBoundsRaw"), *c.boundsRaw != '\0');
+    if (*c.boundsRaw != '\0') {
+      EXPECT_EQ(w.Caption("ValueBoundsRaw"), c.boundsRaw);
+    }
+    EXPECT_EQ(w.Caption("ValueTostLower"), c.tostLower);
+    EXPECT_EQ(w.Caption("ValueTostUpper"), c.tostUpper);
+    EXPECT_EQ(w.Caption("ValueTostInterval"), c.interval);
+    EXPECT_EQ(w.Caption("EquivalenceConclusion").rfind(c.conclusion, 0), 0u)
+        << w.Caption("EquivalenceConclusion");
+    EXPECT_TRUE(w.Shown("EquivalenceReport"));
+    w.form.Handle("KopierTostDanskButton");
+    w.form.Handle("KopierTostApaButton");
+    ASSERT_EQ(w.copied.size(), 2u);
+    EXPECT_EQ(w.copied[0], w.Caption("TostDanish"));
+    EXPECT_EQ(w.copied[1], w.Caption("TostApa"));
+    EXPECT_EQ(w.copied[0].rfind("TOST: t(", 0), 0u) << w.copied[0];
+    EXPECT_NE(w.copied[1].find("90% CI ["), std::string::npos) << w.copied[1];
+  }
+  // The worked example, whole: Welch's larger p is the upper test's.
+  Window w(DetailsForm::Overlap::Drawn, '.');
+  w.form.Show(cases[0].inputs);
+  w.form.Handle("MereButton");
+  w.view["BoundLowerEdit"].text = "-0.43";
+  w.form.Handle("BoundLowerEdit");
+  w.form.Handle("TestWelch", 1);
+  EXPECT_EQ(w.Caption("TostApa"),
+            "TOST: t(181.13) = -2.69, p = .004, 90% CI [-0.19, 0.25], bounds [-0.38, 0.38]");
+  EXPECT_EQ(w.Caption("EquivalenceConclusion"),
+            "Ækvivalent: begge ensidede test afviser, og intervallet ligger inden for grænserne "
+            "-0.38 til 0.38.");
+}
+
+// What the computation cannot give is not offered: raw bounds need means,
+// Welch two SDs; bounds that are no numbers, or not lower below upper, are
+// named; the bounds in raw units convert to d.
+TEST(DetailsForm, EquivalenceChoicesAndBadBounds) {
+  Window w(DetailsForm::Overlap::Drawn, ',');
+  w.form.Handle("MereButton");
+  w.form.Show(effect::TwoGroupsWithoutSizes(0.5));  // no t test: no equivalence test
+  for (const char* part : {"EquivalenceHeading", "EquivalenceInputs", "BoundsUnit",
+                           "EquivalenceTest", "EquivalencePanel", "EquivalenceReport"}) {
+    EXPECT_FALSE(w.Shown(part)) << part;
+  }
+  w.form.Show(Summarised(10, 2, 20, 9, 2, 20));
+  w.view["BoundsInRaw"].checked = true;
+  w.form.Handle("BoundsInRaw", 1);
+  w.form.Handle("TestWelch", 1);
+  w.view["BoundLowerEdit"].text = "-1,5";
+  w.view["BoundUpperEdit"].text = "2";
+  w.form.Handle("BoundUpperEdit");
+  // Raw -1.5 to 2 with SD 2 are d -0.75 to 1 (Welch's SD is 2 as well).
+  EXPECT_EQ(w.Caption("ValueBoundsD"), "-0,750 til 1,000");
+  EXPECT_EQ(w.Caption("ValueBoundsRaw"), "-1,5000 til 2,0000");
+  EXPECT_EQ(w.Caption("CaptionTostInterval"),
+            "90 %-konfidensinterval (1 − 2α) for forskellen i middelværdier");
+
+  // A t value has neither: the window falls back to d and Student.
+  w.form.Show(effect::TValueTwoGroups(2.41, 20, 20));
+  EXPECT_FALSE(w.Enabled("BoundsInRaw"));
+  EXPECT_FALSE(w.Enabled("TestWelch"));
+  EXPECT_EQ(w.view.At("BoundsInD").checked, true);
+  EXPECT_EQ(w.view.At("TestStudent").checked, true);
+  EXPECT_EQ(w.Caption("ValueBoundsD"), "-1,500 til 2,000");
+  EXPECT_EQ(w.Caption("CaptionTostInterval"), "90 %-konfidensinterval (1 − 2α) for d");
+  // The user's choices wait for a computation that can take them; the
+  // desktop shows nothing between two computations, which must not lose them.
+  w.form.Show(std::nullopt);
+  w.form.Show(Summarised(10, 2, 20, 9, 2, 20));
+  EXPECT_EQ(w.view.At("BoundsInRaw").checked, true);
+  EXPECT_EQ(w.view.At("TestWelch").checked, true);
+  w.form.Show(effect::TValueTwoGroups(2.41, 20, 20));
+
+  struct Bad {
+    const char *lower, *upper, *note;
+  };
+  const Bad bad[] = {
+      {"x", "1", "Nedre grænse: 'x' er ikke et tal."},
+      {"-1", "1.0", "Øvre grænse: '1.0' er ikke et tal."},
+      {"1", "-1", "Grænserne: den nedre skal ligge under den øvre."},
+      {"0", "", "Grænserne: den nedre skal ligge under den øvre."},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(std::string(b.lower) + " / " + b.upper);
+    w.view["BoundLowerEdit"].text = b.lower;
+    w.view["BoundUpperEdit"].text = b.upper;
+    w.form.Handle("BoundLowerEdit");
+    EXPECT_EQ(w.Caption("EquivalenceNote"), b.note);
+    EXPECT_FALSE(w.Shown("EquivalencePanel"));
+    EXPECT_FALSE(w.Shown("EquivalenceReport"));
+    EXPECT_FALSE(w.Enabled("KopierTostDanskButton"));
+    EXPECT_EQ(w.Caption("EquivalenceConclusion"), "");
+  }
+}
+
+// The main window hands on the SDs behind d whatever kind of dispersion was
+// typed: an SD of 2, a variance of 4, a standard error of 0.5 with 16.
+TEST(DetailsForm, TheMainWindowHandsOnTheSds) {
+  class Fields final : public core::Controls {
+   public:
+    int ActivePage() const override { return core::kBasisDataPage; }
+    std::string Text(core::Edit edit) const override {
+      const std::string_view name = core::Name(edit);
+      if (name == "Edit1") return "10";
+      if (name == "Edit2") return "9";
+      if (name == "Edit3" || name == "Edit4") return dispersion;
+      if (name == "Edit5" || name == "Edit6") return "16";
+      return "";
+    }
+    void SetText(core::Edit, const std::string&) override {}
+    bool Checked(core::CheckBox) const override { return false; }
+    int ItemIndex(core::RadioGroup) const override { return 0; }
+    char DecimalSeparator() const override { return '.'; }
+    std::string dispersion;
+  };
+  for (const auto& [kind, text] :
+       {std::pair{core::kStandardDeviation, "2"}, std::pair{core::kVariance, "4"},
+        std::pair{core::kStandardError, "0.5"}}) {
+    SCOPED_TRACE(text);
+    Fields fields;
+    fields.dispersion = text;
+    core::CalcRecord record;
+    record.DispersionMode = kind;
+    std::optional<effect::Inputs> details;
+    core::Button3Click(fields, record, details);
+    ASSERT_TRUE(details && details->summary);
+    EXPECT_DOUBLE_EQ(details->summary->meanA, 10);
+    EXPECT_DOUBLE_EQ(details->summary->meanB, 9);
+    EXPECT_DOUBLE_EQ(details->summary->sdA, 2);
+    EXPECT_DOUBLE_EQ(details->summary->sdB, 2);
   }
 }
 

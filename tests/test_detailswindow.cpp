@@ -321,6 +321,7 @@ QMap<QString, Designed> DesignedControls() {
           state["caption"] = "";
         }
         if (kind == QLatin1String("QRadioButton")) state["checked"] = false;
+        if (kind == QLatin1String("QLineEdit")) state["text"] = "";
         controls[name] = {kind, state};
       } else if (element == QLatin1String("property") && parent == QLatin1String("widget")) {
         property = xml.attributes().value(QLatin1String("name")).toString();
@@ -329,9 +330,11 @@ QMap<QString, Designed> DesignedControls() {
         const QString text = xml.readElementText();
         elements.removeLast();
         QJsonObject& state = controls[widgets.last()].state;
-        const QString key = property == QLatin1String("text") || property == QLatin1String("title")
-                                ? QStringLiteral("caption")
-                                : property;
+        const bool edit = controls[widgets.last()].kind == QLatin1String("QLineEdit");
+        const QString key =
+            (property == QLatin1String("text") && !edit) || property == QLatin1String("title")
+                ? QStringLiteral("caption")
+                : property;
         if (state.contains(key)) {
           state[key] = element == QLatin1String("bool") ? QJsonValue(text == QLatin1String("true"))
                                                         : QJsonValue(text);
@@ -359,6 +362,7 @@ QJsonObject ActualState(const QWidget* w, const QJsonObject& designed) {
     if (auto* box = qobject_cast<const QGroupBox*>(w)) state["caption"] = box->title();
   }
   if (auto* button = qobject_cast<const QRadioButton*>(w)) state["checked"] = button->isChecked();
+  if (auto* edit = qobject_cast<const QLineEdit*>(w)) state["text"] = edit->text();
   if (auto* picture = qobject_cast<const forms::SvgPicture*>(w)) {
     // A picture's words are its tooltip too.
     state.remove(QStringLiteral("toolTip"));
@@ -431,6 +435,9 @@ QString TestDetailsWindow::ReplayDifference(TDetaljer* details) {
       SetUp(action);
       Click("Button3");
       if (details && details->isVisible()) details->ShowFigures(window_->Details());
+    } else if (kind == QLatin1String("type")) {
+      testsupport::Child<QLineEdit>(window(), qPrintable(control))
+          ->setText(action["text"].toString());
     } else {
       testsupport::Child<QAbstractButton>(window(), qPrintable(control))->click();
     }

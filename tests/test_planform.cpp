@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/planform.h"
@@ -80,8 +81,16 @@ TEST(PlanForm, StartsWithTheListsAndTheDefaultsInTheUsersSeparator) {
     EXPECT_EQ(w.view.At("DesignCombo").current, 0);
     EXPECT_EQ(w.view.At("TailsCombo").items, (std::vector<std::string>{"Tosidet", "Ensidet"}));
     EXPECT_EQ(w.view.At("TailsCombo").current, 0);
-    const std::vector<std::string> defaults = {
-        "0" + s + "05", "0" + s + "80", "1", "0" + s + "5", "", "", ""};
+    const std::vector<std::string> defaults = {"0" + s + "05",
+                                               "0" + s + "80",
+                                               "1",
+                                               "0" + s + "5",
+                                               "",
+                                               "0",
+                                               "-0" + s + "5",
+                                               "0" + s + "5",
+                                               "",
+                                               ""};
     for (std::size_t i = 0; i < PlanForm::kFields.size(); ++i) {
       EXPECT_EQ(w.Text(std::string(PlanForm::kFields[i])), defaults[i]) << PlanForm::kFields[i];
     }
@@ -251,6 +260,89 @@ TEST(PlanForm, StartsFromTheLastComputationOnce) {
   EXPECT_EQ(w.view.At("DesignCombo").current, 2);
   EXPECT_EQ(w.Caption("DLabel"), "&Effektstørrelse d_z");
   EXPECT_EQ(w.Text("NAEdit"), "12");
+}
+
+// The equivalence test: its fields instead of d and the sides, its answers
+// and both curves. The figures for two groups, true difference -4 with SD 18
+// and bounds ±19.2 at alpha 0.05 (d -0.2222 and ±1.0667) are published
+// sample-size software results: power 0.28871, 0.69339, 0.94326 and 0.99458
+// at 8, 15, 30 and 50 per group, and 19 per group for power 0.80.
+TEST(PlanForm, TheEquivalenceTestTakesBoundsAndAnswers) {
+  Window w;
+  EXPECT_EQ(w.view.At("TestCombo").items,
+            (std::vector<std::string>{"t-test (forskel)", "Ækvivalens (TOST)"}));
+  EXPECT_EQ(w.view.At("TestCombo").current, 0);
+  for (const char* control : {"TrueEdit", "LowerEdit", "UpperEdit"}) {
+    EXPECT_FALSE(w.Shown(control)) << control;
+  }
+  w.Select("TestCombo", 1);
+  for (const char* control : {"DEdit", "DLabel", "TailsCombo", "TailsLabel"}) {
+    EXPECT_FALSE(w.Shown(control)) << control;
+  }
+  for (const char* control : {"TrueEdit", "TrueLabel", "LowerEdit", "UpperEdit"}) {
+    EXPECT_TRUE(w.Shown(control)) << control;
+  }
+  EXPECT_EQ(w.Caption("CaptionDMin"), "Snævreste symmetriske grænser ±Δ");
+  EXPECT_EQ(w.Caption("CaptionPower"), "Styrke ved grænserne og antal");
+  EXPECT_FALSE(w.Shown("ShowSensitivityButton"));  // the true effect has its default, 0
+
+  w.Type("TrueEdit", "-0,22222222222222222");
+  w.Type("LowerEdit", "-1,0666666666666667");
+  w.Type("UpperEdit", "");  // the lower bound's mirror
+  EXPECT_FALSE(w.Shown("ProblemsLabel")) << w.Text("ProblemsLabel");
+  EXPECT_EQ(w.Text("ValueNA"), "19");
+  EXPECT_EQ(w.Text("ValueNB"), "19");
+  EXPECT_EQ(w.Text("ValueTotal"), "38");
+  for (const auto& [n, power] : {std::pair{"8", "0,2887"}, std::pair{"15", "0,6934"},
+                                 std::pair{"30", "0,9433"}, std::pair{"50", "0,9946"}}) {
+    w.Type("NAEdit", n);
+    EXPECT_EQ(w.Text("ValuePower"), power) << n;
+  }
+  EXPECT_EQ(w.Text("ValueDMin").rfind("±", 0), 0u) << w.Text("ValueDMin");
+  // Both curves are drawn, and say which test they show.
+  ASSERT_TRUE(w.Drawn("PowerCurvePicture"));
+  ASSERT_TRUE(w.Drawn("SensitivityPicture"));
+  EXPECT_NE(w.view.At("PowerCurvePicture")
+                .picture->description.find("TOST, α = 0,05, grænser -1,07 til 1,07"),
+            std::string::npos)
+      << w.view.At("PowerCurvePicture").picture->description;
+  EXPECT_EQ(w.view.At("SensitivityPicture")
+                .picture->description.rfind("Styrken mod den symmetriske grænse ±Δ ved 50 + 50", 0),
+            0u);
+
+  // A true effect on a bound reaches no power above alpha: no sizes, and
+  // the note says why; the power of given sizes is still there.
+  w.Type("TrueEdit", "1,0666666666666667");
+  EXPECT_EQ(w.Text("ValueNA"), "–");
+  EXPECT_EQ(w.Text("APrioriNote"),
+            "Den sande effekt skal ligge mellem grænserne, før en stikprøve kan nå en styrke.");
+  EXPECT_NE(w.Text("ValuePower"), "–");
+
+  // Wrong bounds and a missing true effect are named; the t test's d is not.
+  struct Bad {
+    const char *field, *text, *problem;
+  };
+  const Bad bad[] = {
+      {"UpperEdit", "-2", "Grænserne: den nedre skal ligge under den øvre"},
+      {"LowerEdit", "x", "Nedre grænse: 'x' er ikke et tal"},
+      {"TrueEdit", "", "Sand effekt: mangler"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.text);
+    Window fresh;
+    fresh.Select("TestCombo", 1);
+    fresh.Type("DEdit", "abc");  // hidden, and not the equivalence test's
+    fresh.Type(b.field, b.text);
+    EXPECT_TRUE(fresh.Shown("ProblemsLabel"));
+    EXPECT_EQ(fresh.Text("ProblemsLabel"), b.problem);
+    EXPECT_EQ(fresh.Text("ValueNA"), "–");
+  }
+
+  // Back to the t test: d and the sides again, with their answers.
+  w.Select("TestCombo", 0);
+  EXPECT_TRUE(w.Shown("DEdit"));
+  EXPECT_FALSE(w.Shown("TrueEdit"));
+  EXPECT_EQ(w.Caption("CaptionDMin"), "Mindste påviselige d");
 }
 
 }  // namespace

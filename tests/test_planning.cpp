@@ -605,6 +605,39 @@ TEST(PlanningPictures, LabelsNeverHideEachOtherOrTheCurve) {
       }
     }
   }
+  // The equivalence test's curves: the power curve at the true effect and
+  // the power against the symmetric bound ±Δ, with the given bounds marked.
+  for (const plot::Size size : {plot::kSavedSize, plot::Size{340, 280}}) {
+    for (const auto& design : {designs[0], designs[1], designs[4]}) {
+      for (const double target : {0.8, 0.95}) {
+        for (const double truth : {0.0, -0.2}) {
+          for (const double bound : {0.3, 1.0}) {
+            for (const std::int64_t n : {5, 100}) {
+              effect::Plan plan;
+              plan.design = design.design;
+              plan.r = design.r;
+              plan.target = target;
+              plan.test = effect::PlanTest::Equivalence;
+              plan.lowerBound = -bound;
+              plan.upperBound = bound;
+              SCOPED_TRACE(::testing::Message()
+                           << "equivalence, width " << size.width << ", design "
+                           << static_cast<int>(plan.design) << ", power " << target << ", true "
+                           << truth << ", bound " << bound << ", n " << n);
+              const effect::Sizes sizes{n, plan.design == effect::PlanDesign::TwoGroups ? n : 0};
+              ExpectLabelsClear(
+                  plan::PowerCurve(plan, truth, sizes, ',', plot::LightPalette(), size), size.width,
+                  size.height);
+              ExpectLabelsClear(
+                  plan::SensitivityCurve(plan, sizes, truth, ',', plot::LightPalette(), size),
+                  size.width, size.height);
+              if (::testing::Test::HasFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
   for (const double d : {-3.0, -1.0, -0.2, 0.0, 0.1, 0.3, 0.5, 1.0, 2.0, 4.0}) {
     for (const plot::Size size : {plot::kSavedSize, plot::Size{300, 280}}) {
       SCOPED_TRACE(::testing::Message() << "overlap at d " << d << ", width " << size.width);

@@ -379,8 +379,15 @@ void TestPlanWindow::picturesAreDrawnForTheirPlace() {
   QCOMPARE(window_->Planlaeg()->ShownPicture(), sensitivity);
   // Drawn on screen: not all one colour.
   const QImage shown = sensitivity->grab().toImage();
-  QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) != shown.pixelColor(2, 2) ||
-          shown.pixelColor(shown.width() / 3, shown.height() / 3) != shown.pixelColor(2, 2));
+  // Every pixel rather than two: where the thin curve and marks fall
+  // follows the window's height.
+  bool coloured = false;
+  for (int y = 0; y < shown.height() && !coloured; ++y) {
+    for (int x = 0; x < shown.width() && !coloured; ++x) {
+      coloured = shown.pixelColor(x, y) != shown.pixelColor(2, 2);
+    }
+  }
+  QVERIFY(coloured);
 
   TypeInto("NAEdit", QString());
   QVERIFY(!sensitivity->HasPicture());

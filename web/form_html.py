@@ -16,7 +16,8 @@ no inline styles), in the form's tab order.
 
 The details window's layout is walked in order: a label becomes a paragraph
 (a note, hidden until the page shows it, apart from the line that there is
-nothing yet), a panel with a grid its rows of captions, values and buttons, a
+nothing yet), a panel with a grid its rows of captions, values, fields and
+buttons, a
 group box of radio buttons a fieldset, and a row of buttons a paragraph of
 buttons. The overlap panel and "Planlæg…" are the desktop's: the page plans
 in its own section.
@@ -75,9 +76,17 @@ def button(widget):
 
 
 def cell(widget):
-    """One widget of a grid: a caption, a value or a button."""
+    """One widget of a grid: a caption (of a field: its label), a value, a
+    field or a button."""
     if widget.get("class") == "QPushButton":
         return button(widget)
+    if widget.get("class") == "QLineEdit":
+        value = html.escape(prop(widget, "text") or "")
+        return (f'<input type="text"{attributes(widget)} value="{value}" autocomplete="off"'
+                ' spellcheck="false">')
+    if buddy(widget):
+        label = attributes(widget, **{"for": buddy(widget)})
+        return f'<label{label}>{plain(prop(widget, "text"))}</label>'
     text = html.escape(prop(widget, "text") or "")
     tag = "span" if widget.get("name").startswith("Caption") else "output"
     return f"<{tag}{attributes(widget)}>{text}</{tag}>"
@@ -135,8 +144,9 @@ def item_html(item):
                 f"{html.escape(prop(widget, 'text') or '')}</p>"]
     if kind == "QGroupBox":
         return radio_group(widget)
-    css = "figures" if widget.get("name") == "FiguresPanel" else "figures report"
-    return grid(widget, css)
+    # A grid with buttons beside its rows is laid out as the report lines are.
+    with_buttons = any(w.get("class") == "QPushButton" for w in widget.iter("widget"))
+    return grid(widget, "figures report" if with_buttons else "figures")
 
 
 # ------------------------------------------------------------ the main window

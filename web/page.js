@@ -165,6 +165,9 @@
     for (const choice of details.querySelectorAll("input[type=radio]")) {
       choice.addEventListener("change", () => { if (choice.checked) reportDetails(choice.id, 1); });
     }
+    for (const field of details.querySelectorAll("input[type=text]")) {
+      field.addEventListener("input", () => reportDetails(field.id));
+    }
     details.addEventListener("toggle", () => reportDetails(details.id, details.open ? 1 : 0));
   };
 

@@ -91,16 +91,38 @@ class SetUpWindow final : public core::Controls {
 };
 
 struct Action {
-  enum class Kind : std::uint8_t { Open, Compute, Click, Choose };
+  enum class Kind : std::uint8_t { Open, Compute, Click, Choose, Type };
   Kind kind = Kind::Click;
   std::string control;
   std::size_t setup = 0;  // of a computation
+  std::string text;       // typed
 };
 
-Action Open() { return {Action::Kind::Open, "Detaljer", 0}; }
-Action Compute(std::size_t setup) { return {Action::Kind::Compute, "Button3", setup}; }
-Action Click(std::string button) { return {Action::Kind::Click, std::move(button), 0}; }
-Action Choose(std::string choice) { return {Action::Kind::Choose, std::move(choice), 0}; }
+Action Open() { return {Action::Kind::Open, "Detaljer", 0, {}}; }
+Action Compute(std::size_t setup) { return {Action::Kind::Compute, "Button3", setup, {}}; }
+Action Click(std::string button) { return {Action::Kind::Click, std::move(button), 0, {}}; }
+Action Choose(std::string choice) { return {Action::Kind::Choose, std::move(choice), 0, {}}; }
+Action Type(std::string field, std::string text) {
+  return {Action::Kind::Type, std::move(field), 0, std::move(text)};
+}
+
+// The radio buttons, two to a group, each with the panel it stands in.
+struct Choice {
+  std::string_view group;
+  std::array<std::string_view, 2> buttons;
+};
+constexpr std::array<Choice, 3> kChoices = {{{"ReportChoice", {"ChoiceD", "ChoiceG"}},
+                                             {"BoundsUnit", {"BoundsInD", "BoundsInRaw"}},
+                                             {"EquivalenceTest", {"TestStudent", "TestWelch"}}}};
+
+// The fields the user types in, each with the panel it stands in.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kFields = {
+    {{"LevelEdit", "LevelPanel"},
+     {"BoundLowerEdit", "EquivalenceInputs"},
+     {"BoundUpperEdit", "EquivalenceInputs"}}};
+// What the user types: levels and bounds that answer and texts that do not.
+constexpr std::array<const char*, 10> kTexts = {"90",  "99.9", "abc", "",    "-0.5",
+                                                "0.5", "2",    "50",  "100", "-3"};
 
 // The edge cases first, each reached as a user would.
 std::vector<Action> EdgeCases() {
@@ -113,20 +135,49 @@ std::vector<Action> EdgeCases() {
           // No sizes: no line and no study, and a box says why.
           Compute(2), Click("KopierVaerdierButton"), Click("FoejButton"),
           // Gauss, no effect, one group added, and a failure that leaves nothing.
-          Compute(1), Compute(5), Compute(3), Click("FoejButton"), Compute(7), Compute(0)};
+          Compute(1), Compute(5), Compute(3), Click("FoejButton"), Compute(7), Compute(0),
+          // Welch's test and the equivalence test shown.
+          Click("MereButton"),
+          // The level: another, the largest, no number, out of range, back.
+          Type("LevelEdit", "90"), Type("LevelEdit", "99.9"), Type("LevelEdit", "abc"),
+          Type("LevelEdit", "49"), Type("LevelEdit", "95"),
+          // Bounds: one (its mirror the other), both, Welch, raw units, copies;
+          // no number, crossed; then computations that offer less.
+          Type("BoundLowerEdit", "-0.5"), Choose("TestWelch"), Click("KopierTostDanskButton"),
+          Click("KopierTostApaButton"), Choose("BoundsInRaw"), Type("BoundUpperEdit", "2"),
+          Type("BoundUpperEdit", "x"), Type("BoundLowerEdit", "3"), Type("BoundUpperEdit", ""),
+          Compute(4), Compute(3), Choose("BoundsInD"), Compute(2), Compute(0),
+          // Hidden again with bounds typed, and shown.
+          Click("MereButton"), Click("MereButton")};
 }
 
-constexpr std::array<std::string_view, 5> kButtons = {
-    "KopierButton", "KopierVaerdierButton", "KopierDanskButton", "KopierApaButton", "FoejButton"};
+constexpr std::array<std::string_view, 6> kButtons = {"KopierButton",      "KopierVaerdierButton",
+                                                      "KopierDanskButton", "KopierApaButton",
+                                                      "FoejButton",        "MereButton"};
 
-std::vector<Action> Choices(const RecordedView& view, const core::DetailsForm& form) {
+std::vector<Action> Choices(const RecordedView& view, std::mt19937& random) {
   std::vector<Action> choices;
   for (std::size_t setup = 0; setup < kSetupCount; ++setup) choices.push_back(Compute(setup));
   for (const std::string_view button : kButtons) {
     if (view.Usable(button)) choices.push_back(Click(std::string(button)));
   }
-  if (view.Usable("ReportChoice")) {
-    choices.push_back(Choose(form.Reported() == effect::Reported::D ? "ChoiceG" : "ChoiceD"));
+  for (const std::string_view button : {"KopierTostDanskButton", "KopierTostApaButton"}) {
+    if (view.Usable("EquivalenceReport") && view.Usable(button)) {
+      choices.push_back(Click(std::string(button)));
+    }
+  }
+  for (const Choice& choice : kChoices) {
+    if (!view.Usable(choice.group)) continue;
+    for (const std::string_view button : choice.buttons) {
+      if (view.Usable(button) && !view.At(button).checked.value_or(false)) {
+        choices.push_back(Choose(std::string(button)));
+      }
+    }
+  }
+  for (const auto& [field, panel] : kFields) {
+    if (view.Usable(panel)) {
+      choices.push_back(Type(std::string(field), kTexts[random() % kTexts.size()]));
+    }
   }
   return choices;
 }
@@ -141,6 +192,8 @@ const char* KindName(Action::Kind kind) {
       return "click";
     case Action::Kind::Choose:
       return "choose";
+    case Action::Kind::Type:
+      return "type";
   }
   return "";
 }
@@ -148,6 +201,7 @@ const char* KindName(Action::Kind kind) {
 std::string ActionJson(const Action& action) {
   std::string out = "{\"kind\":\"" + std::string(KindName(action.kind)) +
                     "\",\"control\":" + Json(action.control);
+  if (action.kind == Action::Kind::Type) out += ",\"text\":" + Json(action.text);
   if (action.kind == Action::Kind::Compute) {
     const Setup& s = kSetups[action.setup];
     out += ",\"tab\":" + std::to_string(s.tab);
@@ -178,6 +232,9 @@ std::string ControlsJson(const RecordedView& view) {
     flag("enabled", state.enabled);
     flag("checked", state.checked);
     if (state.caption) out += ",\"caption\":" + Json(*state.caption);
+    if (state.accessibleName) out += ",\"accessibleName\":" + Json(*state.accessibleName);
+    if (state.toolTip) out += ",\"toolTip\":" + Json(*state.toolTip);
+    if (state.text) out += ",\"text\":" + Json(*state.text);
     if (state.picture) out += ",\"picture\":" + Json(state.picture->description);
     out += "}";
   }
@@ -204,7 +261,7 @@ std::string DetailsReplayJson(std::uint32_t seed, std::size_t randomActions,
   std::string out = "[";
   for (std::size_t i = 0; i < scripted + randomActions; ++i) {
     if (i >= scripted) {
-      const std::vector<Action> choices = Choices(view, form);
+      const std::vector<Action> choices = Choices(view, random);
       actions.push_back(choices[random() % choices.size()]);
     }
     const Action& action = actions[i];
@@ -229,9 +286,17 @@ std::string DetailsReplayJson(std::uint32_t seed, std::size_t randomActions,
         form.Handle(action.control);
         break;
       case Action::Kind::Choose:
-        view["ChoiceD"].checked = action.control == "ChoiceD";
-        view["ChoiceG"].checked = action.control == "ChoiceG";
+        for (const Choice& choice : kChoices) {
+          if (choice.buttons[0] != action.control && choice.buttons[1] != action.control) continue;
+          for (const std::string_view button : choice.buttons) {
+            view[button].checked = button == action.control;
+          }
+        }
         form.Handle(action.control, 1);
+        break;
+      case Action::Kind::Type:
+        view[action.control].text = action.text;
+        form.Handle(action.control);
         break;
     }
     out += (i == 0 ? "\n{\"action\":" : ",\n{\"action\":") + ActionJson(action);

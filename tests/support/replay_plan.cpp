@@ -38,18 +38,30 @@ std::vector<PlanAction> EdgeCases() {
       Select("DesignCombo", 3), Type("REdit", "1"), Type("REdit", "0,7"), Tab(0),
       Select("DesignCombo", 0), Select("TailsCombo", 0),
       // d empty again with sizes: the offer comes back.
-      Type("DEdit", ""), Type("NAEdit", "")};
+      Type("DEdit", ""), Type("NAEdit", ""),
+      // Equivalence: its fields instead of d and the sides; sizes, a true
+      // effect at a bound and beyond, an upper bound left to mirror the lower
+      // one, crossed and wrong bounds; each design; back to the t test.
+      Select("TestCombo", 1), Type("NAEdit", "20"), Tab(1), Type("TrueEdit", "0,5"),
+      Type("TrueEdit", "0,7"), Type("TrueEdit", "0,1"), Type("UpperEdit", ""),
+      Type("LowerEdit", "0"), Type("LowerEdit", "x"), Type("LowerEdit", "-0,4"),
+      Type("UpperEdit", "-0,5"), Type("UpperEdit", "0,6"), Type("TrueEdit", ""),
+      Type("TrueEdit", "0"), Select("DesignCombo", 1), Select("DesignCombo", 3), Tab(0),
+      Select("DesignCombo", 0), Type("NAEdit", ""), Select("TestCombo", 0)};
 }
 
 // What the user types: numbers that answer and texts that do not.
-constexpr std::array<const char*, 12> kTexts = {"0,05", "0,5", "20", "",   "x",    "1",
-                                                "0,8",  "2",   "0",  "-1", "0,01", "35"};
+constexpr std::array<const char*, 13> kTexts = {"0,05", "0,5", "20", "",     "x",  "1",   "0,8",
+                                                "2",    "0",   "-1", "0,01", "35", "-0,5"};
 
 std::vector<PlanAction> Choices(const RecordedView& view, const PlanForm& form,
                                 std::mt19937& random) {
   std::vector<PlanAction> choices;
   choices.push_back(Select("DesignCombo", static_cast<int>(random() % plan::kDesignNames.size())));
-  choices.push_back(Select("TailsCombo", static_cast<int>(random() % 2)));
+  if (view.Usable("TailsCombo")) {
+    choices.push_back(Select("TailsCombo", static_cast<int>(random() % 2)));
+  }
+  choices.push_back(Select("TestCombo", static_cast<int>(random() % plan::kTestNames.size())));
   choices.push_back(Tab(form.ShownPicture() == PlanForm::kPictures[0] ? 1 : 0));
   if (view.Usable("ShowSensitivityButton")) choices.push_back(Click("ShowSensitivityButton"));
   for (const std::string_view field : PlanForm::kFields) {

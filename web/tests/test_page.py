@@ -525,6 +525,9 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
     }
     for (const [field, text] of Object.entries(action.texts)) $(field).value = text;
     $("Button3").click();
+  } else if (action.kind === "type") {
+    $(action.control).value = action.text;
+    $(action.control).dispatchEvent(new Event("input"));
   } else {
     $(action.control).click();
   }
@@ -553,6 +556,8 @@ const tick = () => new Promise((resolve) => setTimeout(resolve, 2));
       s.caption = e.querySelector("legend").textContent;
     } else if (kind === "QLabel" || kind === "QPushButton") {
       s.caption = e.textContent;
+    } else if (kind === "QLineEdit") {
+      s.text = e.value;
     }
     state[name] = s;
   }
@@ -586,6 +591,8 @@ def designed_details():
             state["caption"] = form_html.prop(widget, "title") or ""
         if kind == "QRadioButton":
             state["checked"] = form_html.checked(widget)
+        if kind == "QLineEdit":
+            state["text"] = form_html.prop(widget, "text") or ""
         controls[name] = (kind, state)
     return controls
 
@@ -616,6 +623,10 @@ class DetailsReplay(BrowserTest):
                 told = step["controls"].get(name, {})
                 for key, value in state.items():
                     expected = told.get(key, designed[name][1][key])
+                    # The page underlines a button's access letter; the
+                    # form's caption marks it with "&".
+                    if key == "caption" and kinds[name] == "QPushButton":
+                        expected = expected.replace("&", "", 1)
                     if value != expected:
                         return f"{where}: {name}.{key} is {value!r}, not {expected!r}"
         return None
@@ -725,6 +736,36 @@ class DanishBrowser(BrowserTest):
         self.assertEqual(header.split("\t")[:4], ["d", "g", "d_nedre", "d_øvre"])
         self.assertEqual(values.split("\t")[:3], ["1,125", "1,102624202", "0,4495367213"])
         self.assertEqual(end, "")
+
+    def test_details_level_welch_and_equivalence(self):
+        # 5.25/0.95/95 against 5.22/0.83/89, bounds d ±0.43 by Welch: raw
+        # bounds ±0.3835687, t 3.14973 and -2.692771 on 181.1344 degrees of
+        # freedom, the 90 % interval -0.1870843 to 0.2470843 (mpmath,
+        # tests/data/details_equivalence_values.py).
+        self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        self.page.click("CheckBox1")
+        self.page.type(Edit1="5,25", Edit2="5,22", Edit3="0,95", Edit4="0,83", Edit5="95",
+                       Edit6="89")
+        self.page.click("Button3")
+        self.page.type(LevelEdit="abc")
+        self.assertTrue(self.page.shown("LevelProblem"))
+        self.assertEqual(self.page.text("LevelProblem"),
+                         "Konfidensniveau: 'abc' er ikke et tal. Intervallerne bruger 95 %.")
+        self.page.type(LevelEdit="99,9")
+        self.assertFalse(self.page.shown("LevelProblem"))
+        self.assertEqual(self.page.text("CaptionIntervalD"), "99,9 %-konfidensinterval for d")
+        self.assertFalse(self.page.shown("WelchPanel"))
+        self.page.click("MereButton")
+        self.assertTrue(self.page.shown("WelchPanel"))
+        self.assertEqual(self.page.text("ValueWelchDf"), "181,13")
+        self.page.type(BoundLowerEdit="-0,43")
+        self.page.click("TestWelch")
+        self.assertEqual(self.page.text("ValueBoundsRaw"), "-0,3836 til 0,3836")
+        self.assertEqual(self.page.text("ValueTostLower"), "t(181,13) = 3,150; p = 0,0010")
+        self.assertEqual(self.page.text("ValueTostUpper"), "t(181,13) = -2,693; p = 0,0039")
+        self.assertEqual(self.page.text("ValueTostInterval"), "-0,1871 til 0,2471")
+        self.assertTrue(self.page.text("EquivalenceConclusion").startswith("Ækvivalent"))
+        self.assertTrue(self.page.text("TostApa").startswith("TOST: t(181.13) = -2.69, p = .004"))
 
     def test_inputs_take_a_comma_outputs_keep_the_point(self):
         self.page.type(Edit1="10,5", Edit2="8,25", Edit3="2", Edit4="2")

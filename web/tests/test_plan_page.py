@@ -186,6 +186,34 @@ class PlanningPage(unittest.TestCase):
         # Drawn: the picture takes room on the page.
         self.assertGreater(sensitivity.size["height"], 100)
 
+    def test_the_equivalence_test_and_its_curves(self):
+        # TOST for two groups, true difference -4 with SD 18 and bounds ±19.2
+        # at alpha 0.05: 19 per group for power 0.80 and power 0.28871 at 8
+        # per group (published sample-size software results).
+        Select(self.driver.find_element(By.ID, "TestCombo")).select_by_index(1)
+        self.assertFalse(self.shown("DEdit"))
+        self.assertFalse(self.shown("TailsCombo"))
+        self.type(TrueEdit="-0,22222222222222222", LowerEdit="-1,0666666666666667",
+                  UpperEdit="", NAEdit="8")
+        self.assertEqual(self.text("ProblemsLabel"), "")
+        self.assertEqual([self.text(i) for i in ("ValueNA", "ValueNB", "ValueTotal", "ValuePower")],
+                         ["19", "19", "38", "0,2887"])
+        self.assertTrue(self.text("ValueDMin").startswith("±"), self.text("ValueDMin"))
+        self.assertEqual(self.text("CaptionDMin"), "Snævreste symmetriske grænser ±Δ")
+        power = self.driver.find_element(By.ID, "PowerCurvePicture")
+        self.assertIn("TOST, α = 0,05, grænser -1,07 til 1,07", power.get_attribute("aria-label"))
+        self.driver.find_element(By.ID, "SensitivityPageTab").click()
+        sensitivity = self.driver.find_element(By.ID, "SensitivityPicture")
+        texts = [t.text for t in sensitivity.find_elements(By.CSS_SELECTOR, "svg text")]
+        self.assertIn("Symmetrisk grænse Δ i d", texts)
+        self.assertTrue(any(t.startswith("Snævreste Δ: ") for t in texts), texts)
+        self.assertGreater(sensitivity.size["height"], 100)
+        # Crossed bounds are named, and the answers wait.
+        self.type(UpperEdit="-2")
+        self.assertEqual(self.text("ProblemsLabel"),
+                         "Grænserne: den nedre skal ligge under den øvre")
+        self.assertEqual(self.text("ValueNA"), "–")
+
     def test_pictures_keep_their_text_size_on_a_phone(self):
         # Drawn for the width shown at, not scaled down: on a 390-pixel
         # screen each text is as large as its font size says (12 px or more).
