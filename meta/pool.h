@@ -20,6 +20,7 @@ enum class Method { REML, DL };
 struct Options {
   Method method = Method::REML;
   bool knappHartung = false;
+  double level = 95;  // percent, for every interval
   // Fisher scoring for REML stops after this many steps and says so.
   int maxIterations = 100;
 };
