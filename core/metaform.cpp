@@ -158,9 +158,7 @@ void MetaForm::Analyse(bool rows) {
   view_.SetToolTip(kUndo, HistoryTip("Fortryd", table_.UndoText(), "Ctrl+Z"));
   view_.SetToolTip(kRedo, HistoryTip("Gentag", table_.RedoText(), "Ctrl+Shift+Z"));
   const char separator = view_.DecimalSeparator();
-  const meta::Options& options = table_.options;
-  const std::string summary =
-      Joined(meta::SummaryLines(analysis_.result, options.method, options.knappHartung, separator));
+  const std::string summary = Joined(meta::ResultLines(table_, analysis_, separator));
   view_.SetCaption(kSummary, summary);
   const std::size_t studies = analysis_.result.studies.size();
   const bool drawn = studies > 0 && studies <= meta::kMaxForestStudies;
@@ -216,7 +214,7 @@ void MetaForm::ShowTab() {
 
 void MetaForm::ShowBias() {
   const char separator = view_.DecimalSeparator();
-  bias_ = meta::Bias(table_, analysis_, separator);
+  bias_ = meta::BiasTab(table_, analysis_, separator);
   biasShown_ = true;
   view_.SetVisible(kBiasNote, bias_->few);
   view_.SetCaption(kEgger, bias_->egger);
@@ -236,9 +234,8 @@ void MetaForm::ShowBias() {
 
 void MetaForm::ShowSensitivity() {
   const char separator = view_.DecimalSeparator();
-  const meta::SensitivityFigures figures = sensitivity_ == 0
-                                               ? meta::LeaveOneOut(table_, analysis_, separator)
-                                               : meta::Cumulative(table_, analysis_, separator);
+  const meta::SensitivityFigures figures =
+      meta::SensitivityTab(table_, analysis_, sensitivity_ == 1, separator);
   view_.SetCaption(kSensitivityTable, figures.table);
   view_.SetPicture(kSensitivityPlot,
                    figures.forest ? RowForestDrawing(*figures.forest) : plot::Drawing());
@@ -246,7 +243,7 @@ void MetaForm::ShowSensitivity() {
 
 void MetaForm::ShowSubgroups() {
   const char separator = view_.DecimalSeparator();
-  const meta::SubgroupFigures groups = meta::Subgroups(table_, analysis_, separator);
+  const meta::SubgroupFigures groups = meta::SubgroupTab(table_, analysis_, separator);
   view_.SetCaption(kSubgroups, groups.text);
   view_.SetPicture(kSubgroupPlot,
                    groups.forest ? RowForestDrawing(*groups.forest) : plot::Drawing());
@@ -263,7 +260,7 @@ void MetaForm::ShowSubgroups() {
   view_.SetItems(kModerator, columns, chosen);
   view_.SetEnabled(kModerator, columns.size() > 1);
   const meta::RegressionFigures regression =
-      meta::Regression(table_, analysis_, moderator_, separator);
+      meta::RegressionTab(table_, analysis_, moderator_, separator);
   view_.SetCaption(kRegression, regression.text);
   if (regression.bubble) {
     view_.SetPicture(kBubble, [input = *regression.bubble](plot::Size size,
@@ -278,7 +275,7 @@ void MetaForm::ShowSubgroups() {
 
 void MetaForm::ShowReport() {
   // Egger's test and trim-and-fill once the user has looked at them.
-  if (biasShown_ && !bias_) bias_ = meta::Bias(table_, analysis_, view_.DecimalSeparator());
+  if (biasShown_ && !bias_) bias_ = meta::BiasTab(table_, analysis_, view_.DecimalSeparator());
   const meta::ReportFigures figures =
       meta::ReportFrom(table_, analysis_, bias_ ? &*bias_ : nullptr);
   reportDa_ = meta::ReportParagraph(figures, meta::Language::Danish, view_.DecimalSeparator());
@@ -319,8 +316,8 @@ void MetaForm::Handle(std::string_view control, int value) {
   } else if (control == kRedo) {
     Redo();
   } else if (control == kMethod) {
-    if (value >= 0 && value < static_cast<int>(std::size(meta::kEstimatorNames))) {
-      table_.options.method = static_cast<meta::Method>(value);
+    if (value >= 0 && value < static_cast<int>(meta::kMethods.size())) {
+      table_.options.method = meta::kMethods[static_cast<std::size_t>(value)];
     }
     Analyse(false);
   } else if (control == kLevel) {

@@ -18,10 +18,15 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// What a header field names: the label, a value column, or nothing known.
+// What a header field names: the label, a value column, the subgroup, or
+// nothing known. A column chosen as the moderator that is also a value
+// column is read as both.
 struct Target {
   bool label = false;
   std::optional<Column> column;
+  bool subgroup = false;
+  bool alsoModerator = false;
+  bool known() const { return label || column || subgroup; }
 };
 
 std::string Lower(std::string_view text) {
@@ -38,12 +43,22 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-Target TargetOf(std::string_view name) {
+Target TargetOf(std::string_view name, const ExtraColumns& extra) {
   const std::string n = Lower(Trim(name));
-  if (n == kLabelName) return {true, std::nullopt};
+  const bool subgroup = n == Lower(Trim(extra.subgroup));
+  const bool moderator = n == Lower(Trim(extra.moderator));
+  if (n == kLabelName) return {true, std::nullopt, subgroup, false};
+  if (subgroup) return {false, std::nullopt, true, false};
+  // The default names of the two columns are passed over when others are
+  // chosen in their place.
+  if (n == kSubgroupName) return {};
+  const auto moderatorColumn = static_cast<std::size_t>(Column::Moderator);
   for (std::size_t i = 0; i < kColumnCount; ++i) {
-    if (n == kColumnNames[i]) return {false, static_cast<Column>(i)};
+    if (n != kColumnNames[i]) continue;
+    if (i == moderatorColumn) return moderator ? Target{false, Column::Moderator} : Target{};
+    return {false, static_cast<Column>(i), false, moderator};
   }
+  if (moderator) return {false, Column::Moderator};
   // The details window's names for the sizes and the variance of g.
   if (n == "n_a") return {false, Column::N1};
   if (n == "n_b") return {false, Column::N2};
@@ -116,13 +131,12 @@ char DelimiterOf(std::string_view headerLine) {
   return ',';
 }
 
-bool IsHeader(std::string_view line) {
+bool IsHeader(std::string_view line, const ExtraColumns& extra) {
   std::vector<std::string> fields;
   for (const char delimiter : {'\t', ';', ','}) {
     if (SplitFields(line, delimiter, fields)) continue;
     for (const std::string& f : fields) {
-      const Target t = TargetOf(f);
-      if (t.label || t.column) return true;
+      if (TargetOf(f, extra).known()) return true;
     }
   }
   return false;
@@ -298,14 +312,16 @@ bool HasDecimalComma(const std::vector<Target>& targets, const std::vector<std::
 
 class Reader {
  public:
-  Reader(std::vector<std::string> names, char delimiter) : delimiter_(delimiter) {
+  Reader(std::vector<std::string> names, char delimiter, const ExtraColumns& extra)
+      : delimiter_(delimiter) {
     for (const std::string& name : names) {
-      targets_.push_back(TargetOf(name));
+      targets_.push_back(TargetOf(name, extra));
       names_.push_back(std::string(Trim(name)));
     }
   }
 
   const std::vector<Target>& targets() const { return targets_; }
+  const std::vector<std::string>& names() const { return names_; }
   void SetDecimalSeparator(char separator) { decimal_ = separator; }
 
   void Row(const Line& line, ReadResult& out) {
@@ -342,22 +358,29 @@ class Reader {
     for (std::size_t i = 0; i < std::min(fields_.size(), targets_.size()); ++i) {
       const Target& target = targets_[i];
       const std::string_view field = Trim(fields_[i]);
+      if (target.subgroup && study.subgroup.empty()) {
+        study.subgroup = std::string(Unguarded(field));
+      }
       if (target.label) {
         if (study.label.empty()) study.label = std::string(Unguarded(field));
         continue;
       }
       if (!target.column) continue;
-      const auto c = static_cast<std::size_t>(*target.column);
-      if (fieldOf[c] != 0) continue;  // the first of two columns for one value
-      fieldOf[c] = static_cast<int>(i) + 1;
-      if (field.empty()) continue;
-      try {
-        study.values[c] = rtl::StrToFloat(field, decimal_);
-      } catch (const rtl::EConvertError&) {
-        // A text that is no number comes back as it was saved, like a label.
-        const std::string_view kept = Unguarded(field);
-        study.unread.push_back({*target.column, std::string(kept), NotANumber(kept, decimal_)});
-      }
+      const auto read = [&](Column column) {
+        const auto c = static_cast<std::size_t>(column);
+        if (fieldOf[c] != 0) return;  // the first of two columns for one value
+        fieldOf[c] = static_cast<int>(i) + 1;
+        if (field.empty()) return;
+        try {
+          study.values[c] = rtl::StrToFloat(field, decimal_);
+        } catch (const rtl::EConvertError&) {
+          // A text that is no number comes back as it was saved, like a label.
+          const std::string_view kept = Unguarded(field);
+          study.unread.push_back({column, std::string(kept), NotANumber(kept, decimal_)});
+        }
+      };
+      read(*target.column);
+      if (target.alsoModerator) read(Column::Moderator);
     }
     const Outcome outcome = EffectOf(study);
     if (outcome.effect) {
@@ -393,7 +416,7 @@ class Reader {
 // Reads the text; `headerless` gives the columns of rows without a header
 // row for each count of fields (nothing: a header row is required).
 template <typename Headerless>
-ReadResult Read(std::string_view bytes, Headerless&& headerless) {
+ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& headerless) {
   ReadResult out;
   Decoded decoded;
   Decode(bytes, decoded);
@@ -409,10 +432,11 @@ ReadResult Read(std::string_view bytes, Headerless&& headerless) {
     ++rowsFrom;
     if (Blank(row)) continue;
     delimiter = DelimiterOf(row);
-    if (IsHeader(row)) {
+    if (IsHeader(row, extra)) {
       std::vector<std::string> names;
       SplitFields(row, delimiter, names);
-      reader.emplace(std::move(names), delimiter);
+      reader.emplace(std::move(names), delimiter, extra);
+      out.header = reader->names();
       break;
     }
     std::vector<std::string> fields;
@@ -427,7 +451,7 @@ ReadResult Read(std::string_view bytes, Headerless&& headerless) {
                               "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"});
       return out;
     }
-    reader.emplace(std::move(*names), delimiter);
+    reader.emplace(std::move(*names), delimiter, extra);
     --rowsFrom;  // this line is a row
     break;
   }
@@ -502,17 +526,24 @@ std::string ProblemsText(std::string_view where, const std::vector<ReadProblem>&
   return out;
 }
 
-ReadResult ReadTable(std::string_view bytes) {
-  return Read(bytes, [](std::size_t) { return std::optional<std::vector<std::string>>(); });
+bool ReadResult::HasColumn(std::string_view name) const {
+  const std::string wanted = Lower(Trim(name));
+  return std::any_of(header.begin(), header.end(),
+                     [&](const std::string& h) { return Lower(h) == wanted; });
+}
+
+ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra) {
+  return Read(bytes, extra, [](std::size_t) { return std::optional<std::vector<std::string>>(); });
 }
 
 ReadResult ReadPasted(std::string_view text) {
-  return Read(text, [](std::size_t fieldCount) {
+  return Read(text, ExtraColumns{}, [](std::size_t fieldCount) {
     std::vector<std::string> details = DetailsColumns();
     if (fieldCount == details.size()) return std::optional(std::move(details));
     // Otherwise the table's own columns, as it shows them.
     std::vector<std::string> own = {std::string(kLabelName)};
     for (const std::string_view name : kColumnNames) own.emplace_back(name);
+    own.emplace_back(kSubgroupName);
     return std::optional(std::move(own));
   });
 }
@@ -545,11 +576,14 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
     }
     for (const Unread& u : s.unread) used[static_cast<std::size_t>(u.column)] = true;
   }
+  const bool subgroups = std::any_of(studies.begin(), studies.end(),
+                                     [](const Study& s) { return !s.subgroup.empty(); });
   std::string out(kBom);
   out += kLabelName;
   for (std::size_t i = 0; i < kColumnCount; ++i) {
     if (used[i]) (out += delimiter) += kColumnNames[i];
   }
+  if (subgroups) (out += delimiter) += kSubgroupName;
   out += "\r\n";
   for (const Study& s : studies) {
     out += Quoted(Guarded(s.label), delimiter);
@@ -561,6 +595,7 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
         out += Quoted(Guarded(u->text), delimiter);
       }
     }
+    if (subgroups) (out += delimiter) += Quoted(Guarded(s.subgroup), delimiter);
     out += "\r\n";
   }
   return out;

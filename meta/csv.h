@@ -45,6 +45,18 @@ std::string Describe(const ReadProblem& problem);
 struct ReadResult {
   std::vector<Study> studies;  // every row, those that cannot be read too
   std::vector<ReadProblem> problems;
+  // The header row's names as written (trimmed); empty without a header.
+  std::vector<std::string> header;
+  // Whether the header has a column of this name (any case).
+  bool HasColumn(std::string_view name) const;
+};
+
+// The header names read as the subgroup and the moderator (any case). The
+// command line may name other columns; the columns of these names are then
+// passed over, and a known column chosen as the moderator is read as both.
+struct ExtraColumns {
+  std::string subgroup = std::string(kSubgroupName);
+  std::string moderator = "moderator";
 };
 
 // The larger files are not read (a review's table is far smaller; a device
@@ -61,14 +73,14 @@ std::string ProblemsText(std::string_view where, const std::vector<ReadProblem>&
                          std::size_t shown = 15);
 
 // A file's bytes.
-ReadResult ReadTable(std::string_view bytes);
+ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra = {});
 
 // Pasted text. Rows without a header row are taken as the details window's
 // value lines, in the columns of its clipboard header.
 ReadResult ReadPasted(std::string_view text);
 
 // The file's bytes, in the form that goes with the user's decimal separator.
-// Only the columns that some study uses are written.
+// Only the columns that some study uses are written (the subgroup last).
 std::string WriteTable(std::span<const Study> studies, char decimalSeparator);
 
 // The columns of the details window's clipboard line, in its order.

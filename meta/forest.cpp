@@ -97,7 +97,27 @@ std::string HeterogeneityText(const Result& r, char sep) {
 }
 
 std::string MethodName(Method method, bool knappHartung) {
-  std::string name = method == Method::REML ? "REML" : "DerSimonian–Laird";
+  std::string name;
+  switch (method) {
+    case Method::REML:
+      name = "REML";
+      break;
+    case Method::DL:
+      name = "DerSimonian–Laird";
+      break;
+    case Method::PM:
+      name = "Paule–Mandel";
+      break;
+    case Method::ML:
+      name = "ML";
+      break;
+    case Method::HE:
+      name = "Hedges";
+      break;
+    case Method::SJ:
+      name = "Sidik–Jonkman";
+      break;
+  }
   if (knappHartung) name += ", Knapp–Hartung";
   return name;
 }

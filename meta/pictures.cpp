@@ -424,35 +424,4 @@ std::string BubbleSvg(const BubbleInput& in, plot::Size size, const plot::Palett
   return canvas.Svg();
 }
 
-std::vector<BubbleFit> RegressionBand(const std::vector<RegressionPoint>& points, double tau2,
-                                      double critical, int steps) {
-  // Weighted least squares: the normal equations of (1, x) and their
-  // inverse, the coefficients' covariance.
-  double sw = 0, swx = 0, swxx = 0, swy = 0, swxy = 0;
-  double low = std::numeric_limits<double>::infinity(), high = -low;
-  for (const RegressionPoint& p : points) {
-    const double w = 1 / (p.v + tau2);
-    if (!std::isfinite(w) || !std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    sw += w;
-    swx += w * p.x;
-    swxx += w * p.x * p.x;
-    swy += w * p.y;
-    swxy += w * p.x * p.y;
-    low = std::min(low, p.x);
-    high = std::max(high, p.x);
-  }
-  const double det = sw * swxx - swx * swx;
-  if (!(high > low) || !(det > 0) || steps < 1) return {};
-  const double v00 = swxx / det, v01 = -swx / det, v11 = sw / det;
-  const double b0 = v00 * swy + v01 * swxy, b1 = v01 * swy + v11 * swxy;
-  std::vector<BubbleFit> band;
-  for (int i = 0; i <= steps; ++i) {
-    const double x = low + (high - low) * i / steps;
-    const double fit = b0 + b1 * x;
-    const double se = std::sqrt(std::max(0.0, v00 + 2 * x * v01 + x * x * v11));
-    band.push_back({x, fit, fit - critical * se, fit + critical * se});
-  }
-  return band;
-}
-
 }  // namespace meta

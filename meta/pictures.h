@@ -132,13 +132,4 @@ BubbleLayout LayOutBubbles(const BubbleInput& input, plot::Size size);
 std::string BubbleDescription(const BubbleInput& input);
 std::string BubbleSvg(const BubbleInput& input, plot::Size size, const plot::Palette& palette);
 
-// The fitted line of a weighted regression of y on x with weights 1 / (v +
-// tau2) and its confidence band (`critical`: the normal's or t's quantile),
-// at `steps` + 1 points across the range of x. Empty when x does not vary.
-struct RegressionPoint {
-  double x = 0, y = 0, v = 0;
-};
-std::vector<BubbleFit> RegressionBand(const std::vector<RegressionPoint>& points, double tau2,
-                                      double critical, int steps = 40);
-
 }  // namespace meta

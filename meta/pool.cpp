@@ -247,6 +247,31 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
 
 }  // namespace
 
+std::string_view EstimatorName(Method method) {
+  switch (method) {
+    case Method::REML:
+      return "REML";
+    case Method::DL:
+      return "DL";
+    case Method::PM:
+      return "PM";
+    case Method::ML:
+      return "ML";
+    case Method::HE:
+      return "HE";
+    case Method::SJ:
+      return "SJ";
+  }
+  return "REML";
+}
+
+std::optional<Method> MethodNamed(std::string_view name) {
+  for (const Method m : kMethods) {
+    if (EstimatorName(m) == name) return m;
+  }
+  return std::nullopt;
+}
+
 Result Pool(std::span<const Effect> effects, const Options& options) {
   try {
     return PoolChecked(effects, options);

@@ -20,9 +20,6 @@
 
 namespace meta {
 
-// Below this many studies the bias tab says that its tests have little power.
-inline constexpr std::size_t kFewForBias = 10;
-
 struct BiasFigures {
   bool few = false;                             // fewer than kFewForBias studies
   std::string egger, rank, trimFill, failSafe;  // one line each
@@ -30,20 +27,20 @@ struct BiasFigures {
   std::optional<ReportFigures::Egger> eggerFigures;
   std::optional<ReportFigures::TrimFill> trimFillFigures;
 };
-BiasFigures Bias(const Table& table, const Analysis& analysis, char separator);
+BiasFigures BiasTab(const Table& table, const Analysis& analysis, char separator);
 
 struct SensitivityFigures {
   std::string table;  // a text table, one row per study, the marked one with "*"
   std::optional<RowForestInput> forest;
 };
-SensitivityFigures LeaveOneOut(const Table& table, const Analysis& analysis, char separator);
-SensitivityFigures Cumulative(const Table& table, const Analysis& analysis, char separator);
+SensitivityFigures SensitivityTab(const Table& table, const Analysis& analysis, bool cumulative,
+                                  char separator);
 
 struct SubgroupFigures {
   std::string text;  // the subgroups' table and the tests between them
   std::optional<RowForestInput> forest;
 };
-SubgroupFigures Subgroups(const Table& table, const Analysis& analysis, char separator);
+SubgroupFigures SubgroupTab(const Table& table, const Analysis& analysis, char separator);
 
 // The numeric columns a meta-regression may take, by name.
 std::vector<std::string> ModeratorColumns(const Table& table);
@@ -52,17 +49,19 @@ struct RegressionFigures {
   std::string text;
   std::optional<BubbleInput> bubble;
 };
-RegressionFigures Regression(const Table& table, const Analysis& analysis,
-                             const std::string& moderator, char separator);
+RegressionFigures RegressionTab(const Table& table, const Analysis& analysis,
+                                const std::string& moderator, char separator);
 
 // The report's figures from the pooled result, and from the bias tab when
 // it was computed.
 ReportFigures ReportFrom(const Table& table, const Analysis& analysis, const BiasFigures* bias);
 
-// The estimators in MetodeBox's order, as metafor names them.
-inline constexpr const char* kEstimatorNames[] = {"REML", "DL", "PM", "ML", "HE", "SJ"};
+// The pooled result's lines for the window: the model (estimator, interval
+// method, k), the figures at the chosen level, and the heterogeneity with
+// its Q-profile intervals.
+std::vector<std::string> ResultLines(const Table& table, const Analysis& analysis, char separator);
 
-// The level field's text as a percentage (50 to 99.9), or why not.
+// The level field's text as a fraction (from 50 to 99.9 %), or why not.
 struct LevelRead {
   std::optional<double> level;
   std::string problem;

@@ -14,14 +14,17 @@
 namespace meta {
 
 // The value columns of a study, in the order of a saved file (after the
-// label).
-enum class Column { M1, Sd1, N1, M2, Sd2, N2, T, D, G, Yi, Vi };
-inline constexpr std::size_t kColumnCount = 11;
+// label). The moderator is a number for the meta-regression; it plays no
+// part in the study's effect.
+enum class Column { M1, Sd1, N1, M2, Sd2, N2, T, D, G, Yi, Vi, Moderator };
+inline constexpr std::size_t kColumnCount = 12;
 // Their names in a file's header row.
 inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "m1", "sd1", "n1", "m2", "sd2", "n2", "t", "d", "g", "yi", "vi"};
-// The header name of the study's label.
+    "m1", "sd1", "n1", "m2", "sd2", "n2", "t", "d", "g", "yi", "vi", "moderator"};
+// The header name of the study's label, and of its subgroup (a text, last
+// in a saved file).
 inline constexpr std::string_view kLabelName = "study";
+inline constexpr std::string_view kSubgroupName = "subgroup";
 
 // A cell's text that is no number, kept from a file or a paste so that the
 // user can mend it in the table, with why it could not be read.
@@ -34,6 +37,7 @@ struct Unread {
 
 struct Study {
   std::string label;
+  std::string subgroup;  // empty: none
   std::array<std::optional<double>, kColumnCount> values;
   // The cells that could not be read as numbers, in the order of the file;
   // the row gives no effect until they are mended. (A list, not a slot per

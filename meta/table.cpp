@@ -14,7 +14,9 @@
 namespace meta {
 
 std::string CellHeading(std::size_t cell) {
-  return cell == kLabelCell ? "Studie" : std::string(kColumnNames[cell - 1]);
+  if (cell == kLabelCell) return "Studie";
+  if (cell == kSubgroupCell) return std::string(kSubgroupName);
+  return std::string(kColumnNames.at(cell - 1));
 }
 
 namespace {
@@ -107,6 +109,7 @@ std::string RedoneText(const std::string& what) { return "Gentaget: " + what + "
 std::string Table::CellText(std::size_t row, std::size_t cell, char separator) const {
   const Study& s = studies_.at(row);
   if (cell == kLabelCell) return s.label;
+  if (cell == kSubgroupCell) return s.subgroup;
   if (const Unread* unread = s.UnreadIn(static_cast<Column>(cell - 1))) return unread->text;
   const auto& value = s.values.at(cell - 1);
   return value ? NumberText(*value, separator) : std::string();
@@ -120,6 +123,14 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
     if (s.label == text && s.readProblem.empty()) return std::nullopt;
     Remember(what);
     studies_[row].label = std::string(text);
+    studies_[row].readProblem.clear();
+    return std::nullopt;
+  }
+  if (cell == kSubgroupCell) {
+    const Study& s = studies_.at(row);
+    if (s.subgroup == text && s.readProblem.empty()) return std::nullopt;
+    Remember(what);
+    studies_[row].subgroup = std::string(text);
     studies_[row].readProblem.clear();
     return std::nullopt;
   }

@@ -19,9 +19,11 @@
 
 namespace meta {
 
-// A cell: the label (kLabelCell) or a value column (1 + its Column).
+// A cell: the label (kLabelCell), a value column (1 + its Column), or the
+// subgroup (kSubgroupCell, last).
 inline constexpr std::size_t kLabelCell = 0;
-inline constexpr std::size_t kCellCount = 1 + kColumnCount;
+inline constexpr std::size_t kSubgroupCell = 1 + kColumnCount;
+inline constexpr std::size_t kCellCount = 2 + kColumnCount;
 
 // The view's heading of a cell column: "Studie", then the header names.
 std::string CellHeading(std::size_t cell);

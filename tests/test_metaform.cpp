@@ -87,7 +87,10 @@ TEST(MetaForm, PastedRowsArePooledDrawnAndUndoable) {
   w.clipboard = kTwoStudies;
   w.form.Handle("IndsaetButton", 0);
   ASSERT_EQ(w.form.Rows(), 2u);
-  EXPECT_TRUE(w.Caption("ResultatLabel").starts_with("2 studier.\nFast effekt: g = "));
+  // The model line names the estimator, the interval method and k.
+  EXPECT_TRUE(w.Caption("ResultatLabel")
+                  .starts_with("2 studier.\nModel: tilfældige effekter, τ² ved REML, intervaller "
+                               "efter z, k = 2.\nFast effekt: g = "));
   EXPECT_TRUE(w.Drawn());
   EXPECT_EQ(w.view.At("Plot").picture->title, "Forest plot");
   EXPECT_EQ(w.view.At("Plot").picture->description, w.Caption("ResultatLabel"));
