@@ -271,13 +271,13 @@ std::string FunnelDescription(const FunnelInput& in) {
   for (const FunnelStudy& s : in.studies) added += s.filled ? 1 : 0;
   std::string description =
       std::to_string(in.studies.size() - added) +
-      " studier efter deres standardfejl; lodret linje "
+      " studier efter standardfejl; lodret linje "
       "ved det samlede estimat " +
       effect::Fixed(in.pooled, 2, sep) + "; skygger hvor et studie alene er signifikant ved p < 0" +
       std::string(1, sep) + "10, 0" + std::string(1, sep) + "05 og 0" + std::string(1, sep) + "01.";
   if (added > 0) {
-    description +=
-        " " + std::to_string(added) + " studier tilføjet ved trim-and-fill (åbne cirkler).";
+    description += " " + std::to_string(added) + (added == 1 ? " studie" : " studier") +
+                   " tilføjet ved trim-and-fill (åbne cirkler).";
   }
   return description;
 }
