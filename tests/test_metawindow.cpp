@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -679,8 +680,14 @@ QString TestMetaWindow::ReplayDifference() {
     const QString control = QString::fromStdString(a.control);
     switch (a.kind) {
       case testsupport::MetaAction::Kind::Click:
-        if (control == QLatin1String("MetodeBox")) {
-          Get<QComboBox>("MetodeBox")->setCurrentIndex(a.value);
+        if (control == QLatin1String("MetodeBox") || control == QLatin1String("FoelsomhedBox")) {
+          Get<QComboBox>(a.control.c_str())->setCurrentIndex(a.value);
+        } else if (control == QLatin1String("ResultatFaner")) {
+          Get<QTabWidget>("ResultatFaner")->setCurrentIndex(a.value);
+        } else if (control == QLatin1String("NiveauEdit")) {
+          auto* level = Get<QLineEdit>("NiveauEdit");
+          level->setText(QString::fromStdString(a.text));
+          emit level->editingFinished();
         } else if (control == QLatin1String("KnhaBox")) {
           Get<QCheckBox>("KnhaBox")->setChecked(a.value != 0);
         } else {
@@ -736,6 +743,9 @@ QString TestMetaWindow::ReplayDifference() {
       const QString at = where + QStringLiteral(": ") + id;
       if (widget->isEnabled() != state.enabled.value_or(d.enabled)) {
         return at + QStringLiteral(".enabled");
+      }
+      if (widget->isHidden() == state.visible.value_or(true)) {
+        return at + QStringLiteral(".visible");
       }
       // The status line's tooltip is the file's whole path, which differs.
       if (id != QLatin1String("StatusLabel") &&
