@@ -2,14 +2,20 @@
 #include "meta/command.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "meta/bias.h"
 #include "meta/csv.h"
 #include "meta/forest.h"
 #include "meta/pool.h"
+#include "meta/sensitivity.h"
+#include "meta/subgroups.h"
+#include "platform/convert.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
 #include "platform/safefile.h"
@@ -21,7 +27,10 @@ namespace {
 constexpr int kDigits = 10;
 constexpr const char* kPrefix = "Vimra2 meta: ";
 
-std::string Number(double value) { return rtl::FormatGeneral(value, kDigits); }
+// A figure that cannot be computed is "NA", as R writes it.
+std::string Number(double value) {
+  return std::isnan(value) ? std::string("NA") : rtl::FormatGeneral(value, kDigits);
+}
 
 // A label on one line of a tab-separated table.
 std::string Cell(std::string text) {
@@ -55,8 +64,10 @@ FileRead ReadFile(const std::string& name, std::string& bytes) {
 int Finish(std::ostream& out, std::ostream& err) {
   errno = 0;
   out.flush();
+  // Kept before anything is written to `err`, whose first use may set errno.
+  const int error = errno;
   if (out) return 0;
-  err << kPrefix << rtl::OutputProblem(errno) << '\n' << std::flush;
+  err << kPrefix << rtl::OutputProblem(error) << '\n' << std::flush;
   return 1;
 }
 
@@ -90,6 +101,98 @@ void PrintPooled(const Result& r, std::ostream& out) {
   line("Q", Number(r.q));
   line("Q_df", std::to_string(r.qDf));
   line("Q_p", Number(r.qP));
+  const HeterogeneityIntervals& i = r.intervals;
+  line("tau2_ci_low", Number(i.tau2Low));
+  line("tau2_ci_high", Number(i.tau2High));
+  line("tau_ci_low", Number(i.tauLow));
+  line("tau_ci_high", Number(i.tauHigh));
+  line("I2_ci_low", Number(i.i2Low));
+  line("I2_ci_high", Number(i.i2High));
+  line("H2_ci_low", Number(i.h2Low));
+  line("H2_ci_high", Number(i.h2High));
+}
+
+// Why a figure is NA, on standard error.
+void Note(std::ostream& err, const std::string& file, const std::string& why) {
+  if (!why.empty()) err << kPrefix << file << ": " << why << '\n';
+}
+
+void PrintBias(const Bias& b, std::ostream& out, std::ostream& err, const std::string& file) {
+  const auto line = [&](const char* key, const std::string& value) {
+    out << key << '\t' << value << '\n';
+  };
+  line("egger_z", Number(b.egger.z));
+  line("egger_p", Number(b.egger.p));
+  line("egger_limit", Number(b.egger.limit.est));
+  line("rank_tau", Number(b.rank.tau));
+  line("rank_p", Number(b.rank.p));
+  const bool filled = b.trimFill.computed();
+  line("tf_k0", filled ? std::to_string(b.trimFill.k0) : "NA");
+  line("tf_side", filled ? (b.trimFill.side == Side::Left ? "left" : "right") : "NA");
+  line("tf_est", Number(b.trimFill.adjusted.est));
+  line("tf_ci_low", Number(b.trimFill.adjusted.ciLow));
+  line("tf_ci_high", Number(b.trimFill.adjusted.ciHigh));
+  line("tf_tau2", Number(b.trimFill.tau2));
+  line("fsn_rosenthal", Number(b.failSafe.n));
+  Note(err, file, b.egger.notComputed);
+  Note(err, file, b.rank.notComputed);
+  Note(err, file, b.trimFill.notComputed);
+  Note(err, file, b.failSafe.notComputed);
+}
+
+void PrintSensitivity(const std::vector<std::string>& labels, const Sensitivity& s,
+                      std::ostream& out, std::ostream& err, const std::string& file) {
+  out << "study\test\tse\tci_low\tci_high\tQ\tQ_p\ttau2\tI2\tH2\n";
+  for (const SensitivityRow& r : s.rows) {
+    out << Cell(labels[r.study]) << '\t' << Number(r.estimate.est) << '\t' << Number(r.estimate.se)
+        << '\t' << Number(r.estimate.ciLow) << '\t' << Number(r.estimate.ciHigh) << '\t'
+        << Number(r.q) << '\t' << Number(r.qP) << '\t' << Number(r.tau2) << '\t' << Number(r.i2)
+        << '\t' << Number(r.h2) << '\n';
+    Note(err, file, r.notComputed.empty() ? "" : labels[r.study] + ": " + r.notComputed);
+  }
+}
+
+void PrintSubgroups(const Subgroups& s, std::ostream& out, std::ostream& err,
+                    const std::string& file) {
+  out << "subgroup\tk\test\tse\tci_low\tci_high\ttau2\tI2\n";
+  for (const SubgroupFit& g : s.groups) {
+    out << Cell(g.name) << '\t' << g.k << '\t' << Number(g.estimate.est) << '\t'
+        << Number(g.estimate.se) << '\t' << Number(g.estimate.ciLow) << '\t'
+        << Number(g.estimate.ciHigh) << '\t' << Number(g.tau2) << '\t' << Number(g.i2) << '\n';
+  }
+  const SubgroupTests& t = s.tests;
+  const bool tested = t.computed();
+  out << "QM\t" << Number(t.qm) << "\nQM_df\t" << (tested ? std::to_string(t.qmDf) : "NA")
+      << "\nQM_p\t" << Number(t.qmP) << "\nQ_between\t" << Number(t.qBetween) << "\nQ_between_df\t"
+      << (std::isnan(t.qBetween) ? "NA" : std::to_string(t.qBetweenDf)) << "\nQ_between_p\t"
+      << Number(t.qBetweenP) << '\n';
+  Note(err, file, t.notComputed);
+}
+
+void PrintRegression(const Regression& r, std::ostream& out) {
+  const auto line = [&](const char* key, const std::string& value) {
+    out << key << '\t' << value << '\n';
+  };
+  line("b0", Number(r.intercept.est));
+  line("b0_se", Number(r.intercept.se));
+  line("b1", Number(r.slope.est));
+  line("b1_se", Number(r.slope.se));
+  line("b1_z", Number(r.slope.z));
+  line("b1_p", Number(r.slope.p));
+  line("QM", Number(r.qm));
+  line("QM_p", Number(r.qmP));
+  line("QE", Number(r.qe));
+  line("QE_df", std::to_string(r.qeDf));
+  line("QE_p", Number(r.qeP));
+  line("tau2", Number(r.tau2));
+  line("R2", Number(r.r2));
+  line("k", std::to_string(r.k));
+}
+
+// "3 studier uden værdi i kolonnen weeks er ikke med."
+std::string LeftOutText(std::size_t count, const std::string& column) {
+  return (count == 1 ? std::string("ét studie") : std::to_string(count) + " studier") +
+         " uden værdi i kolonnen " + column + " er ikke med.";
 }
 
 void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::ostream& out) {
@@ -105,21 +208,36 @@ void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::
 }  // namespace
 
 const char* MetaUsageText() {
-  return "Brug: Vimra2 meta FIL [--method REML|DL] [--knha] [--studies] [--skip-bad]\n"
-         "                 [--svg UD]\n"
+  return "Brug: Vimra2 meta FIL [--method REML|DL|PM|ML|HE|SJ] [--level PROCENT] [--knha]\n"
+         "                 [--bias | --studies | --leave1out | --cumulative |\n"
+         "                  --subgroup KOLONNE | --moderator KOLONNE] [--skip-bad] [--svg UD]\n"
          "      Vimra2 meta [FIL] --window\n"
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
          "\n"
          "Filen har en overskriftslinje med kolonnenavne: study, m1, sd1, n1, m2, sd2, n2,\n"
-         "t, d, g, yi, vi (også n_A, n_B og var_g fra detaljevinduet). Felterne adskilles\n"
-         "af semikolon (decimalkomma), komma (decimalpunktum) eller tabulator.\n"
+         "t, d, g, yi, vi (også n_A, n_B og var_g fra detaljevinduet), subgroup og\n"
+         "moderator. Felterne adskilles af semikolon (decimalkomma), komma (decimalpunktum)\n"
+         "eller tabulator.\n"
          "\n"
          "Tilvalg:\n"
-         "  --method REML|DL  estimatoren af tau² (standard: REML)\n"
+         "  --method M        estimatoren af tau², som metafor kalder dem: REML\n"
+         "                    (standard), DL, PM, ML, HE eller SJ\n"
+         "  --level PROCENT   konfidensniveau for intervallerne, 50 til 99.9 (standard 95)\n"
          "  --knha            Knapp–Hartungs justering af den tilfældige effekt\n"
+         "  --bias            tilføj publikationsbias: egger_z, egger_p, egger_limit,\n"
+         "                    rank_tau, rank_p, tf_k0, tf_side (left/right), tf_est,\n"
+         "                    tf_ci_low, tf_ci_high, tf_tau2, fsn_rosenthal\n"
          "  --studies         skriv tabellen over studierne i stedet: study, g, var_g,\n"
          "                    ci_low, ci_high, w_fe, w_re (vægte i procent)\n"
+         "  --leave1out       skriv i stedet en tabel med ét studie udeladt pr. række:\n"
+         "                    study, est, se, ci_low, ci_high, Q, Q_p, tau2, I2, H2\n"
+         "  --cumulative      den kumulative metaanalyse i filens rækkefølge, samme kolonner\n"
+         "  --subgroup KOLONNE  undergrupperne i KOLONNE: subgroup, k, est, se, ci_low,\n"
+         "                    ci_high, tau2, I2, så QM, QM_df, QM_p (fælles tau²) og\n"
+         "                    Q_between, Q_between_df, Q_between_p (tau² pr. undergruppe)\n"
+         "  --moderator KOLONNE  metaregression på tallene i KOLONNE: b0, b0_se, b1, b1_se,\n"
+         "                    b1_z, b1_p, QM, QM_p, QE, QE_df, QE_p, tau2, R2 (procent), k\n"
          "  --svg UD          skriv også forest plot som SVG i filen UD\n"
          "  --window          åbn metaanalysevinduet (med filen) i stedet\n"
          "  --skip-bad        saml de rækker, der kan læses, og nævn de øvrige på\n"
@@ -129,7 +247,12 @@ const char* MetaUsageText() {
          "\n"
          "Nøgler: k, fe_est, fe_se, fe_ci_low, fe_ci_high, fe_z, fe_p, re_est, re_se,\n"
          "re_ci_low, re_ci_high, re_z, re_p, pi_low, pi_high, tau2, tau, I2 (procent),\n"
-         "H2, Q, Q_df, Q_p.\n"
+         "H2, Q, Q_df, Q_p, og Q-profilintervallerne tau2_ci_low, tau2_ci_high,\n"
+         "tau_ci_low, tau_ci_high, I2_ci_low, I2_ci_high (procent), H2_ci_low, H2_ci_high\n"
+         "(som metafors confint(); en grænse kan ligge på 0 eller ved søgningens ende).\n"
+         "Metoderne følger metafor 3.8. Et tal, der ikke kan beregnes, skrives NA, og\n"
+         "grunden står på standardfejl; ligeså hvor mange studier uden værdi i den valgte\n"
+         "kolonne der er udeladt.\n"
          "\n"
          "Afslutningskode: 0 ved succes, 1 når filen ikke kan læses (eller er større end\n"
          "1 GB) eller resultatet eller billedet ikke kan skrives, 2 ved forkert brug eller\n"
@@ -146,7 +269,29 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
     }
   }
   Options options;
-  bool studiesTable = false;
+  enum class Output { Pooled, Studies, LeaveOneOut, Cumulative, Subgroups, Moderator };
+  Output output = Output::Pooled;
+  bool bias = false;
+  std::string column;  // of --subgroup or --moderator
+  const auto choose = [&](Output o, std::string_view name) -> std::optional<std::string> {
+    if (output != Output::Pooled && output != o) {
+      return "vælg højst én af --studies, --leave1out, --cumulative, --subgroup og --moderator (" +
+             std::string(name) + ")";
+    }
+    output = o;
+    return std::nullopt;
+  };
+  // The value of an option given as "--name VALUE" or "--name=VALUE".
+  const auto valueOf = [&](std::size_t& i, std::string_view name) -> std::optional<std::string> {
+    const std::string_view a = arguments[i];
+    if (a.size() > name.size() && a[name.size()] == '=')
+      return std::string(a.substr(name.size() + 1));
+    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) return std::nullopt;
+    return std::string(arguments[++i]);
+  };
+  const auto named = [](std::string_view a, std::string_view name) {
+    return a == name || (a.starts_with(name) && a.size() > name.size() && a[name.size()] == '=');
+  };
   bool skipBad = false;
   std::optional<std::string> file;
   std::optional<std::string> svg;
@@ -166,22 +311,49 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
       std::string_view value;
       if (a == "--method") {
         if (i + 1 >= arguments.size())
-          return Usage(err, "--method mangler en værdi (REML eller DL)");
+          return Usage(err, "--method mangler en værdi (REML, DL, PM, ML, HE eller SJ)");
         value = arguments[++i];
       } else {
         value = a.substr(9);
       }
-      if (value == "REML") {
-        options.method = Method::REML;
-      } else if (value == "DL") {
-        options.method = Method::DL;
-      } else {
-        return Usage(err, "ukendt metode: " + std::string(value) + " (REML eller DL)");
+      const std::optional<Method> method = MethodNamed(value);
+      if (!method) {
+        return Usage(err,
+                     "ukendt metode: " + std::string(value) + " (REML, DL, PM, ML, HE eller SJ)");
       }
+      options.method = *method;
+    } else if (named(a, "--level")) {
+      const std::optional<std::string> value = valueOf(i, "--level");
+      if (!value) return Usage(err, "--level mangler et konfidensniveau i procent (50 til 99.9)");
+      double level = 0;
+      try {
+        level = rtl::StrToFloat(*value, '.');
+      } catch (const rtl::EConvertError&) {
+        level = -1;
+      }
+      if (!(level >= kMinLevelPercent && level <= kMaxLevelPercent)) {
+        return Usage(
+            err, "--level skal være et konfidensniveau i procent fra 50 til 99.9, ikke " + *value);
+      }
+      options.level = level / 100;
+    } else if (a == "--bias") {
+      bias = true;
+    } else if (a == "--leave1out" || a == "--cumulative") {
+      if (auto problem = choose(a == "--leave1out" ? Output::LeaveOneOut : Output::Cumulative, a))
+        return Usage(err, *problem);
+    } else if (named(a, "--subgroup") || named(a, "--moderator")) {
+      const bool subgroup = named(a, "--subgroup");
+      const std::string_view name = subgroup ? "--subgroup" : "--moderator";
+      const std::optional<std::string> value = valueOf(i, name);
+      if (!value || value->empty())
+        return Usage(err, std::string(name) + " mangler et kolonnenavn");
+      if (auto problem = choose(subgroup ? Output::Subgroups : Output::Moderator, name))
+        return Usage(err, *problem);
+      column = *value;
     } else if (a == "--knha") {
       options.knappHartung = true;
     } else if (a == "--studies") {
-      studiesTable = true;
+      if (auto problem = choose(Output::Studies, a)) return Usage(err, *problem);
     } else if (a == "--skip-bad") {
       skipBad = true;
     } else {
@@ -189,6 +361,9 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
     }
   }
   if (!file) return Usage(err, "der mangler en fil");
+  if (bias && output != Output::Pooled)
+    return Usage(err, "--bias tilføjer nøgler til de samlede tal og kan ikke bruges med en tabel");
+  const bool studiesTable = output == Output::Studies;
 
   std::string bytes;
   switch (ReadFile(*file, bytes)) {
@@ -202,7 +377,10 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
       break;
   }
 
-  ReadResult read = ReadTable(bytes);
+  ExtraColumns extra;
+  if (output == Output::Subgroups) extra.subgroup = column;
+  if (output == Output::Moderator) extra.moderator = column;
+  ReadResult read = ReadTable(bytes, extra);
   bytes = std::string();
   // A problem of the file as a whole (no header row, an encoding that cannot
   // be read) names no study, and no row can be skipped for it.
@@ -215,13 +393,22 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
     err << std::flush;
     if (!skipping) return 2;
   }
-  // The rows that give an effect, labelled by their place in the file.
+  if (!column.empty() && !wholeFile && !read.HasColumn(column)) {
+    err << kPrefix << *file << ": kolonnen " << column << " findes ikke i filen\n" << std::flush;
+    return 2;
+  }
+  // The rows that give an effect, labelled by their place in the file, and
+  // their subgroups and moderator values.
   std::vector<std::string> labels;
   std::vector<Effect> effects;
+  std::vector<std::string> subgroups;
+  std::vector<std::optional<double>> moderator;
   for (std::size_t i = 0; i < read.studies.size(); ++i) {
     if (const Outcome o = EffectOf(read.studies[i]); o.effect) {
       effects.push_back(*o.effect);
       labels.push_back(LabelOf(read.studies[i], i));
+      subgroups.push_back(read.studies[i].subgroup);
+      moderator.push_back(read.studies[i][Column::Moderator]);
     }
   }
   const Result r = Pool(effects, options);
@@ -233,12 +420,47 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
         << std::flush;
     return 2;
   }
-  if (studiesTable) {
-    PrintStudies(labels, r, out);
-  } else {
-    PrintPooled(r, out);
+  // The notes for standard error wait until the output is flushed: a write
+  // to std::cerr flushes std::cout first, and would take the reason of a
+  // failed write from Finish.
+  std::ostringstream notes;
+  const auto fails = [&](const std::string& why) {
+    err << notes.str() << kPrefix << *file << ": " << why << '\n' << std::flush;
+    return 2;
+  };
+  switch (output) {
+    case Output::Studies:
+      PrintStudies(labels, r, out);
+      break;
+    case Output::Pooled:
+      PrintPooled(r, out);
+      if (bias) PrintBias(PublicationBias(effects, options), out, notes, *file);
+      break;
+    case Output::LeaveOneOut:
+    case Output::Cumulative: {
+      const Sensitivity s = output == Output::LeaveOneOut ? LeaveOneOut(effects, options)
+                                                          : Cumulative(effects, options);
+      if (!s.computed()) return fails(s.notComputed);
+      PrintSensitivity(labels, s, out, notes, *file);
+      break;
+    }
+    case Output::Subgroups: {
+      const Subgroups s = SubgroupAnalysis(effects, subgroups, options);
+      if (s.leftOut > 0) Note(notes, *file, LeftOutText(s.leftOut, column));
+      if (!s.computed()) return fails(s.notComputed);
+      PrintSubgroups(s, out, notes, *file);
+      break;
+    }
+    case Output::Moderator: {
+      const Regression m = MetaRegression(effects, moderator, options);
+      if (m.leftOut > 0) Note(notes, *file, LeftOutText(m.leftOut, column));
+      if (!m.computed()) return fails(m.notComputed);
+      PrintRegression(m, out);
+      break;
+    }
   }
   if (const int code = Finish(out, err)) return code;
+  err << notes.str() << std::flush;
   if (svg) {
     ForestInput forest{labels, &r, options.method, options.knappHartung, separator};
     try {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effect/boost_math.h"
+#include "meta/model.h"
 
 namespace meta {
 namespace {
@@ -30,8 +31,6 @@ constexpr double kThreshold = 1e-10;
 // A step that would make tau^2 negative is halved, at most this often (a
 // double halves to 0 within 1100 steps).
 constexpr int kMaxHalvings = 1100;
-
-double NormalCritical() { return bm::quantile(bm::complement(Normal(), 0.025)); }
 
 double TwoSidedNormalP(double z) { return 2 * bm::cdf(bm::complement(Normal(), std::fabs(z))); }
 
@@ -148,16 +147,18 @@ RemlFit Reml(std::span<const Effect> given, int maxIterations) {
   return fit;
 }
 
-Estimate NormalEstimate(double est, double se) {
-  const double half = NormalCritical() * se;
+Estimate NormalEstimate(double est, double se, double critical) {
+  const double half = critical * se;
   const double z = est / se;
   return {est, se, est - half, est + half, z, TwoSidedNormalP(z)};
 }
 
 constexpr const char* kOutOfRange = "Studiernes tal er for store eller for små til at samle.";
 
-Result PoolChecked(std::span<const Effect> effects, const Options& options) {
+Result PoolChecked(std::span<const Effect> effects, const Options& options, bool intervals) {
   Result r;
+  r.options = options;
+  const double normalCritical = model::Critical(options.level, false, 0);
   const std::size_t count = effects.size();
   r.studies.reserve(count);
   for (const Effect& e : effects) {
@@ -168,6 +169,9 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
     for (StudyResult& s : r.studies) s.weightFixed = s.weightRandom = 100;
     r.notPooled = count == 0 ? "Der er ingen studier at samle."
                              : "Der skal mindst to studier til en metaanalyse; der er ét.";
+    r.intervals.notComputed =
+        "Intervallerne for τ², τ, I² og H² kræver mindst to studier (Q-profilen har k − 1 "
+        "frihedsgrader).";
     return r;
   }
   const double k = static_cast<double>(count);
@@ -175,11 +179,11 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
 
   const Sums fixed = SumsAt(effects, 0);
   const double feEst = fixed.wy / fixed.w;
-  r.fixed = NormalEstimate(feEst, std::sqrt(1 / fixed.w));
+  r.fixed = NormalEstimate(feEst, std::sqrt(1 / fixed.w), normalCritical);
   r.q = ResidualsAt(effects, 0, feEst).q;
   if (!std::isfinite(r.fixed.se) || !std::isfinite(r.fixed.z) || !std::isfinite(r.q) ||
       !std::isfinite(fixed.w * fixed.w)) {
-    r.notPooled = kOutOfRange;
+    r.notPooled = r.intervals.notComputed = kOutOfRange;
     return r;
   }
   r.qP = bm::cdf(bm::complement(ChiSquared(k - 1), r.q));
@@ -187,23 +191,32 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
     r.studies[i].weightFixed = 100 / effects[i].var / fixed.w;
   }
 
+  const auto failed = [&r](std::string why) {
+    r.notConverged = std::move(why);
+    r.random = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+    r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
+    for (StudyResult& s : r.studies) s.weightRandom = kNaN;
+    r.intervals.notComputed = r.notConverged;
+    return r;
+  };
   if (options.method == Method::DL) {
     r.tau2 = DerSimonianLaird(r.q, k, fixed);
+  } else if (options.method != Method::REML) {
+    std::string problem;
+    r.tau2 = model::EstimateTau2(effects, model::Design::Intercept(count), options, r.iterations,
+                                 problem);
+    if (!problem.empty()) return failed(problem);
   } else {
     const RemlFit fit = Reml(effects, options.maxIterations);
     r.iterations = fit.iterations;
     if (!fit.converged) {
-      r.notConverged = fit.finite ? "REML-estimatet af τ² konvergerede ikke efter " +
-                                        std::to_string(options.maxIterations) +
-                                        " trin; vælg DerSimonian–Laird i stedet."
-                                  : "REML-estimatet af τ² kunne ikke beregnes: trin " +
-                                        std::to_string(fit.iterations) +
-                                        " af Fisher-scoringen gav ikke et endeligt tal; vælg "
-                                        "DerSimonian–Laird i stedet.";
-      r.random = {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
-      r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
-      for (StudyResult& s : r.studies) s.weightRandom = kNaN;
-      return r;
+      return failed(fit.finite ? "REML-estimatet af τ² konvergerede ikke efter " +
+                                     std::to_string(options.maxIterations) +
+                                     " trin; vælg DerSimonian–Laird i stedet."
+                               : "REML-estimatet af τ² kunne ikke beregnes: trin " +
+                                     std::to_string(fit.iterations) +
+                                     " af Fisher-scoringen gav ikke et endeligt tal; vælg "
+                                     "DerSimonian–Laird i stedet.");
     }
     r.tau2 = fit.tau2;
   }
@@ -214,13 +227,18 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
   const double typical = (k - 1) * fixed.w / (fixed.w * fixed.w - fixed.w2);
   r.i2 = 100 * r.tau2 / (typical + r.tau2);
   r.h2 = 1 + r.tau2 / typical;
+  if (intervals) {
+    r.intervals = model::QProfile(effects, r.tau2, typical, options.level);
+  } else {
+    r.intervals.notComputed = "Intervallerne er ikke beregnet.";
+  }
 
   const Sums random = SumsAt(effects, r.tau2);
   const double reEst = random.wy / random.w;
   for (std::size_t i = 0; i < count; ++i) {
     r.studies[i].weightRandom = 100 / (effects[i].var + r.tau2) / random.w;
   }
-  double critical = NormalCritical();
+  double critical = normalCritical;
   if (options.knappHartung) {
     // The variance scaled by the weighted residual spread, and t on k - 1
     // degrees of freedom, without truncating the scale at 1 (metafor's
@@ -228,7 +246,7 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
     const double scale = ResidualsAt(effects, r.tau2, reEst).q / (k - 1);
     const double se = std::sqrt(scale / random.w);
     const StudentT t(k - 1);
-    critical = bm::quantile(bm::complement(t, 0.025));
+    critical = model::Critical(options.level, true, k - 1);
     // Equal effects give a scale and SE of 0: an interval of no width, and
     // t and p as metafor gives them (t = est / 0, p = 0; 0 / 0 is NaN).
     const double tValue = reEst / se;
@@ -237,7 +255,7 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options) {
                                           : 2 * bm::cdf(bm::complement(t, std::fabs(tValue)));
     r.random = {reEst, se, reEst - critical * se, reEst + critical * se, tValue, p};
   } else {
-    r.random = NormalEstimate(reEst, std::sqrt(1 / random.w));
+    r.random = NormalEstimate(reEst, std::sqrt(1 / random.w), normalCritical);
   }
   const double piHalf = critical * std::sqrt(r.random.se * r.random.se + r.tau2);
   r.piLow = reEst - piHalf;
@@ -273,8 +291,12 @@ std::optional<Method> MethodNamed(std::string_view name) {
 }
 
 Result Pool(std::span<const Effect> effects, const Options& options) {
+  return model::PoolFigures(effects, options, true);
+}
+
+Result model::PoolFigures(std::span<const Effect> effects, const Options& options, bool intervals) {
   try {
-    return PoolChecked(effects, options);
+    return PoolChecked(effects, options, intervals);
   } catch (const std::exception&) {
     // Boost's errors on figures beyond the double range.
     Result r;
@@ -282,7 +304,8 @@ Result Pool(std::span<const Effect> effects, const Options& options) {
       const Interval ci = NormalInterval(e.g, e.var);
       r.studies.push_back({e.g, e.var, ci.low, ci.high, kNaN, kNaN});
     }
-    r.notPooled = kOutOfRange;
+    r.notPooled = r.intervals.notComputed = kOutOfRange;
+    r.options = options;
     return r;
   }
 }

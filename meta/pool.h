@@ -34,7 +34,10 @@ struct Options {
   Method method = Method::REML;
   bool knappHartung = false;
   // Fisher scoring for REML and ML stops after this many steps and says so.
-  int maxIterations = 100;
+  // (Its steps shrink slowly where tau^2 is small, and it runs to a far
+  // finer threshold than metafor's: 112 steps for 6 of
+  // dat.raudenbush1985's studies.)
+  int maxIterations = 1000;
   // The confidence level of the pooled intervals, the prediction interval
   // and the intervals of tau^2, tau, I^2 and H^2 (the studies' own intervals
   // stay 95 %).

@@ -125,11 +125,70 @@ check "a file that never ends" 1 "" "Vimra2 meta: Filen /dev/zero er større end
 check "a folder" 1 "" "Vimra2 meta: kan ikke læse filen ." .
 check "no file" 2 "" "usage: Vimra2 meta: der mangler en fil"
 check "two files" 2 "" "usage: Vimra2 meta: uventet argument: yivi.tsv" normand1999.csv yivi.tsv
-check "unknown method" 2 "" "usage: Vimra2 meta: ukendt metode: PM (REML eller DL)" \
-  --method PM normand1999.csv
-check "method without a value" 2 "" "usage: Vimra2 meta: --method mangler en værdi (REML eller DL)" \
-  normand1999.csv --method
+check "unknown method" 2 "" "usage: Vimra2 meta: ukendt metode: EB (REML, DL, PM, ML, HE eller SJ)" \
+  --method EB normand1999.csv
+check "method without a value" 2 "" \
+  "usage: Vimra2 meta: --method mangler en værdi (REML, DL, PM, ML, HE eller SJ)" normand1999.csv --method
 check "unknown option" 2 "" "usage: Vimra2 meta: ukendt tilvalg: --fixed" normand1999.csv --fixed
+
+# The review's options on dat.raudenbush1985 (a Danish file with the
+# moderator weeks and the subgroup tester), against data/meta/expected.R.
+check "--bias adds Egger, the rank test, trim-and-fill and fail-safe N" 0 \
+  raudenbush1985.bias.REML.expected "" raudenbush1985.csv --bias
+check "--level 90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method DL \
+  --level 90
+check "--level=90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method=DL \
+  --level=90
+for method in REML DL; do
+  check "--leave1out, $method" 0 raudenbush1985.leave1out.$method.expected "" raudenbush1985.csv \
+    --leave1out --method $method
+  check "--cumulative, $method" 0 raudenbush1985.cumul.$method.expected "" raudenbush1985.csv \
+    --cumulative --method $method
+  check "--subgroup tester, $method" 0 raudenbush1985.subgroup.$method.expected "" \
+    raudenbush1985.csv --subgroup tester --method $method
+  check "--moderator weeks, $method" 0 raudenbush1985.moderator.$method.expected "" \
+    raudenbush1985.csv --moderator=weeks --method $method
+done
+check "studies without a moderator value are left out and counted" 0 \
+  raudenbush1985_gaps.moderator.REML.expected \
+  "Vimra2 meta: raudenbush1985_gaps.csv: 2 studier uden værdi i kolonnen weeks er ikke med." \
+  raudenbush1985_gaps.csv --moderator weeks
+check "a study without a subgroup is left out and counted" 0 \
+  raudenbush1985_gaps.subgroup.REML.expected \
+  "Vimra2 meta: raudenbush1985_gaps.csv: ét studie uden værdi i kolonnen TESTER er ikke med." \
+  raudenbush1985_gaps.csv --subgroup TESTER
+check "a subgroup column that does not exist" 2 "" \
+  "Vimra2 meta: raudenbush1985.csv: kolonnen setting findes ikke i filen" raudenbush1985.csv \
+  --subgroup setting
+check "a moderator column that does not exist" 2 "" \
+  "Vimra2 meta: raudenbush1985.csv: kolonnen year findes ikke i filen" raudenbush1985.csv \
+  --moderator year
+printf 'study;yi;vi;weeks\r\nA;0,1;0,02;1\r\nB;0,3;0,03;to\r\nC;0,2;0,05;3\r\n' >"$work/text.csv"
+check "a moderator that is not a number" 2 "" \
+  "Vimra2 meta: $work/text.csv: Linje 3 (B), kolonne 4 (weeks): 'to' er ikke et tal" \
+  "$work/text.csv" --moderator weeks
+printf 'study,yi,vi,weeks\nA,0.1,0.02,2\nB,0.3,0.03,2\nC,0.2,0.05,2\n' >"$work/equal.csv"
+check "a moderator with one value" 2 "" \
+  "Vimra2 meta: $work/equal.csv: Moderatoren har samme værdi i alle studier, så hældningen kan ikke estimeres." \
+  "$work/equal.csv" --moderator weeks
+printf 'study,yi,vi\nA,0.1,0.02\nB,0.3,0.03\n' >"$work/two.csv"
+check "--leave1out needs three studies" 2 "" \
+  "Vimra2 meta: $work/two.csv: Leave-one-out kræver mindst tre studier, så der er to tilbage i hver række." \
+  "$work/two.csv" --leave1out
+check "--level out of range" 2 "" \
+  "usage: Vimra2 meta: --level skal være et konfidensniveau i procent fra 50 til 99.9, ikke 0.95" \
+  raudenbush1985.csv --level 0.95
+check "--level not a number" 2 "" \
+  "usage: Vimra2 meta: --level skal være et konfidensniveau i procent fra 50 til 99.9, ikke 95%" \
+  raudenbush1985.csv --level 95%
+check "--subgroup without a column" 2 "" "usage: Vimra2 meta: --subgroup mangler et kolonnenavn" \
+  raudenbush1985.csv --subgroup
+check "two tables" 2 "" \
+  "usage: Vimra2 meta: vælg højst én af --studies, --leave1out, --cumulative, --subgroup og --moderator (--cumulative)" \
+  raudenbush1985.csv --leave1out --cumulative
+check "--bias with a table" 2 "" \
+  "usage: Vimra2 meta: --bias tilføjer nøgler til de samlede tal og kan ikke bruges med en tabel" \
+  raudenbush1985.csv --bias --studies
 
 check "-- ends the options" 0 normand1999.DL.expected "" --method DL -- normand1999.csv
 check "--svg without a file name" 2 "" "usage: Vimra2 meta: --svg mangler et filnavn" normand1999.csv --svg

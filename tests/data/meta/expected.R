@@ -5,13 +5,27 @@
 # the tenth digit is the maximum's.
 suppressMessages(library(metafor))
 g <- function(x) sprintf("%.10g", x)
-out <- function(file, yi, vi, method, knha=FALSE) {
-  fe <- rma(yi, vi, method="FE")
-  r <- rma(yi, vi, method=method, test=ifelse(knha,"knha","z"), control=list(threshold=1e-12, maxiter=1000))
+# The pooled keys, then the Q-profile intervals of confint() (its root
+# search run to 1e-13); with bias = TRUE also regtest(), ranktest(),
+# trimfill() and fsn().
+pooled <- function(yi, vi, method, knha=FALSE, level=95, bias=FALSE) {
+  fe <- rma(yi, vi, method="FE", level=level)
+  r <- rma(yi, vi, method=method, test=ifelse(knha,"knha","z"), level=level, control=list(threshold=1e-12, maxiter=1000))
   p <- predict(r)
-  keys <- c("k","fe_est","fe_se","fe_ci_low","fe_ci_high","fe_z","fe_p","re_est","re_se","re_ci_low","re_ci_high","re_z","re_p","pi_low","pi_high","tau2","tau","I2","H2","Q","Q_df","Q_p")
-  vals <- c(as.character(r$k), g(c(fe$b, fe$se, fe$ci.lb, fe$ci.ub, fe$zval, fe$pval, r$b, r$se, r$ci.lb, r$ci.ub, r$zval, r$pval, p$pi.lb, p$pi.ub, r$tau2, sqrt(r$tau2), r$I2, r$H2, r$QE)), as.character(r$k-1), g(r$QEp))
-  writeLines(paste(keys, vals, sep="\t"), paste0(file, ".expected"))
+  ci <- confint(r, control=list(tol=1e-13))$random
+  keys <- c("k","fe_est","fe_se","fe_ci_low","fe_ci_high","fe_z","fe_p","re_est","re_se","re_ci_low","re_ci_high","re_z","re_p","pi_low","pi_high","tau2","tau","I2","H2","Q","Q_df","Q_p",
+            "tau2_ci_low","tau2_ci_high","tau_ci_low","tau_ci_high","I2_ci_low","I2_ci_high","H2_ci_low","H2_ci_high")
+  vals <- c(as.character(r$k), g(c(fe$b, fe$se, fe$ci.lb, fe$ci.ub, fe$zval, fe$pval, r$b, r$se, r$ci.lb, r$ci.ub, r$zval, r$pval, p$pi.lb, p$pi.ub, r$tau2, sqrt(r$tau2), r$I2, r$H2, r$QE)), as.character(r$k-1), g(r$QEp),
+            g(c(ci[1, 2:3], ci[2, 2:3], ci[3, 2:3], ci[4, 2:3])))
+  if (bias) {
+    eg <- regtest(r); rk <- suppressWarnings(ranktest(r)); tf <- trimfill(r, control=list(threshold=1e-12, maxiter=1000))
+    keys <- c(keys, "egger_z","egger_p","egger_limit","rank_tau","rank_p","tf_k0","tf_side","tf_est","tf_ci_low","tf_ci_high","tf_tau2","fsn_rosenthal")
+    vals <- c(vals, g(c(eg$zval, eg$pval, eg$est, rk$tau, rk$pval)), as.character(tf$k0), tf$side, g(c(tf$b, tf$ci.lb, tf$ci.ub, tf$tau2)), as.character(fsn(yi, vi)$fsnum))
+  }
+  paste(keys, vals, sep="\t")
+}
+out <- function(file, yi, vi, method, knha=FALSE, ...) {
+  writeLines(pooled(yi, vi, method, knha, ...), paste0(file, ".expected"))
 }
 d <- dat.normand1999
 es <- escalc("SMD", m1i=m1i, sd1i=sd1i, n1i=n1i, m2i=m2i, sd2i=sd2i, n2i=n2i, data=d)
@@ -28,3 +42,62 @@ lab <- c("Edinburgh","Orpington-Mild","Orpington-Moderate","Orpington-Severe","M
 writeLines(c("study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re", paste(lab, g(es$yi), g(es$vi), g(s$ci.lb), g(s$ci.ub), g(weights(fe)), g(weights(r)), sep="\t")), "normand1999.studies.expected")
 # bad_rows.csv with --skip-bad: its two good rows, A and D.
 out("bad_rows.skip.REML", c(0.1, 0.2), c(0.02, 0.05), "REML")
+
+# dat.raudenbush1985 as a Danish file (yi, vi, the moderator weeks and the
+# subgroup tester), and the outputs of the review's options on it.
+rd <- dat.raudenbush1985
+ctl <- list(threshold=1e-12, maxiter=1000)
+dk <- function(x) gsub(".", ",", trimws(format(x, digits=15)), fixed=TRUE)
+con <- file("raudenbush1985.csv", "wb")
+writeLines(c("study;yi;vi;weeks;tester", paste(rd$author, dk(rd$yi), dk(rd$vi), rd$weeks, rd$tester, sep=";")), con, sep="\r\n")
+close(con)
+out("raudenbush1985.bias.REML", rd$yi, rd$vi, "REML", bias=TRUE)
+out("raudenbush1985.DL.level90", rd$yi, rd$vi, "DL", level=90)
+for (m in c("REML", "DL")) {
+  r <- rma(rd$yi, rd$vi, method=m, control=ctl)
+  for (what in c("leave1out", "cumul")) {
+    x <- as.data.frame(if (what == "leave1out") leave1out(r) else cumul(r))
+    # Fisher scoring stops at tau^2 ~ 5e-13 in three cumulative REML rows,
+    # where the restricted likelihood is highest at 0 (metafor's check at 0
+    # misses it by rounding): those rows are written with tau^2 = 0.
+    at0 <- x$tau2 < 1e-10
+    x$tau2[at0] <- 0; x$I2[at0] <- 0; x$H2[at0] <- 1
+    writeLines(c("study\test\tse\tci_low\tci_high\tQ\tQ_p\ttau2\tI2\tH2",
+                 paste(rd$author, g(x$estimate), g(x$se), g(x$ci.lb), g(x$ci.ub), g(x$Q), g(x$Qp), g(x$tau2), g(x$I2), g(x$H2), sep="\t")),
+               paste0("raudenbush1985.", what, ".", m, ".expected"))
+  }
+}
+subgroups <- function(file, yi, vi, groups, method) {
+  lines <- "subgroup\tk\test\tse\tci_low\tci_high\ttau2\tI2"
+  ests <- c(); ses <- c()
+  for (x in unique(groups)) {
+    s <- groups == x
+    r <- rma(yi[s], vi[s], method=method, control=ctl)
+    lines <- c(lines, paste(x, r$k, g(r$b), g(r$se), g(r$ci.lb), g(r$ci.ub), g(r$tau2), g(r$I2), sep="\t"))
+    ests <- c(ests, r$b); ses <- c(ses, r$se)
+  }
+  mm <- rma(yi, vi, method=method, mods=~factor(groups), control=ctl)
+  b <- rma(ests, sei=ses, method="FE")
+  writeLines(c(lines, paste0("QM\t", g(mm$QM)), paste0("QM_df\t", mm$QMdf[1]), paste0("QM_p\t", g(mm$QMp)),
+               paste0("Q_between\t", g(b$QE)), paste0("Q_between_df\t", b$k - 1), paste0("Q_between_p\t", g(b$QEp))),
+             paste0(file, ".expected"))
+}
+moderator <- function(file, yi, vi, x, method) {
+  r <- rma(yi, vi, mods=~x, method=method, control=ctl)
+  writeLines(paste(c("b0","b0_se","b1","b1_se","b1_z","b1_p","QM","QM_p","QE","QE_df","QE_p","tau2","R2","k"),
+                   c(g(c(r$b[1], r$se[1], r$b[2], r$se[2], r$zval[2], r$pval[2], r$QM, r$QMp, r$QE)), r$k - r$p, g(c(r$QEp, r$tau2, r$R2)), r$k), sep="\t"),
+             paste0(file, ".expected"))
+}
+subgroups("raudenbush1985.subgroup.REML", rd$yi, rd$vi, rd$tester, "REML")
+subgroups("raudenbush1985.subgroup.DL", rd$yi, rd$vi, rd$tester, "DL")
+moderator("raudenbush1985.moderator.REML", rd$yi, rd$vi, rd$weeks, "REML")
+moderator("raudenbush1985.moderator.DL", rd$yi, rd$vi, rd$weeks, "DL")
+# The same file with gaps: no weeks for the first two studies, no tester for
+# the third; those studies are left out of that analysis alone.
+con <- file("raudenbush1985_gaps.csv", "wb")
+weeks <- rd$weeks; weeks[1:2] <- NA
+tester <- rd$tester; tester[3] <- ""
+writeLines(c("study;yi;vi;weeks;tester", paste(rd$author, dk(rd$yi), dk(rd$vi), ifelse(is.na(weeks), "", weeks), tester, sep=";")), con, sep="\r\n")
+close(con)
+moderator("raudenbush1985_gaps.moderator.REML", rd$yi[-(1:2)], rd$vi[-(1:2)], rd$weeks[-(1:2)], "REML")
+subgroups("raudenbush1985_gaps.subgroup.REML", rd$yi[-3], rd$vi[-3], rd$tester[-3], "REML")
