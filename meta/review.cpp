@@ -119,6 +119,13 @@ std::vector<std::string> ResultLines(const Table& table, const Analysis& analysi
   const Options& o = table.options;
   std::vector<std::string> lines = SummaryLines(r, o.method, o.knappHartung, sep);
   if (!r.pooled()) return lines;
+  // The prediction interval at the chosen level, as the pooled one.
+  const std::string fixedLevel = "95 %-prædiktionsinterval";
+  for (std::string& line : lines) {
+    if (line.starts_with(fixedLevel)) {
+      line = Percent(o.level, sep) + "-prædiktionsinterval" + line.substr(fixedLevel.size());
+    }
+  }
   // Under the count of studies: the model as a methods section names it.
   lines.insert(lines.begin() + 1,
                "Model: tilfældige effekter, τ² ved " + std::string(EstimatorName(o.method)) +

@@ -495,6 +495,7 @@ void TestMetaWindow::reviewTabsShowMetaforsFigures() {
   emit level->editingFinished();
   expect(has(text("RapportDaLabel"), "(90 %-KI"));
   expect(has(text("ResultatLabel"), "Q-profilintervaller (90 %)"));
+  expect(has(text("ResultatLabel"), "\n90 %-prædiktionsinterval: "));
 }
 
 // A NUL, U+0001, a tab, a form feed, DEL and a malformed UTF-8 byte in the
