@@ -157,6 +157,12 @@ SensitivityFigures SensitivityTab(const Table& table, const Analysis& analysis, 
     out.table = all.notPooled;
     return out;
   }
+  if (all.studies.size() > kMaxSensitivityStudies) {
+    out.table = "Følsomhedsanalysen vises for højst " + std::to_string(kMaxSensitivityStudies) +
+                " studier; kommandolinjen (Vimra2 meta --leave1out, --cumulative) beregner den "
+                "for alle.";
+    return out;
+  }
   const std::vector<Effect> effects = Effects(analysis);
   const Sensitivity s =
       cumulative ? Cumulative(effects, table.options) : LeaveOneOut(effects, table.options);
@@ -215,6 +221,11 @@ BiasFigures BiasTab(const Table& table, const Analysis& analysis, char sep) {
   out.few = r.studies.size() < kFewStudiesForBias;
   if (!r.pooled()) {
     out.egger = r.notPooled;
+    return out;
+  }
+  if (r.studies.size() > kMaxBiasStudies) {
+    out.egger = "Testene for publikationsbias vises for højst " + std::to_string(kMaxBiasStudies) +
+                " studier; kommandolinjen (Vimra2 meta --bias) beregner dem for alle.";
     return out;
   }
   const std::vector<Effect> effects = Effects(analysis);

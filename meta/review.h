@@ -20,6 +20,12 @@
 
 namespace meta {
 
+// Above these many studies the window leaves out what grows with the square
+// of the count (leave-one-out and the cumulative analysis refit once per
+// study; the rank test compares every pair), so that it stays quick.
+inline constexpr std::size_t kMaxSensitivityStudies = 500;
+inline constexpr std::size_t kMaxBiasStudies = 5000;
+
 struct BiasFigures {
   bool few = false;                             // fewer than kFewForBias studies
   std::string egger, rank, trimFill, failSafe;  // one line each

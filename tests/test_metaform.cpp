@@ -510,3 +510,23 @@ TEST(MetaForm, TheReportIsCopiedInEitherLanguage) {
   EXPECT_NE(w.Caption("RapportDaLabel").find("estimeret med DL"), std::string::npos);
   EXPECT_EQ(w.Caption("RapportDaLabel").find("Egger"), std::string::npos);
 }
+
+// A table beyond what the window refits study by study: the sensitivity tab
+// says where to compute it, rather than keeping the window busy.
+TEST(MetaForm, ALargeTableSendsTheSensitivityToTheCommandLine) {
+  Window w;
+  std::string rows = "yi;vi\n";
+  for (std::size_t i = 0; i <= meta::kMaxSensitivityStudies; ++i) {
+    rows += std::to_string(i % 7) + ",1;0,0" + std::to_string(1 + i % 9) + "\n";
+  }
+  w.clipboard = rows;
+  w.form.Handle("IndsaetButton", 0);
+  ASSERT_EQ(w.form.Rows(), meta::kMaxSensitivityStudies + 1);
+  w.form.Handle("ResultatFaner", MetaForm::kSensitivityTab);
+  EXPECT_EQ(w.Caption("FoelsomhedTabel"),
+            "Følsomhedsanalysen vises for højst 500 studier; kommandolinjen (Vimra2 meta "
+            "--leave1out, --cumulative) beregner den for alle.");
+  EXPECT_EQ(PictureWords(w, "FoelsomhedPlot"), "");
+  w.form.Remove({0});  // at the limit: computed
+  EXPECT_TRUE(w.Caption("FoelsomhedTabel").starts_with("Udeladt"));
+}
