@@ -51,8 +51,8 @@ constexpr std::string_view kBubble = "Boble";
 // The report.
 constexpr std::string_view kReportDa = "RapportDaLabel";
 constexpr std::string_view kReportEn = "RapportEnLabel";
-constexpr std::string_view kCopyDa = "KopierDanskButton";
-constexpr std::string_view kCopyEn = "KopierEngelskButton";
+constexpr std::string_view kCopyDa = "KopierRapportDaButton";
+constexpr std::string_view kCopyEn = "KopierRapportEnButton";
 
 // The forest plot's name for screen readers.
 constexpr char kForestTitle[] = "Forest plot";

@@ -420,8 +420,8 @@ TEST(MetaForm, EachTabIsComputedWhenShown) {
   EXPECT_EQ(PictureWords(w, "Funnel"), "");
   w.form.Handle("ResultatFaner", MetaForm::kReportTab);
   EXPECT_EQ(w.Caption("RapportDaLabel"), w.form.Analysis().result.notPooled);
-  EXPECT_FALSE(w.Enabled("KopierDanskButton"));
-  EXPECT_FALSE(w.Enabled("KopierEngelskButton"));
+  EXPECT_FALSE(w.Enabled("KopierRapportDaButton"));
+  EXPECT_FALSE(w.Enabled("KopierRapportEnButton"));
 }
 
 TEST(MetaForm, TheSixEstimatorsAndTheLevelNameThemselves) {
@@ -500,10 +500,10 @@ TEST(MetaForm, TheReportIsCopiedInEitherLanguage) {
                          "blev estimeret med REML"));
   EXPECT_EQ(w.Caption("RapportDaLabel"), danish);
   EXPECT_EQ(w.Caption("RapportEnLabel"), w.form.Report(meta::Language::English));
-  EXPECT_TRUE(w.Enabled("KopierDanskButton"));
-  w.form.Handle("KopierDanskButton", 0);
+  EXPECT_TRUE(w.Enabled("KopierRapportDaButton"));
+  w.form.Handle("KopierRapportDaButton", 0);
   EXPECT_EQ(w.copied, danish);
-  w.form.Handle("KopierEngelskButton", 0);
+  w.form.Handle("KopierRapportEnButton", 0);
   EXPECT_EQ(w.copied, w.form.Report(meta::Language::English));
   // A change of the options while the report is shown rewrites it.
   w.form.Handle("MetodeBox", 1);

@@ -484,9 +484,9 @@ void TestMetaWindow::reviewTabsShowMetaforsFigures() {
   expect(has(text("RapportDaLabel"), "Trim-and-fill tilføjede 3 studier på venstre side"));
   expect(has(text("RapportEnLabel"),
              "Egger's regression test for funnel plot asymmetry gave z = 2.53 (p = 0.012)."));
-  QTest::mouseClick(Get<QPushButton>("KopierEngelskButton"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("KopierRapportEnButton"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), text("RapportEnLabel"));
-  QTest::mouseClick(Get<QPushButton>("KopierDanskButton"), Qt::LeftButton);
+  QTest::mouseClick(Get<QPushButton>("KopierRapportDaButton"), Qt::LeftButton);
   QCOMPARE(QGuiApplication::clipboard()->text(), text("RapportDaLabel"));
 
   // The level reaches every interval: 90 %.

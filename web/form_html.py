@@ -518,7 +518,7 @@ def meta_control(widget):
             return f'<div{attributes(widget)}><div id="Plot"></div></div>'
         if inner.get("class") == "QLabel":  # a text table, which scrolls
             return f'<div{attributes(widget)} class="tablebox">{meta_control(inner)}</div>'
-        return f'<div{attributes(widget)} class="forest"><div id="{inner.get("name")}"></div></div>'
+        return f'<div{attributes(widget)} class="forest"><div{attributes(inner)}></div></div>'
     if kind == "QTabWidget":
         return meta_tabs(widget)
     return ""

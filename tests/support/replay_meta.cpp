@@ -146,7 +146,7 @@ const std::vector<std::string_view>& MetaReplayControls() {
       // The tabs beside the result.
       "BiasNoteLabel", "EggerLabel", "RangLabel", "TrimFillLabel", "FailSafeLabel",
       "FoelsomhedTabel", "UndergrupperLabel", "RegressionLabel", "RapportDaLabel", "RapportEnLabel",
-      "KopierDanskButton", "KopierEngelskButton"};
+      "KopierRapportDaButton", "KopierRapportEnButton"};
   return controls;
 }
 
@@ -180,7 +180,7 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
       Tab(4),
       Level("90"),
       Level("abc"),
-      Click("KopierDanskButton"),
+      Click("KopierRapportDaButton"),
       Tab(1),
       Click("NedButton", 0),
       Click("FjernButton", 1),

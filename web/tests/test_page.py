@@ -830,7 +830,7 @@ class MetaAnalysis(BrowserTest):
             "window.vimraCopied = [];"
             "Object.defineProperty(navigator.clipboard, 'writeText',"
             " {value: async (text) => { window.vimraCopied.push(text); }, configurable: true});")
-        self.page.click("KopierEngelskButton")
+        self.page.click("KopierRapportEnButton")
         self.assertEqual(self.driver.execute_script("return window.vimraCopied"), [english])
 
     def test_pasted_rows_figures_plot_and_edits(self):
