@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The meta-analysis at its largest: 10,000 studies pooled by REML (target
-// 50 ms) and a 100,000-row file read (target 1 s).
+// 50 ms) and a 100,000-row file read (target 1 s); for 1,000 studies the
+// review's figures together, the Q-profile intervals, Egger's test,
+// trim-and-fill and leave-one-out (target 50 ms), and the cumulative
+// analysis by REML (target 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -8,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "meta/bias.h"
 #include "meta/csv.h"
 #include "meta/pool.h"
+#include "meta/sensitivity.h"
 
 namespace {
 
@@ -45,6 +50,33 @@ void PoolRemlKnappHartung(benchmark::State& state) {
   }
 }
 BENCHMARK(PoolRemlKnappHartung)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Pool() computes the Q-profile intervals with the pooled figures.
+void ReviewFigures(benchmark::State& state) {
+  const std::vector<meta::Effect> effects = Effects(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const meta::Result r = meta::Pool(effects);
+    const meta::EggerTest egger = meta::Egger(effects);
+    const meta::TrimAndFill filled = meta::TrimFill(effects);
+    const meta::Sensitivity left = meta::LeaveOneOut(effects);
+    benchmark::DoNotOptimize(r.intervals.tau2High + egger.z + filled.adjusted.est +
+                             left.rows.back().estimate.est);
+    if (!r.intervals.computed() || !egger.computed() || !filled.computed() || !left.computed()) {
+      state.SkipWithError("not computed");
+    }
+  }
+}
+BENCHMARK(ReviewFigures)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void CumulativeReml(benchmark::State& state) {
+  const std::vector<meta::Effect> effects = Effects(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const meta::Sensitivity s = meta::Cumulative(effects);
+    benchmark::DoNotOptimize(s.rows.back().estimate.est);
+    if (!s.computed()) state.SkipWithError("not computed");
+  }
+}
+BENCHMARK(CumulativeReml)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A Danish file of means, SDs and sizes, in Windows-1252 (so the whole text
 // is converted first).

@@ -22,7 +22,8 @@
 //   trim-and-fill:  trimfill() with the estimator L0, the side from the sign
 //                   of Egger's slope (missing on the left when it is
 //                   positive), the studies filled in mirrored about the
-//                   trimmed estimate, and the model refitted on all (z test);
+//                   trimmed estimate, and the model refitted on all (z test,
+//                   as trimfill() refits it, at the chosen level);
 //   fail-safe N:    fsn(type = "Rosenthal"): the number of null studies that
 //                   would make Stouffer's combined z non-significant at 0.05.
 // Each result says in Danish why it was not computed (too few studies,

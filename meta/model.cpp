@@ -288,8 +288,10 @@ double EstimateTau2(std::span<const Effect> given, const Design& design, const O
         const Wls f = WlsAt(e, design, t, false, false);
         return f.rss - kp;
       };
-      const double mad = Mad(e);
-      const double high = std::fmax(100, 10 * mad * mad);
+      // metafor's end of the search, max(100, 10 mad(yi)^2), in the
+      // original units.
+      const double mad = Mad(e) * root;
+      const double high = std::fmax(100, 10 * mad * mad) / unit;
       const double atZero = q(0);
       if (atZero < 0) {
         tau2 = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,8 +69,11 @@ double GeneralisedQ(std::span<const Effect> effects, double tau2);
 HeterogeneityIntervals QProfile(std::span<const Effect> effects, double tau2, double typical,
                                 double level);
 
-// Pool() with or without the Q-profile intervals (the sensitivity analyses
-// refit many models and show no intervals of tau^2).
-Result PoolFigures(std::span<const Effect> effects, const Options& options, bool intervals);
+// Pool(), or without `full` only the pooled figures: no per-study list and
+// no Q-profile intervals (the sensitivity analyses refit many models). REML
+// may start from `start` (a neighbouring model's tau^2) instead of the HE
+// estimate; it ends at the same maximum.
+Result PoolFigures(std::span<const Effect> effects, const Options& options, bool full,
+                   double start = std::numeric_limits<double>::quiet_NaN());
 
 }  // namespace meta::model

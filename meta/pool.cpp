@@ -72,8 +72,20 @@ Residuals ResidualsAt(std::span<const Effect> effects, double tau2, double mu) {
 double RestrictedLogLikelihood(std::span<const Effect> effects, double tau2) {
   const Sums s = SumsAt(effects, tau2);
   const double mu = s.wy / s.w;
-  double logs = 0;
-  for (const Effect& e : effects) logs += std::log(e.var + tau2);
+  // sum log(vi + tau2) as the log of their product, kept as a mantissa and
+  // a binary exponent: one logarithm in place of k.
+  double mantissa = 1;
+  long exponent = 0;
+  for (const Effect& e : effects) {
+    int ex = 0;
+    mantissa *= std::frexp(e.var + tau2, &ex);
+    exponent += ex;
+    if (mantissa < 0x1p-500) {
+      mantissa = std::frexp(mantissa, &ex);
+      exponent += ex;
+    }
+  }
+  const double logs = std::log(mantissa) + static_cast<double>(exponent) * std::log(2.0);
   return -0.5 * logs - 0.5 * std::log(s.w) - 0.5 * ResidualsAt(effects, tau2, mu).q;
 }
 
@@ -95,17 +107,25 @@ struct RemlFit {
 // step halved while it would make tau^2 negative, and tau^2 = 0 where the
 // likelihood is at least as high there (metafor's check; it also ends the
 // crawl towards 0 that the halving makes at an exact 0).
-RemlFit Reml(std::span<const Effect> given, int maxIterations) {
+// `start` (NaN: none) replaces the HE estimate as the first value, as when a
+// sensitivity analysis refits nearly the same studies.
+RemlFit Reml(std::span<const Effect> given, int maxIterations, double start) {
   const double k = static_cast<double>(given.size());
   // In units of the mean within-study variance: tau^2 scales with the
   // variances, and the sums of cubed weights then neither overflow nor
   // vanish for very small or very large variances.
+  // The effects also about their plain mean, so that the one-pass sums of
+  // each step below lose no digits to a large common effect.
   double unit = 0;
-  for (const Effect& e : given) unit += e.var / k;
+  double centre = 0;
+  for (const Effect& e : given) {
+    unit += e.var / k;
+    centre += e.g / k;
+  }
   const double root = std::sqrt(unit);
   std::vector<Effect> effects;
   effects.reserve(given.size());
-  for (const Effect& e : given) effects.push_back({e.g / root, e.var / unit, e.given});
+  for (const Effect& e : given) effects.push_back({(e.g - centre) / root, e.var / unit, e.given});
 
   double mean = 0;
   double sumVar = 0;
@@ -117,13 +137,26 @@ RemlFit Reml(std::span<const Effect> given, int maxIterations) {
   double spread = 0;
   for (const Effect& e : effects) spread += (e.g - mean) * (e.g - mean);
   RemlFit fit;
-  fit.tau2 = std::fmax(0, (spread - sumVar * (k - 1) / k) / (k - 1));
+  fit.tau2 =
+      std::isnan(start) ? std::fmax(0, (spread - sumVar * (k - 1) / k) / (k - 1)) : start / unit;
 
   while (fit.iterations < maxIterations) {
     ++fit.iterations;
-    const Sums s = SumsAt(effects, fit.tau2);
+    // One pass: sum w^2 (y - mu)^2 = sum w^2 y^2 - 2 mu sum w^2 y + mu^2 sum w^2.
+    Sums s;
+    double w2y = 0, w2y2 = 0;
+    for (const Effect& e : effects) {
+      const double w = 1 / (e.var + fit.tau2);
+      const double w2 = w * w;
+      s.w += w;
+      s.wy += w * e.g;
+      s.w2 += w2;
+      s.w3 += w2 * w;
+      w2y += w2 * e.g;
+      w2y2 += w2 * e.g * e.g;
+    }
     const double mu = s.wy / s.w;
-    const double yPPy = ResidualsAt(effects, fit.tau2, mu).q2;
+    const double yPPy = w2y2 - 2 * mu * w2y + mu * mu * s.w2;
     const double trP = s.w - s.w2 / s.w;
     const double trPP = s.w2 - 2 * s.w3 / s.w + (s.w2 / s.w) * (s.w2 / s.w);
     double step = (yPPy - trP) / trPP;
@@ -155,15 +188,18 @@ Estimate NormalEstimate(double est, double se, double critical) {
 
 constexpr const char* kOutOfRange = "Studiernes tal er for store eller for små til at samle.";
 
-Result PoolChecked(std::span<const Effect> effects, const Options& options, bool intervals) {
+Result PoolChecked(std::span<const Effect> effects, const Options& options, bool full,
+                   double start) {
   Result r;
   r.options = options;
   const double normalCritical = model::Critical(options.level, false, 0);
   const std::size_t count = effects.size();
-  r.studies.reserve(count);
-  for (const Effect& e : effects) {
-    const Interval ci = NormalInterval(e.g, e.var);
-    r.studies.push_back({e.g, e.var, ci.low, ci.high, 0, 0});
+  if (full) {
+    r.studies.reserve(count);
+    for (const Effect& e : effects) {
+      const Interval ci = NormalInterval(e.g, e.var);
+      r.studies.push_back({e.g, e.var, ci.low, ci.high, 0, 0});
+    }
   }
   if (count < 2) {
     for (StudyResult& s : r.studies) s.weightFixed = s.weightRandom = 100;
@@ -187,7 +223,7 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
     return r;
   }
   r.qP = bm::cdf(bm::complement(ChiSquared(k - 1), r.q));
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < r.studies.size(); ++i) {
     r.studies[i].weightFixed = 100 / effects[i].var / fixed.w;
   }
 
@@ -197,6 +233,8 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
     r.piLow = r.piHigh = r.tau2 = r.tau = r.i2 = r.h2 = kNaN;
     for (StudyResult& s : r.studies) s.weightRandom = kNaN;
     r.intervals.notComputed = r.notConverged;
+    r.intervals.tau2Low = r.intervals.tau2High = r.intervals.tauLow = r.intervals.tauHigh = kNaN;
+    r.intervals.i2Low = r.intervals.i2High = r.intervals.h2Low = r.intervals.h2High = kNaN;
     return r;
   };
   if (options.method == Method::DL) {
@@ -207,7 +245,7 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
                                  problem);
     if (!problem.empty()) return failed(problem);
   } else {
-    const RemlFit fit = Reml(effects, options.maxIterations);
+    const RemlFit fit = Reml(effects, options.maxIterations, start);
     r.iterations = fit.iterations;
     if (!fit.converged) {
       return failed(fit.finite ? "REML-estimatet af τ² konvergerede ikke efter " +
@@ -227,15 +265,24 @@ Result PoolChecked(std::span<const Effect> effects, const Options& options, bool
   const double typical = (k - 1) * fixed.w / (fixed.w * fixed.w - fixed.w2);
   r.i2 = 100 * r.tau2 / (typical + r.tau2);
   r.h2 = 1 + r.tau2 / typical;
-  if (intervals) {
-    r.intervals = model::QProfile(effects, r.tau2, typical, options.level);
+  if (full) {
+    // An interval that cannot be found leaves the pooled figures standing.
+    try {
+      r.intervals = model::QProfile(effects, r.tau2, typical, options.level);
+    } catch (const std::exception&) {
+      r.intervals = {};
+      r.intervals.tau2Low = r.intervals.tau2High = r.intervals.tauLow = r.intervals.tauHigh = kNaN;
+      r.intervals.i2Low = r.intervals.i2High = r.intervals.h2Low = r.intervals.h2High = kNaN;
+      r.intervals.notComputed =
+          "Intervallerne for τ², τ, I² og H² kan ikke findes: tallene er for store eller for små.";
+    }
   } else {
     r.intervals.notComputed = "Intervallerne er ikke beregnet.";
   }
 
   const Sums random = SumsAt(effects, r.tau2);
   const double reEst = random.wy / random.w;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < r.studies.size(); ++i) {
     r.studies[i].weightRandom = 100 / (effects[i].var + r.tau2) / random.w;
   }
   double critical = normalCritical;
@@ -294,9 +341,10 @@ Result Pool(std::span<const Effect> effects, const Options& options) {
   return model::PoolFigures(effects, options, true);
 }
 
-Result model::PoolFigures(std::span<const Effect> effects, const Options& options, bool intervals) {
+Result model::PoolFigures(std::span<const Effect> effects, const Options& options, bool full,
+                          double start) {
   try {
-    return PoolChecked(effects, options, intervals);
+    return PoolChecked(effects, options, full, start);
   } catch (const std::exception&) {
     // Boost's errors on figures beyond the double range.
     Result r;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-SensitivityRow RowOf(std::size_t study, std::span<const Effect> effects, const Options& options) {
+SensitivityRow RowOf(std::size_t study, std::span<const Effect> effects, const Options& options,
+                     double start) {
   SensitivityRow row;
   row.study = study;
   row.k = static_cast<int>(effects.size());
@@ -31,7 +32,7 @@ SensitivityRow RowOf(std::size_t study, std::span<const Effect> effects, const O
     row.h2 = 1;
     return row;
   }
-  const Result r = model::PoolFigures(effects, options, false);
+  const Result r = model::PoolFigures(effects, options, false, start);
   row.q = r.q;
   row.qP = r.qP;
   const std::string& problem = r.pooled() ? r.notConverged : r.notPooled;
@@ -65,7 +66,7 @@ Sensitivity LeaveOneOut(std::span<const Effect> effects, const Options& options)
     for (std::size_t j = 0; j < effects.size(); ++j) {
       if (j != i) rest.push_back(effects[j]);
     }
-    s.rows.push_back(RowOf(i, rest, options));
+    s.rows.push_back(RowOf(i, rest, options, all.tau2));
     const double change = std::fabs(s.rows.back().estimate.est - all.random.est);
     if (change > furthest) {
       furthest = change;
@@ -83,7 +84,11 @@ Sensitivity Cumulative(std::span<const Effect> effects, const Options& options) 
   }
   double largest = -1;
   for (std::size_t i = 0; i < effects.size(); ++i) {
-    s.rows.push_back(RowOf(i, effects.first(i + 1), options));
+    // From the row before's tau^2 (the first rows with two studies from HE).
+    const double start = i > 1 && std::isfinite(s.rows[i - 1].tau2)
+                             ? s.rows[i - 1].tau2
+                             : std::numeric_limits<double>::quiet_NaN();
+    s.rows.push_back(RowOf(i, effects.first(i + 1), options, start));
     if (i == 0) continue;
     const double change = std::fabs(s.rows[i].estimate.est - s.rows[i - 1].estimate.est);
     if (change > largest) {

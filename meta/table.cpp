@@ -234,6 +234,12 @@ FromDetails StudyFromDetails(const effect::Inputs& in, int logNumber) {
   return out;
 }
 
+std::string LevelText(double level, char separator) {
+  // 95 % and 99,9 %: one decimal only where the level has one.
+  const double percent = std::round(level * 1000) / 10;
+  return effect::Fixed(percent, percent == std::floor(percent) ? 0 : 1, separator) + " %";
+}
+
 std::vector<std::string> SummaryLines(const Result& r, Method method, bool knappHartung, char sep) {
   if (!r.pooled()) return {r.notPooled};
   const auto fixed = [sep](double v, int decimals) { return effect::Fixed(v, decimals, sep); };
@@ -251,7 +257,8 @@ std::vector<std::string> SummaryLines(const Result& r, Method method, bool knapp
                     "; SE = " + fixed(r.random.se, 3) + "; " +
                     (knappHartung ? "t(" + std::to_string(r.qDf) + ")" : std::string("z")) + " = " +
                     fixed(r.random.z, 2) + "; " + PText(r.random.p, sep));
-    lines.push_back("95 %-prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, 2, sep));
+    lines.push_back(LevelText(r.options.level, sep) +
+                    "-prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, 2, sep));
   }
   lines.push_back(HeterogeneityText(r, sep));
   // The same choice as the forest plot's squares and weights.

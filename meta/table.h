@@ -143,6 +143,9 @@ struct FromDetails {
 };
 FromDetails StudyFromDetails(const effect::Inputs& inputs, int logNumber);
 
+// The confidence level as the texts name it: "95 %", "99,9 %".
+std::string LevelText(double level, char separator);
+
 // The pooled figures as lines of Danish text for the window and the page;
 // the last says which model's weights the forest plot shows.
 std::vector<std::string> SummaryLines(const Result& result, Method method, bool knappHartung,

@@ -135,6 +135,12 @@ check "unknown option" 2 "" "usage: Vimra2 meta: ukendt tilvalg: --fixed" norman
 # moderator weeks and the subgroup tester), against data/meta/expected.R.
 check "--bias adds Egger, the rank test, trim-and-fill and fail-safe N" 0 \
   raudenbush1985.bias.REML.expected "" raudenbush1985.csv --bias
+check "--bias with two studies: NA where a test needs three, and why" 0 \
+  bad_rows.skip.bias.REML.expected \
+  "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
+Vimra2 meta: bad_rows.csv: sprunget over: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0
+Vimra2 meta: bad_rows.csv: Eggers test kræver mindst tre studier.
+Vimra2 meta: bad_rows.csv: Trim-and-fill kræver mindst tre studier." bad_rows.csv --skip-bad --bias
 check "--level 90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method DL \
   --level 90
 check "--level=90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method=DL \

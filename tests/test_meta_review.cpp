@@ -869,6 +869,41 @@ TEST(MetaRegression, AgreesWithMetafor) {
   ExpectClose("ci_high", kh.slope.ciHigh, -0.00221329875527368);
 }
 
+TEST(MetaRegression, EachEstimatorAsRmaFitsIt) {
+  // Block "kRegressionEstimators": rma(yi, vi, mods = ~ weeks, method = M,
+  // control = ctl): b0, b1, its se, tau2, QM, its p, R2.
+  struct Case {
+    meta::Method method;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {meta::Method::PM,
+       {0.217729340736169, -0.0173874986303891, 0.00676277447674531, 0.0250637069385264,
+        6.61034928348574, 0.0101387773299812, 51.5895219203625}},
+      {meta::Method::ML,
+       {0.177256569261232, -0.0145494984772122, 0.00516852569205574, 0.00485975780305982,
+        7.92433246281628, 0.00487743368615846, 61.2826756471766}},
+      {meta::Method::HE,
+       {0.237460309003597, -0.0187381506475407, 0.00791766247188921, 0.0447329235844781,
+        5.6009214828056, 0.0179510334205631, 44.3413886552301}},
+      {meta::Method::SJ,
+       {0.24567778466087, -0.0192925373969797, 0.00852521785305487, 0.0566585306804271,
+        5.12115275222959, 0.0236359105831591, 26.5519852188614}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(meta::EstimatorName(c.method));
+    const meta::Regression r = meta::MetaRegression(Raudenbush(), Weeks(), With(c.method));
+    ASSERT_TRUE(r.computed()) << r.notComputed;
+    ExpectClose("b0", r.intercept.est, c.x[0]);
+    ExpectClose("b1", r.slope.est, c.x[1]);
+    ExpectClose("b1 se", r.slope.se, c.x[2]);
+    ExpectClose("tau2", r.tau2, c.x[3]);
+    ExpectClose("QM", r.qm, c.x[4]);
+    ExpectClose("QM p", r.qmP, c.x[5]);
+    ExpectClose("R2", r.r2, c.x[6]);
+  }
+}
+
 TEST(MetaRegression, AModeratorThatCannotExplainAnything) {
   // All values equal: no slope.
   const meta::Regression equal = meta::MetaRegression(
@@ -884,6 +919,122 @@ TEST(MetaRegression, AModeratorThatCannotExplainAnything) {
   EXPECT_EQ(few.leftOut, 17u);
   EXPECT_EQ(few.k, 2);
   EXPECT_NE(few.notComputed.find("mindst tre studier"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using meta::Column;
+
+TEST(MetaCsv, SubgroupAndModeratorColumns) {
+  // The default names, a study without either value, and the header kept.
+  const meta::ReadResult read =
+      meta::ReadTable("study;yi;vi;moderator;subgroup\r\nA;0,1;0,02;2,5;Blind\r\nB;0,2;0,03;;\r\n");
+  ASSERT_TRUE(read.problems.empty()) << meta::Describe(read.problems[0]);
+  ASSERT_EQ(read.studies.size(), 2u);
+  EXPECT_EQ(read.studies[0].subgroup, "Blind");
+  EXPECT_EQ(read.studies[0][Column::Moderator], 2.5);
+  EXPECT_EQ(read.studies[1].subgroup, "");
+  EXPECT_FALSE(read.studies[1][Column::Moderator]);
+  EXPECT_TRUE(meta::EffectOf(read.studies[1]).effect);
+  EXPECT_TRUE(read.HasColumn("SUBGROUP"));
+  EXPECT_FALSE(read.HasColumn("weeks"));
+
+  // Columns chosen by name: the default-named ones are then passed over,
+  // even when they hold no numbers.
+  const std::string file = "study,yi,vi,weeks,tester,moderator,subgroup\nA,0.1,0.02,3,aware,x,y\n";
+  const meta::ReadResult chosen = meta::ReadTable(file, {"Tester", "WEEKS"});
+  ASSERT_TRUE(chosen.problems.empty()) << meta::Describe(chosen.problems[0]);
+  EXPECT_EQ(chosen.studies[0].subgroup, "aware");
+  EXPECT_EQ(chosen.studies[0][Column::Moderator], 3);
+
+  // A known column chosen as the moderator is read as both; a label column
+  // as the subgroup likewise.
+  const meta::ReadResult both = meta::ReadTable(file, {"study", "vi"});
+  EXPECT_EQ(both.studies[0][Column::Vi], 0.02);
+  EXPECT_EQ(both.studies[0][Column::Moderator], 0.02);
+  EXPECT_EQ(both.studies[0].subgroup, "A");
+  EXPECT_EQ(both.studies[0].label, "A");
+}
+
+TEST(MetaCsv, AModeratorThatIsNoNumberNamesItsLineAndColumn) {
+  const meta::ReadResult read =
+      meta::ReadTable("study,yi,vi,weeks\nA,0.1,0.02,2\nB,0.3,0.03,to\n", {"subgroup", "weeks"});
+  ASSERT_EQ(read.problems.size(), 1u);
+  EXPECT_EQ(meta::Describe(read.problems[0]),
+            "Linje 3 (B), kolonne 4 (weeks): 'to' er ikke et tal");
+  // The row and its text are kept, to be mended in the table.
+  ASSERT_EQ(read.studies.size(), 2u);
+  ASSERT_NE(read.studies[1].UnreadIn(Column::Moderator), nullptr);
+  EXPECT_EQ(read.studies[1].UnreadIn(Column::Moderator)->text, "to");
+}
+
+TEST(MetaCsv, SubgroupsAndModeratorsAreSavedLastAndReadBack) {
+  std::vector<meta::Study> studies(3);
+  studies[0].label = "A";
+  studies[0][Column::Yi] = 0.1;
+  studies[0][Column::Vi] = 0.02;
+  studies[0][Column::Moderator] = 1.5;
+  studies[0].subgroup = "=blind";  // a spreadsheet would run it
+  studies[1].label = "B";
+  studies[1][Column::Yi] = 0.2;
+  studies[1][Column::Vi] = 0.03;
+  studies[1].subgroup = "åben; mærket";
+  studies[2].label = "C";
+  studies[2][Column::Yi] = 0.3;
+  studies[2][Column::Vi] = 0.04;
+  const std::string text = meta::WriteTable(studies, ',');
+  EXPECT_EQ(text,
+            "\xEF\xBB\xBFstudy;yi;vi;moderator;subgroup\r\nA;0,1;0,02;1,5;'=blind\r\n"
+            "B;0,2;0,03;;\"åben; mærket\"\r\nC;0,3;0,04;;\r\n");
+  const meta::ReadResult back = meta::ReadTable(text);
+  ASSERT_TRUE(back.problems.empty());
+  for (std::size_t i = 0; i < studies.size(); ++i) {
+    EXPECT_EQ(back.studies[i].subgroup, studies[i].subgroup);
+    EXPECT_EQ(back.studies[i].values, studies[i].values);
+  }
+  // Without subgroups and moderators a file is written as before.
+  studies.resize(1);
+  studies[0].subgroup.clear();
+  studies[0][Column::Moderator].reset();
+  EXPECT_EQ(meta::WriteTable(studies, '.'), "\xEF\xBB\xBFstudy,yi,vi\r\nA,0.1,0.02\r\n");
+}
+
+TEST(MetaTable, TheSubgroupCellIsATextAndUndone) {
+  meta::Table table;
+  meta::Study s;
+  s[Column::Yi] = 0.1;
+  s[Column::Vi] = 0.02;
+  table.Append({s});
+  EXPECT_EQ(meta::CellHeading(meta::kSubgroupCell), "subgroup");
+  EXPECT_EQ(meta::CellHeading(1 + static_cast<std::size_t>(Column::Moderator)), "moderator");
+  EXPECT_FALSE(table.SetCell(0, meta::kSubgroupCell, "12 uger", ','));
+  EXPECT_EQ(table.CellText(0, meta::kSubgroupCell, ','), "12 uger");
+  EXPECT_EQ(table.UndoText(), "ret række 1");
+  // The moderator is a number like the other value columns.
+  const std::size_t moderator = 1 + static_cast<std::size_t>(Column::Moderator);
+  EXPECT_EQ(table.SetCell(0, moderator, "to", ','), "moderator: 'to' er ikke et tal");
+  EXPECT_FALSE(table.SetCell(0, moderator, "2,5", ','));
+  EXPECT_EQ(table.CellText(0, moderator, '.'), "2.5");
+  ASSERT_TRUE(table.Undo());
+  ASSERT_TRUE(table.Undo());
+  EXPECT_EQ(table.CellText(0, meta::kSubgroupCell, ','), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MetaTable, TheSummaryNamesTheChosenLevel) {
+  EXPECT_EQ(meta::LevelText(0.95, ','), "95 %");
+  EXPECT_EQ(meta::LevelText(0.999, ','), "99,9 %");
+  EXPECT_EQ(meta::LevelText(0.5, '.'), "50 %");
+  const std::vector<std::string> lines = meta::SummaryLines(
+      meta::Pool(Raudenbush(), With(meta::Method::REML, 0.9)), meta::Method::REML, false, ',');
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("90 %-prædiktionsinterval: ");
+  }));
 }
 
 }  // namespace

@@ -134,3 +134,9 @@ r <- fit(c(bcg$yi)[1:12], c(bcg$vi)[1:12], "REML")
 rk <- ranktest(r)
 cat("  // ranktest on dat.bcg's first 12 (exact): tau, pval\n")
 row(rk$tau, rk$pval)
+# The other estimators in the mixed-effects model: rma(mods = ~ weeks).
+cat("  // kRegressionEstimators: PM, ML, HE, SJ: b0, b1, b1 se, tau2, QM, QMp, R2\n")
+for (m in c("PM", "ML", "HE", "SJ")) {
+  r <- fit(rd$yi, rd$vi, m, mods=~weeks, data=rd)
+  row(r$b[1], r$b[2], r$se[2], r$tau2, r$QM, r$QMp, r$R2)
+}

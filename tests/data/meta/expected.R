@@ -18,9 +18,15 @@ pooled <- function(yi, vi, method, knha=FALSE, level=95, bias=FALSE) {
   vals <- c(as.character(r$k), g(c(fe$b, fe$se, fe$ci.lb, fe$ci.ub, fe$zval, fe$pval, r$b, r$se, r$ci.lb, r$ci.ub, r$zval, r$pval, p$pi.lb, p$pi.ub, r$tau2, sqrt(r$tau2), r$I2, r$H2, r$QE)), as.character(r$k-1), g(r$QEp),
             g(c(ci[1, 2:3], ci[2, 2:3], ci[3, 2:3], ci[4, 2:3])))
   if (bias) {
-    eg <- regtest(r); rk <- suppressWarnings(ranktest(r)); tf <- trimfill(r, control=list(threshold=1e-12, maxiter=1000))
+    rk <- suppressWarnings(ranktest(r))
     keys <- c(keys, "egger_z","egger_p","egger_limit","rank_tau","rank_p","tf_k0","tf_side","tf_est","tf_ci_low","tf_ci_high","tf_tau2","fsn_rosenthal")
-    vals <- c(vals, g(c(eg$zval, eg$pval, eg$est, rk$tau, rk$pval)), as.character(tf$k0), tf$side, g(c(tf$b, tf$ci.lb, tf$ci.ub, tf$tau2)), as.character(fsn(yi, vi)$fsnum))
+    if (length(yi) >= 3) {
+      eg <- regtest(r); tf <- trimfill(r, control=list(threshold=1e-12, maxiter=1000))
+      vals <- c(vals, g(c(eg$zval, eg$pval, eg$est, rk$tau, rk$pval)), as.character(tf$k0), tf$side, g(c(tf$b, tf$ci.lb, tf$ci.ub, tf$tau2)), as.character(fsn(yi, vi)$fsnum))
+    } else {
+      # regtest() and trimfill() need three studies (Vimra2 writes NA).
+      vals <- c(vals, "NA", "NA", "NA", g(c(rk$tau, rk$pval)), rep("NA", 6), as.character(fsn(yi, vi)$fsnum))
+    }
   }
   paste(keys, vals, sep="\t")
 }
@@ -53,6 +59,8 @@ writeLines(c("study;yi;vi;weeks;tester", paste(rd$author, dk(rd$yi), dk(rd$vi), 
 close(con)
 out("raudenbush1985.bias.REML", rd$yi, rd$vi, "REML", bias=TRUE)
 out("raudenbush1985.DL.level90", rd$yi, rd$vi, "DL", level=90)
+# bad_rows.csv's two good rows with --bias: the rank test and fail-safe N.
+out("bad_rows.skip.bias.REML", c(0.1, 0.2), c(0.02, 0.05), "REML", bias=TRUE)
 for (m in c("REML", "DL")) {
   r <- rma(rd$yi, rd$vi, method=m, control=ctl)
   for (what in c("leave1out", "cumul")) {
