@@ -29,6 +29,30 @@ constexpr std::string_view kResults = "ResultaterButton";
 constexpr std::string_view kPng = "PngButton";
 constexpr std::string_view kSvg = "SvgButton";
 constexpr std::string_view kCopyPicture = "KopierBilledeButton";
+constexpr std::string_view kLevel = "NiveauEdit";
+constexpr std::string_view kTabs = "ResultatFaner";
+// The publication bias tab.
+constexpr std::string_view kFunnel = "Funnel";
+constexpr std::string_view kBiasNote = "BiasNoteLabel";
+constexpr std::string_view kEgger = "EggerLabel";
+constexpr std::string_view kRank = "RangLabel";
+constexpr std::string_view kTrimFill = "TrimFillLabel";
+constexpr std::string_view kFailSafe = "FailSafeLabel";
+// The sensitivity tab.
+constexpr std::string_view kSensitivityChoice = "FoelsomhedBox";
+constexpr std::string_view kSensitivityTable = "FoelsomhedTabel";
+constexpr std::string_view kSensitivityPlot = "FoelsomhedPlot";
+// The subgroups and the moderator.
+constexpr std::string_view kSubgroups = "UndergrupperLabel";
+constexpr std::string_view kSubgroupPlot = "UndergruppePlot";
+constexpr std::string_view kModerator = "ModeratorBox";
+constexpr std::string_view kRegression = "RegressionLabel";
+constexpr std::string_view kBubble = "Boble";
+// The report.
+constexpr std::string_view kReportDa = "RapportDaLabel";
+constexpr std::string_view kReportEn = "RapportEnLabel";
+constexpr std::string_view kCopyDa = "KopierRapportDaButton";
+constexpr std::string_view kCopyEn = "KopierRapportEnButton";
 
 // The forest plot's name for screen readers.
 constexpr char kForestTitle[] = "Forest plot";
@@ -66,6 +90,14 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 std::string HistoryTip(const char* action, const std::string& what, const char* keys) {
   return what.empty() ? std::string() : std::string(action) + ": " + what + " (" + keys + ")";
+}
+
+// A drawing of a forest of rows, at its own size whatever the place.
+plot::Drawing RowForestDrawing(meta::RowForestInput input) {
+  return [input = std::move(input)](plot::Size, const plot::Palette& palette) {
+    return plot::Picture{
+        input.title, meta::RowForestSvg(input, palette), meta::RowForestDescription(input), {}};
+  };
 }
 
 }  // namespace
@@ -126,9 +158,7 @@ void MetaForm::Analyse(bool rows) {
   view_.SetToolTip(kUndo, HistoryTip("Fortryd", table_.UndoText(), "Ctrl+Z"));
   view_.SetToolTip(kRedo, HistoryTip("Gentag", table_.RedoText(), "Ctrl+Shift+Z"));
   const char separator = view_.DecimalSeparator();
-  const meta::Options& options = table_.options;
-  const std::string summary =
-      Joined(meta::SummaryLines(analysis_.result, options.method, options.knappHartung, separator));
+  const std::string summary = Joined(meta::ResultLines(table_, analysis_, separator));
   view_.SetCaption(kSummary, summary);
   const std::size_t studies = analysis_.result.studies.size();
   const bool drawn = studies > 0 && studies <= meta::kMaxForestStudies;
@@ -154,7 +184,117 @@ void MetaForm::Analyse(bool rows) {
   view_.SetEnabled(kPng, drawn);
   view_.SetEnabled(kSvg, drawn);
   view_.SetEnabled(kCopyPicture, drawn);
+  for (bool& fresh : fresh_) fresh = false;
+  fresh_[kResultTab] = true;
+  bias_.reset();
+  ShowTab();
   if (plumbing_.tableChanged) plumbing_.tableChanged(rows);
+}
+
+void MetaForm::ShowTab() {
+  if (tab_ < 0 || tab_ >= static_cast<int>(std::size(fresh_)) || fresh_[tab_]) return;
+  fresh_[tab_] = true;
+  switch (tab_) {
+    case kBiasTab:
+      ShowBias();
+      break;
+    case kSensitivityTab:
+      ShowSensitivity();
+      break;
+    case kSubgroupTab:
+      ShowSubgroups();
+      break;
+    case kReportTab:
+      ShowReport();
+      break;
+    default:
+      break;
+  }
+}
+
+void MetaForm::ShowBias() {
+  const char separator = view_.DecimalSeparator();
+  bias_ = meta::BiasTab(table_, analysis_, separator);
+  biasShown_ = true;
+  view_.SetVisible(kBiasNote, bias_->few);
+  view_.SetCaption(kEgger, bias_->egger);
+  view_.SetCaption(kRank, bias_->rank);
+  view_.SetCaption(kTrimFill, bias_->trimFill);
+  view_.SetCaption(kFailSafe, bias_->failSafe);
+  if (bias_->funnel) {
+    view_.SetPicture(kFunnel, [input = *bias_->funnel](plot::Size size,
+                                                       const plot::Palette& palette) {
+      return plot::Picture{
+          "Funnel plot", meta::FunnelSvg(input, size, palette), meta::FunnelDescription(input), {}};
+    });
+  } else {
+    view_.SetPicture(kFunnel, {});
+  }
+}
+
+void MetaForm::ShowSensitivity() {
+  const char separator = view_.DecimalSeparator();
+  const meta::SensitivityFigures figures =
+      meta::SensitivityTab(table_, analysis_, sensitivity_ == 1, separator);
+  view_.SetCaption(kSensitivityTable, figures.table);
+  view_.SetPicture(kSensitivityPlot,
+                   figures.forest ? RowForestDrawing(*figures.forest) : plot::Drawing());
+}
+
+void MetaForm::ShowSubgroups() {
+  const char separator = view_.DecimalSeparator();
+  const meta::SubgroupFigures groups = meta::SubgroupTab(table_, analysis_, separator);
+  view_.SetCaption(kSubgroups, groups.text);
+  view_.SetPicture(kSubgroupPlot,
+                   groups.forest ? RowForestDrawing(*groups.forest) : plot::Drawing());
+  const std::vector<std::string> columns = meta::ModeratorColumns(table_);
+  int chosen = -1;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] == moderator_) chosen = static_cast<int>(i);
+  }
+  if (chosen < 0 && !columns.empty()) {
+    chosen = 0;
+    moderator_ = columns.front();
+  }
+  if (columns.empty()) moderator_.clear();
+  view_.SetItems(kModerator, columns, chosen);
+  view_.SetEnabled(kModerator, columns.size() > 1);
+  const meta::RegressionFigures regression =
+      meta::RegressionTab(table_, analysis_, moderator_, separator);
+  view_.SetCaption(kRegression, regression.text);
+  if (regression.bubble) {
+    view_.SetPicture(kBubble, [input = *regression.bubble](plot::Size size,
+                                                           const plot::Palette& palette) {
+      return plot::Picture{
+          "Bobleplot", meta::BubbleSvg(input, size, palette), meta::BubbleDescription(input), {}};
+    });
+  } else {
+    view_.SetPicture(kBubble, {});
+  }
+}
+
+void MetaForm::ShowReport() {
+  // Egger's test and trim-and-fill once the user has looked at them.
+  if (biasShown_ && !bias_) bias_ = meta::BiasTab(table_, analysis_, view_.DecimalSeparator());
+  const meta::ReportFigures figures =
+      meta::ReportFrom(table_, analysis_, bias_ ? &*bias_ : nullptr);
+  reportDa_ = meta::ReportParagraph(figures, meta::Language::Danish, view_.DecimalSeparator());
+  reportEn_ = meta::ReportParagraph(figures, meta::Language::English, '.');
+  view_.SetCaption(kReportDa, reportDa_.empty() ? analysis_.result.notPooled : reportDa_);
+  view_.SetCaption(kReportEn, reportEn_);
+  view_.SetEnabled(kCopyDa, !reportDa_.empty());
+  view_.SetEnabled(kCopyEn, !reportEn_.empty());
+}
+
+void MetaForm::ReadLevelField() {
+  const meta::LevelRead read = meta::ReadLevel(view_.Text(kLevel), view_.DecimalSeparator());
+  if (!read.level) {
+    Status(read.problem);
+    return;
+  }
+  Status({});
+  table_.options.level = *read.level;
+  Analyse(false);
 }
 
 void MetaForm::Handle(std::string_view control, int value) {
@@ -176,8 +316,28 @@ void MetaForm::Handle(std::string_view control, int value) {
   } else if (control == kRedo) {
     Redo();
   } else if (control == kMethod) {
-    table_.options.method = value == 1 ? meta::Method::DL : meta::Method::REML;
+    if (value >= 0 && value < static_cast<int>(meta::kMethods.size())) {
+      table_.options.method = meta::kMethods[static_cast<std::size_t>(value)];
+    }
     Analyse(false);
+  } else if (control == kLevel) {
+    ReadLevelField();
+  } else if (control == kTabs) {
+    tab_ = value;
+    view_.SetCurrent(kTabs, value);
+    ShowTab();
+  } else if (control == kSensitivityChoice) {
+    sensitivity_ = value == 1 ? 1 : 0;
+    fresh_[kSensitivityTab] = false;
+    ShowTab();
+  } else if (control == kModerator) {
+    const std::vector<std::string> columns = meta::ModeratorColumns(table_);
+    if (value >= 0 && static_cast<std::size_t>(value) < columns.size()) moderator_ = columns[value];
+    fresh_[kSubgroupTab] = false;
+    ShowTab();
+  } else if (control == kCopyDa || control == kCopyEn) {
+    const std::string& text = control == kCopyDa ? reportDa_ : reportEn_;
+    if (plumbing_.copy && !text.empty()) plumbing_.copy(text);
   } else if (control == kKnha) {
     table_.options.knappHartung = value != 0;
     Analyse(false);

@@ -11,6 +11,8 @@
 #include "core/view.h"
 #include "effect/effect.h"
 #include "meta/csv.h"
+#include "meta/report.h"
+#include "meta/review.h"
 #include "meta/table.h"
 
 // The meta-analysis window ("Metaanalyse") as both editions show it: the
@@ -39,6 +41,8 @@ struct MetaPlumbing {
   // texts; a row to select, make current and show.
   std::function<void(bool rows)> tableChanged;
   std::function<void(std::size_t row)> select;
+  // Puts a text on the clipboard (the report paragraph).
+  std::function<void(const std::string& text)> copy;
 };
 
 class MetaForm {
@@ -49,8 +53,10 @@ class MetaForm {
   // ---------------------------------------------------------- the user's events
 
   // A click, a choice or a check by the control's designer name; `value`:
-  // MetodeBox's item, KnhaBox's state, the row for FjernButton, OpButton
-  // and NedButton (-1: none). Unknown names are passed over.
+  // MetodeBox's, FoelsomhedBox's and ModeratorBox's item, KnhaBox's state,
+  // ResultatFaner's page, the row for FjernButton, OpButton and NedButton
+  // (-1: none); NiveauEdit when its text was changed (the form reads it).
+  // Unknown names are passed over.
   void Handle(std::string_view control, int value);
   void Undo();
   void Redo();
@@ -124,12 +130,27 @@ class MetaForm {
   double PlotWidth() const { return plotWidth_; }
   double PlotHeight() const { return plotHeight_; }
 
+  // The report paragraph as the tab shows it (empty before it is shown).
+  const std::string& Report(meta::Language language) const {
+    return language == meta::Language::Danish ? reportDa_ : reportEn_;
+  }
+  // The result tabs, in ResultatFaner's order.
+  enum Tab { kResultTab, kBiasTab, kSensitivityTab, kSubgroupTab, kReportTab };
+
  private:
   // The figures, the plot, the buttons and the table after a change;
   // `rows`: rows came, went or moved.
   void Analyse(bool rows);
   void Status(const std::string& text, const std::string& tip = {});
   void Ask(std::function<void(bool mayGoOn)> then);
+  // The shown tab's figures, when the table or the options changed since
+  // they were last shown.
+  void ShowTab();
+  void ShowBias();
+  void ShowSensitivity();
+  void ShowSubgroups();
+  void ShowReport();
+  void ReadLevelField();
 
   View& view_;
   MetaPlumbing plumbing_;
@@ -138,6 +159,15 @@ class MetaForm {
   std::string fileName_;
   bool loading_ = false;
   double plotWidth_ = 0, plotHeight_ = 0;
+  int tab_ = kResultTab;
+  // Which tabs show the figures of the table as it is.
+  bool fresh_[5] = {true, false, false, false, false};
+  // The bias figures, kept for the report once the bias tab was shown.
+  std::optional<meta::BiasFigures> bias_;
+  bool biasShown_ = false;
+  int sensitivity_ = 0;  // leave-one-out, cumulative
+  std::string moderator_;
+  std::string reportDa_, reportEn_;
 };
 
 // The file's own name for the status line and the boxes (no folder), its

@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPromise>
@@ -23,6 +25,8 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThreadPool>
 #include <algorithm>
@@ -164,6 +168,21 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   plot_->setObjectName(QStringLiteral("Plot"));
   ui->PlotArea->setWidget(plot_);
   ui->PlotArea->viewport()->installEventFilter(this);
+  // The forests of the sensitivity and subgroup tabs scroll as the forest
+  // plot does; their text tables keep their columns under each other.
+  for (QScrollArea* area : {ui->FoelsomhedArea, ui->UndergruppeArea}) {
+    area->viewport()->installEventFilter(this);
+  }
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSizeF(ui->FoelsomhedTabel->font().pointSizeF());
+  ui->FoelsomhedTabel->setFont(fixed);
+  ui->UndergrupperLabel->setFont(fixed);
+  ui->FoelsomhedTabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The tabs' pictures and texts share the room the forest plot has.
+  ui->BiasLayout->setStretch(0, 3);
+  ui->BiasLayout->setStretch(1, 2);
+  ui->FoelsomhedParts->setStretch(0, 1);
+  ui->FoelsomhedParts->setStretch(1, 1);
 
   view_ = forms::MakeView(makeView, *this);
   core::MetaPlumbing plumbing;
@@ -175,6 +194,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   plumbing.pasted = [] { return QGuiApplication::clipboard()->text().toStdString(); };
   plumbing.tableChanged = [this](bool rows) { TableChanged(rows); };
   plumbing.select = [this](std::size_t row) { Select(row); };
+  plumbing.copy = [](const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); };
   form_ = std::make_unique<core::MetaForm>(*view_, std::move(plumbing));
   formPointer_ = form_.get();
   TableChanged(true);
@@ -218,6 +238,22 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   connect(ui->KnhaBox, &QCheckBox::toggled, this, [this](bool checked) {
     forms::Guarded([this, checked] { form_->Handle("KnhaBox", checked ? 1 : 0); });
   });
+  connect(ui->NiveauEdit, &QLineEdit::editingFinished, this,
+          [this] { forms::Guarded([this] { form_->Handle("NiveauEdit", 0); }); });
+  connect(ui->ResultatFaner, &QTabWidget::currentChanged, this, [this](int index) {
+    forms::Guarded([this, index] {
+      form_->Handle("ResultatFaner", index);
+      FitPlot();
+    });
+  });
+  for (QComboBox* box : {ui->FoelsomhedBox, ui->ModeratorBox}) {
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box](int index) {
+      forms::Guarded([this, box, index] {
+        form_->Handle(box->objectName().toStdString(), index);
+        FitPlot();
+      });
+    });
+  }
   auto* paste = new QShortcut(QKeySequence::Paste, ui->Tabel, nullptr, nullptr, Qt::WidgetShortcut);
   connect(paste, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { IndsaetButtonClick(); }); });
@@ -265,7 +301,25 @@ void TMetaanalyse::Select(std::size_t row) {
   ui->Tabel->scrollTo(model_->index(at, 0));
 }
 
+namespace {
+
+// A picture drawn at its own size, as wide as its scroll area (never
+// narrower than drawn), its proportions kept.
+void FitInArea(forms::SvgPicture* picture, QScrollArea* area) {
+  const QSize own = picture->HasPicture() ? QSvgRenderer(picture->Svg()).defaultSize() : QSize();
+  if (own.isEmpty()) {
+    picture->setFixedSize(1, 1);
+    return;
+  }
+  const int width = std::max(own.width(), area->viewport()->width());
+  picture->setFixedSize(width, own.height() * width / own.width());
+}
+
+}  // namespace
+
 void TMetaanalyse::FitPlot() {
+  FitInArea(ui->FoelsomhedPlot, ui->FoelsomhedArea);
+  FitInArea(ui->UndergruppePlot, ui->UndergruppeArea);
   if (!form_ || form_->PlotWidth() <= 0) {
     plot_->setFixedSize(1, 1);
     return;
@@ -276,7 +330,11 @@ void TMetaanalyse::FitPlot() {
 }
 
 bool TMetaanalyse::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->PlotArea->viewport() && event->type() == QEvent::Resize) FitPlot();
+  if (event->type() == QEvent::Resize &&
+      (watched == ui->PlotArea->viewport() || watched == ui->FoelsomhedArea->viewport() ||
+       watched == ui->UndergruppeArea->viewport())) {
+    FitPlot();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

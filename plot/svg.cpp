@@ -299,6 +299,15 @@ void Canvas::Rect(Point corner, double width, double height, const std::string& 
            (stroke.empty() ? std::string() : " stroke=\"" + stroke + "\"") + "/>\n";
 }
 
+void Canvas::Circle(Point centre, double radius, const std::string& fill, const std::string& stroke,
+                    double opacity) {
+  body_ += "<circle cx=\"" + Number(centre.x) + "\" cy=\"" + Number(centre.y) + "\" r=\"" +
+           Number(radius) + "\" fill=\"" + (fill.empty() ? std::string("none") : fill) + "\"" +
+           (opacity < 1 ? " fill-opacity=\"" + Number(opacity) + "\"" : std::string()) +
+           (stroke.empty() ? std::string() : " stroke=\"" + stroke + "\" stroke-width=\"1.5\"") +
+           "/>\n";
+}
+
 void Canvas::Text(Point at, std::string_view text, const TextStyle& style) {
   body_ += TextElement(at, text, style);
 }

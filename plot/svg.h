@@ -139,6 +139,10 @@ class Canvas {
   void Rect(Point corner, double width, double height, const std::string& fill,
             const std::string& stroke = {});
   void Text(Point at, std::string_view text, const TextStyle& style);
+  // A circle: filled (an empty fill: open) and outlined (an empty stroke:
+  // none); the fill at `opacity`, so that overlapping ones stay apart.
+  void Circle(Point centre, double radius, const std::string& fill, const std::string& stroke,
+              double opacity = 1);
 
   // A data curve, which the labels keep off; `Polyline` draws it.
   void Curve(const std::vector<Point>& points, const Stroke& stroke);

@@ -30,6 +30,7 @@ struct Window {
   bool saveSucceeds = true;
   int filesChosen = 0;
   std::string clipboard;
+  std::string copied;
   std::vector<std::size_t> selected;
   MetaForm form{view, Plumbing()};
 
@@ -45,6 +46,7 @@ struct Window {
     p.chooseFile = [this] { ++filesChosen; };
     p.pasted = [this] { return clipboard; };
     p.select = [this](std::size_t row) { selected.push_back(row); };
+    p.copy = [this](const std::string& text) { copied = text; };
     return p;
   }
   std::string Caption(std::string_view c) const {
@@ -87,7 +89,10 @@ TEST(MetaForm, PastedRowsArePooledDrawnAndUndoable) {
   w.clipboard = kTwoStudies;
   w.form.Handle("IndsaetButton", 0);
   ASSERT_EQ(w.form.Rows(), 2u);
-  EXPECT_TRUE(w.Caption("ResultatLabel").starts_with("2 studier.\nFast effekt: g = "));
+  // The model line names the estimator, the interval method and k.
+  EXPECT_TRUE(w.Caption("ResultatLabel")
+                  .starts_with("2 studier.\nModel: tilfældige effekter, τ² ved REML, intervaller "
+                               "efter z, k = 2.\nFast effekt: g = "));
   EXPECT_TRUE(w.Drawn());
   EXPECT_EQ(w.view.At("Plot").picture->title, "Forest plot");
   EXPECT_EQ(w.view.At("Plot").picture->description, w.Caption("ResultatLabel"));
@@ -366,3 +371,162 @@ TEST(MetaForm, ShortFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words of a picture the view was given (empty: none).
+std::string PictureWords(const Window& w, std::string_view control) {
+  const auto& picture = w.view.At(control).picture;
+  return picture && !picture->svg.empty() ? picture->description : std::string();
+}
+
+constexpr char kFourStudies[] =
+    "study;yi;vi;subgroup;moderator\nA;0,1;0,02;x;1\nB;0,3;0,03;x;2\nC;0,5;0,04;y;3\n"
+    "D;0,2;0,05;y;5\n";
+
+}  // namespace
+
+// A tab's figures are computed when it is shown, so that a change of the
+// table costs only the pooled result; a change while a tab is shown
+// redraws it at once.
+TEST(MetaForm, EachTabIsComputedWhenShown) {
+  Window w;
+  w.clipboard = kTwoStudies;
+  w.form.Handle("IndsaetButton", 0);
+  for (const char* c : {"EggerLabel", "FoelsomhedTabel", "UndergrupperLabel", "RapportDaLabel"}) {
+    EXPECT_EQ(w.Caption(c), "(designed)") << c;
+  }
+  EXPECT_EQ(PictureWords(w, "Funnel"), "");
+  w.form.Handle("ResultatFaner", MetaForm::kBiasTab);
+  EXPECT_EQ(w.view.At("ResultatFaner").current, MetaForm::kBiasTab);
+  EXPECT_TRUE(w.Caption("EggerLabel").starts_with("Eggers test: "));
+  EXPECT_TRUE(w.Caption("RangLabel").starts_with("Rangkorrelation: "));
+  EXPECT_TRUE(w.Caption("TrimFillLabel").starts_with("Trim-and-fill: "));
+  EXPECT_TRUE(w.Caption("FailSafeLabel").starts_with("Fail-safe N (Rosenthal): "));
+  EXPECT_EQ(w.view.At("BiasNoteLabel").visible, true);  // 2 studies: little power
+  EXPECT_TRUE(PictureWords(w, "Funnel").starts_with("2 studier efter standardfejl"));
+  w.form.Handle("IndsaetButton", 0);  // shown: drawn again at once
+  EXPECT_TRUE(PictureWords(w, "Funnel").starts_with("4 studier efter standardfejl"));
+
+  w.form.Handle("ResultatFaner", MetaForm::kResultTab);
+  w.form.Handle("IndsaetButton", 0);  // hidden: waits
+  EXPECT_TRUE(PictureWords(w, "Funnel").starts_with("4 studier"));
+  w.form.Handle("ResultatFaner", MetaForm::kBiasTab);
+  EXPECT_TRUE(PictureWords(w, "Funnel").starts_with("6 studier"));
+
+  // Nothing to pool: the tabs say why, and draw nothing.
+  w.form.Remove({0, 1, 2, 3, 4, 5});
+  EXPECT_EQ(w.Caption("EggerLabel"), w.form.Analysis().result.notPooled);
+  EXPECT_EQ(PictureWords(w, "Funnel"), "");
+  w.form.Handle("ResultatFaner", MetaForm::kReportTab);
+  EXPECT_EQ(w.Caption("RapportDaLabel"), w.form.Analysis().result.notPooled);
+  EXPECT_FALSE(w.Enabled("KopierRapportDaButton"));
+  EXPECT_FALSE(w.Enabled("KopierRapportEnButton"));
+}
+
+TEST(MetaForm, TheSixEstimatorsAndTheLevelNameThemselves) {
+  Window w;
+  w.clipboard = kTwoStudies;
+  w.form.Handle("IndsaetButton", 0);
+  const char* names[] = {"REML", "DL", "PM", "ML", "HE", "SJ"};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    w.form.Handle("MetodeBox", i);
+    EXPECT_EQ(w.form.Table().options.method, meta::kMethods[i]);
+    EXPECT_NE(w.Caption("ResultatLabel").find("τ² ved " + std::string(names[i]) + ", intervaller"),
+              std::string::npos);
+  }
+  w.form.Handle("KnhaBox", 1);
+  EXPECT_NE(w.Caption("ResultatLabel").find("intervaller efter Knapp–Hartung (t), k = 2."),
+            std::string::npos);
+
+  const struct {
+    const char* text;
+    double level;  // 0: refused, the level stays
+  } levels[] = {{"90", 0.90}, {"99,9", 0.999}, {" 80 % ", 0.80}, {"49,9", 0}, {"100", 0},
+                {"abc", 0},   {"95.5", 0},     {"", 0},          {"50", 0.50}};
+  double level = 0.95;
+  for (const auto& c : levels) {
+    SCOPED_TRACE(c.text);
+    w.view.SetText("NiveauEdit", c.text);
+    w.form.Handle("NiveauEdit", 0);
+    if (c.level > 0) level = c.level;
+    EXPECT_DOUBLE_EQ(w.form.Table().options.level, level);
+    EXPECT_EQ(w.Caption("StatusLabel"),
+              c.level > 0 ? "" : "Niveauet skal være et tal fra 50 til 99,9 (procent).");
+  }
+}
+
+TEST(MetaForm, SensitivitySubgroupsAndTheModerator) {
+  Window w;
+  w.clipboard = kFourStudies;
+  w.form.Handle("IndsaetButton", 0);
+  w.form.Handle("ResultatFaner", MetaForm::kSensitivityTab);
+  const std::string leaveOneOut = w.Caption("FoelsomhedTabel");
+  EXPECT_TRUE(leaveOneOut.starts_with("Udeladt")) << leaveOneOut;
+  w.form.Handle("FoelsomhedBox", 1);
+  EXPECT_TRUE(w.Caption("FoelsomhedTabel").starts_with("Til og med"));
+  w.form.Handle("FoelsomhedBox", 0);
+  EXPECT_EQ(w.Caption("FoelsomhedTabel"), leaveOneOut);
+
+  w.form.Handle("ResultatFaner", MetaForm::kSubgroupTab);
+  EXPECT_NE(w.Caption("UndergrupperLabel"), "(designed)");
+  // One moderator column: shown, with nothing to choose between.
+  EXPECT_EQ(w.view.At("ModeratorBox").items, std::vector<std::string>{"moderator"});
+  EXPECT_EQ(w.view.At("ModeratorBox").current, 0);
+  EXPECT_FALSE(w.Enabled("ModeratorBox"));
+  EXPECT_NE(w.Caption("RegressionLabel"), "(designed)");
+
+  // Without the columns the tab says which column it needs.
+  w.form.Remove({0, 1, 2, 3});
+  w.clipboard = kTwoStudies;
+  w.form.Handle("IndsaetButton", 0);
+  EXPECT_EQ(w.Caption("UndergrupperLabel"),
+            "Ingen studier har en undergruppe (kolonnen subgroup).");
+  EXPECT_EQ(w.Caption("RegressionLabel"), "Ingen studier har en moderator (kolonnen moderator).");
+  EXPECT_EQ(w.view.At("ModeratorBox").items, std::vector<std::string>{});
+  EXPECT_EQ(PictureWords(w, "Boble"), "");
+  EXPECT_EQ(PictureWords(w, "UndergruppePlot"), "");
+}
+
+TEST(MetaForm, TheReportIsCopiedInEitherLanguage) {
+  Window w;
+  w.clipboard = kTwoStudies;
+  w.form.Handle("IndsaetButton", 0);
+  w.form.Handle("ResultatFaner", MetaForm::kReportTab);
+  const std::string danish = w.form.Report(meta::Language::Danish);
+  EXPECT_TRUE(
+      danish.starts_with("2 studier blev samlet i en model med tilfældige effekter; τ² "
+                         "blev estimeret med REML"));
+  EXPECT_EQ(w.Caption("RapportDaLabel"), danish);
+  EXPECT_EQ(w.Caption("RapportEnLabel"), w.form.Report(meta::Language::English));
+  EXPECT_TRUE(w.Enabled("KopierRapportDaButton"));
+  w.form.Handle("KopierRapportDaButton", 0);
+  EXPECT_EQ(w.copied, danish);
+  w.form.Handle("KopierRapportEnButton", 0);
+  EXPECT_EQ(w.copied, w.form.Report(meta::Language::English));
+  // A change of the options while the report is shown rewrites it.
+  w.form.Handle("MetodeBox", 1);
+  EXPECT_NE(w.Caption("RapportDaLabel").find("estimeret med DL"), std::string::npos);
+  EXPECT_EQ(w.Caption("RapportDaLabel").find("Egger"), std::string::npos);
+}
+
+// A table beyond what the window refits study by study: the sensitivity tab
+// says where to compute it, rather than keeping the window busy.
+TEST(MetaForm, ALargeTableSendsTheSensitivityToTheCommandLine) {
+  Window w;
+  std::string rows = "yi;vi\n";
+  for (std::size_t i = 0; i <= meta::kMaxSensitivityStudies; ++i) {
+    rows += std::to_string(i % 7) + ",1;0,0" + std::to_string(1 + i % 9) + "\n";
+  }
+  w.clipboard = rows;
+  w.form.Handle("IndsaetButton", 0);
+  ASSERT_EQ(w.form.Rows(), meta::kMaxSensitivityStudies + 1);
+  w.form.Handle("ResultatFaner", MetaForm::kSensitivityTab);
+  EXPECT_EQ(w.Caption("FoelsomhedTabel"),
+            "Følsomhedsanalysen vises for højst 500 studier; kommandolinjen (Vimra2 meta "
+            "--leave1out, --cumulative) beregner den for alle.");
+  EXPECT_EQ(PictureWords(w, "FoelsomhedPlot"), "");
+  w.form.Remove({0});  // at the limit: computed
+  EXPECT_TRUE(w.Caption("FoelsomhedTabel").starts_with("Udeladt"));
+}

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -33,7 +34,9 @@
 
 #include "app/Application.h"
 #include "app/Windows.h"
+#include "core/metaform.h"
 #include "forms/Design.h"
+#include "forms/SvgPicture.h"
 #include "forms/Udetaljer.h"
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
@@ -114,6 +117,7 @@ class TestMetaWindow : public testsupport::WindowTest {
   void editRemoveAndMove();
   void aBadRowStaysMarkedUntilMended();
   void plotOneSquarePerStudyAndExports();
+  void reviewTabsShowMetaforsFigures();
   void controlCharactersInLabelsGiveWellFormedPictures();
   void closeQuestion();
   void closingTheProgramAsks();
@@ -414,6 +418,86 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
 }
 
+// dat.raudenbush1985 with the tester as subgroup and weeks as moderator:
+// each tab shows metafor's figures (tests/data/meta/raudenbush1985_window.R
+// prints them) and its picture, computed when the tab is first shown.
+void TestMetaWindow::reviewTabsShowMetaforsFigures() {
+  Open(Data("raudenbush1985_window.csv"));
+  meta_->resize(1366, 740);
+  meta_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(meta_.get()));
+  const auto text = [this](const char* label) { return Get<QLabel>(label)->text(); };
+  const auto svg = [this](const char* picture) { return Get<forms::SvgPicture>(picture)->Svg(); };
+  const auto has = [](const QString& shown, const char* part) {
+    return shown.contains(QString::fromUtf8(part)) ? QString() : shown + " lacks " + part;
+  };
+  const auto expect = [&](const QString& missing) {
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+  };
+  // rma() and confint().
+  expect(has(text("ResultatLabel"),
+             "Model: tilfældige effekter, τ² ved REML, intervaller efter z, k = 19."));
+  expect(has(text("ResultatLabel"),
+             "Q-profilintervaller (95 %): τ² [0,0059; 0,1977]; τ [0,0766; 0,4446]; I² [18,31; "
+             "88,32] %; H² [1,22; 8,56]."));
+  QVERIFY(svg("Funnel").isEmpty());  // not shown yet
+
+  auto* tabs = Get<QTabWidget>("ResultatFaner");
+  tabs->setCurrentIndex(core::MetaForm::kBiasTab);
+  // regtest(), ranktest(), trimfill(), fsn().
+  expect(has(text("EggerLabel"), "z = 2,526; p = 0,012; grænseestimat -0,2169 [-0,4642; 0,0304]"));
+  expect(has(text("RangLabel"), "Kendalls τ = 0,300; p = 0,074"));
+  expect(has(text("TrimFillLabel"),
+             "3 studier tilføjet på venstre side; justeret estimat 0,0282 "
+             "[-0,1170; 0,1734] (95 %-KI); τ² = 0,0769"));
+  expect(has(text("FailSafeLabel"), "Fail-safe N (Rosenthal): 26"));
+  QVERIFY(Get<QLabel>("BiasNoteLabel")->isHidden());  // 19 studies
+  QVERIFY(!Get<QLabel>("EggerLabel")->toolTip().isEmpty());
+  // 19 studies filled, the 3 added open (and the key's open circle).
+  QCOMPARE(Count(svg("Funnel"), "<circle"), 19 + 3 + 1);
+  QCOMPARE(Count(svg("Funnel"), "fill=\"none\""), 3 + 1);
+
+  tabs->setCurrentIndex(core::MetaForm::kSensitivityTab);
+  // leave1out(): Rosenthal et al. 1974 left out, and Maxwell 1970, whose
+  // omission moves the estimate most (0.0473 against 0.0837).
+  expect(has(text("FoelsomhedTabel"),
+             "Rosenthal et al. 1974      18   0,0952  0,0588  [-0,0201; 0,2105]"));
+  expect(has(text("FoelsomhedTabel"), "* Maxwell 1970"));
+  QCOMPARE(Count(svg("FoelsomhedPlot"), "<circle"), 19);
+  QVERIFY(svg("FoelsomhedPlot").contains("Maxwell 1970"));
+  auto* plot = Get<forms::SvgPicture>("FoelsomhedPlot");
+  QVERIFY(plot->width() >= 860 && plot->height() > 19 * 24);
+
+  tabs->setCurrentIndex(core::MetaForm::kSubgroupTab);
+  // rma(mods = ~ factor(tester)) and each tester on its own; rma(mods = ~ weeks).
+  expect(has(text("UndergrupperLabel"),
+             "aware        10   0,0466  0,0725  [-0,0954; 0,1887]  0,0256   51,57"));
+  expect(has(text("UndergrupperLabel"), "QM(1) = 0,836; p = 0,361"));
+  expect(has(text("RegressionLabel"), "Hældning: b1 = -0,0157 (SE 0,0057; z = -2,740; p = 0,006)"));
+  expect(has(text("RegressionLabel"), "QE(17) = 27,673; p = 0,049"));
+  expect(has(text("RegressionLabel"), "R² = 40,62 %"));
+  QCOMPARE(Count(svg("UndergruppePlot"), "<polygon"), 2 + 1);  // each tester's and all studies'
+  QCOMPARE(Count(svg("Boble"), "<circle"), 19);
+  QCOMPARE(Count(svg("Boble"), "<polygon"), 1);  // the band about the line
+
+  tabs->setCurrentIndex(core::MetaForm::kReportTab);
+  expect(has(text("RapportDaLabel"), "Trim-and-fill tilføjede 3 studier på venstre side"));
+  expect(has(text("RapportEnLabel"),
+             "Egger's regression test for funnel plot asymmetry gave z = 2.53 (p = 0.012)."));
+  QTest::mouseClick(Get<QPushButton>("KopierRapportEnButton"), Qt::LeftButton);
+  QCOMPARE(QGuiApplication::clipboard()->text(), text("RapportEnLabel"));
+  QTest::mouseClick(Get<QPushButton>("KopierRapportDaButton"), Qt::LeftButton);
+  QCOMPARE(QGuiApplication::clipboard()->text(), text("RapportDaLabel"));
+
+  // The level reaches every interval: 90 %.
+  auto* level = Get<QLineEdit>("NiveauEdit");
+  level->setText(QStringLiteral("90"));
+  emit level->editingFinished();
+  expect(has(text("RapportDaLabel"), "(90 %-KI"));
+  expect(has(text("ResultatLabel"), "Q-profilintervaller (90 %)"));
+  expect(has(text("ResultatLabel"), "\n90 %-prædiktionsinterval: "));
+}
+
 // A NUL, U+0001, a tab, a form feed, DEL and a malformed UTF-8 byte in the
 // labels: the plot, its export and its copy are well-formed XML that shows
 // each as a sign, and the table keeps each label as typed.
@@ -679,8 +763,14 @@ QString TestMetaWindow::ReplayDifference() {
     const QString control = QString::fromStdString(a.control);
     switch (a.kind) {
       case testsupport::MetaAction::Kind::Click:
-        if (control == QLatin1String("MetodeBox")) {
-          Get<QComboBox>("MetodeBox")->setCurrentIndex(a.value);
+        if (control == QLatin1String("MetodeBox") || control == QLatin1String("FoelsomhedBox")) {
+          Get<QComboBox>(a.control.c_str())->setCurrentIndex(a.value);
+        } else if (control == QLatin1String("ResultatFaner")) {
+          Get<QTabWidget>("ResultatFaner")->setCurrentIndex(a.value);
+        } else if (control == QLatin1String("NiveauEdit")) {
+          auto* level = Get<QLineEdit>("NiveauEdit");
+          level->setText(QString::fromStdString(a.text));
+          emit level->editingFinished();
         } else if (control == QLatin1String("KnhaBox")) {
           Get<QCheckBox>("KnhaBox")->setChecked(a.value != 0);
         } else {
@@ -736,6 +826,9 @@ QString TestMetaWindow::ReplayDifference() {
       const QString at = where + QStringLiteral(": ") + id;
       if (widget->isEnabled() != state.enabled.value_or(d.enabled)) {
         return at + QStringLiteral(".enabled");
+      }
+      if (widget->isHidden() == state.visible.value_or(true)) {
+        return at + QStringLiteral(".visible");
       }
       // The status line's tooltip is the file's whole path, which differs.
       if (id != QLatin1String("StatusLabel") &&

@@ -27,7 +27,9 @@ as the form's grids hold them, each picture in the panel of its tab.
 
 The meta-analysis window's layout is walked in order too: its rows of
 buttons a toolbar or a paragraph of buttons, its other controls in turn (the
-table, the pooled lines, the plot's place), and after the toolbar the page's
+table, the method and level, the result's tabs, each a panel of the pooled
+lines and the plot's place, or the pictures and figures of the bias,
+sensitivity, subgroup and report tabs), and after the toolbar the page's
 field for pasted rows.
 """
 import html
@@ -503,6 +505,9 @@ def meta_control(widget):
     if kind == "QCheckBox":
         return (f'<label><input type="checkbox"{attributes(widget)}> '
                 f'<span id="{name}Caption">{plain(prop(widget, "text"))}</span></label>')
+    if kind == "QLineEdit":
+        return (f'<input type="text"{attributes(widget)} value="{html.escape(prop(widget, "text") or "")}"'
+                ' inputmode="decimal" autocomplete="off" spellcheck="false">')
     if kind == "QLabel":
         target = widget.find("property[@name='buddy']/cstring")
         if target is not None:
@@ -510,19 +515,81 @@ def meta_control(widget):
                     f'{plain(prop(widget, "text"))}</label>')
         if name == "StatusLabel":
             return f'<p{attributes(widget)} role="status"></p>'
-        return f"<pre{attributes(widget)}></pre>"
+        return f"<pre{attributes(widget)}>{html.escape(prop(widget, 'text') or '')}</pre>"
     if kind == "QTableView":
         return (f'<div class="tablebox"><table{attributes(widget)} tabindex="0">'
                 "<thead></thead><tbody></tbody></table></div>")
+    if kind == "forms::SvgPicture":
+        return f'<figure{attributes(widget)} class="picture"></figure>'
     if kind == "QScrollArea":
-        # The plot itself is the desktop's picture widget, made in its code.
-        return f'<div{attributes(widget)}><div id="Plot"></div></div>'
+        inner = widget.find("widget")
+        if inner is None:
+            # The plot itself is the desktop's picture widget, made in its code.
+            return f'<div{attributes(widget)}><div id="Plot"></div></div>'
+        if inner.get("class") == "QLabel":  # a text table, which scrolls
+            return f'<div{attributes(widget)} class="tablebox">{meta_control(inner)}</div>'
+        return f'<div{attributes(widget)} class="forest"><div{attributes(inner)}></div></div>'
+    if kind == "QTabWidget":
+        return meta_tabs(widget)
     return ""
+
+
+def meta_layout(layout):
+    """A tab page's layout: a row of small controls a menu, a row of larger
+    parts side by side (on a wide screen), a column one under the other."""
+    parts = []
+    for item in layout.findall("item"):
+        inner = item.find("layout")
+        widget = item.find("widget")
+        if inner is not None:
+            parts.append(meta_layout(inner))
+        elif widget is not None:
+            parts.append(meta_control(widget))
+    kinds = {w.get("class") for w in layout.findall("item/widget")}
+    small = {"QPushButton", "QComboBox", "QCheckBox", "QLineEdit"}
+    if layout.findall("item/widget") and all(
+            k in small or k == "QLabel" for k in kinds) and kinds & small:
+        return f'<div class="menu">{" ".join(parts)}</div>'
+    css = "parts" if layout.get("class") == "QHBoxLayout" else "column"
+    return f'<div class="{css}">{"".join(parts)}</div>'
+
+
+def meta_tabs(tabs):
+    """A tab widget: its tab list and a panel per page, the first shown."""
+    pages = tabs.findall("widget")
+    out = [f'<div{attributes(tabs)} class="metatabs">',
+           f'<div role="tablist" aria-label="{html.escape(prop(tabs, "accessibleName") or "")}">']
+    for index, page in enumerate(pages):
+        name = page.get("name")
+        title = plain(page.find("attribute[@name='title']/string").text)
+        out.append(f'<button type="button" role="tab" id="{name}Tab" aria-controls="{name}"'
+                   f' aria-selected="{"true" if index == 0 else "false"}">{title}</button>')
+    out.append("</div>")
+    for index, page in enumerate(pages):
+        name = page.get("name")
+        hidden = "" if index == 0 else " hidden"
+        out.append(f'<div id="{name}" role="tabpanel" aria-labelledby="{name}Tab"{hidden}>')
+        layout = page.find("layout")
+        if page.get("name") == "ResultatSide":
+            # The result as before: its lines, the plot, a paragraph of buttons.
+            for item in layout.findall("item"):
+                inner = item.find("layout")
+                if inner is not None:
+                    controls = [meta_control(w) for w in inner.findall("item/widget")]
+                    out.append(f'<p class="buttons">{" ".join(controls)}</p>')
+                elif item.find("widget") is not None:
+                    out.append(meta_control(item.find("widget")))
+        else:
+            out.append(meta_layout(layout))
+        out.append("</div>")
+    out.append("</div>")
+    return "\n".join(out)
 
 
 def meta_html(form):
     """The window's layout walked in order: its rows of buttons a toolbar or
-    a paragraph of buttons, its other controls one after the other."""
+    a paragraph of buttons, its other controls one after the other, the
+    result's tabs each a panel."""
     title = html.escape(prop(form, "windowTitle"))
     out = [f'<section id="{form.get("name")}" class="window meta" aria-label="{title}">',
            f'  <h2 class="caption">{title}</h2>']

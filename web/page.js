@@ -92,7 +92,7 @@
   // The tab bar: the selected tab shows its sheet.
   const selectTab = (tab) => {
     if (tab.getAttribute("aria-selected") === "true") return;
-    const tabs = [...document.querySelectorAll("[role=tab]")];
+    const tabs = [...document.querySelectorAll("#PageControl1 [role=tab]")];
     for (const other of tabs) {
       const selected = other === tab;
       other.setAttribute("aria-selected", String(selected));
@@ -268,8 +268,22 @@
 
   const connectMeta = () => {
     const section = metaSection();
-    for (const button of section.querySelectorAll("button")) {
+    for (const button of section.querySelectorAll("button:not([role=tab])")) {
       button.addEventListener("click", () => metaEvent(button.id, selectedRow));
+    }
+    // The result's tabs: the core shows the panel and computes its figures.
+    for (const tabs of section.querySelectorAll("[role=tablist]")) {
+      const all = [...tabs.querySelectorAll("[role=tab]")];
+      for (const tab of all) {
+        tab.addEventListener("click", () => {
+          metaEvent(tabs.parentElement.id, all.indexOf(tab));
+          callCore(() => core._vimra_meta_redraw());
+        });
+      }
+    }
+    // The level, when the user leaves the field (or presses Enter).
+    for (const field of section.querySelectorAll("input[type=text]")) {
+      field.addEventListener("change", () => metaEvent(field.id, 0));
     }
     for (const list of section.querySelectorAll("select")) {
       list.addEventListener("change", () => metaEvent(list.id, list.selectedIndex));
@@ -331,7 +345,7 @@
     for (const group of document.querySelectorAll("#Vimra fieldset")) {
       group.addEventListener("change", () => report(group.id, itemIndex(group.id)));
     }
-    const tabs = [...document.querySelectorAll("[role=tab]")];
+    const tabs = [...document.querySelectorAll("#PageControl1 [role=tab]")];
     for (const tab of tabs) {
       tab.addEventListener("click", () => selectTab(tab));
       tab.addEventListener("keydown", (event) => {

@@ -236,6 +236,7 @@ struct MetaPage {
     };
     p.tableChanged = [this](bool) { ShowRows(); };
     p.select = [](std::size_t row) { js_meta_select(static_cast<int>(row)); };
+    p.copy = [](const std::string& text) { js_copy(text.c_str()); };
     return p;
   }
 

@@ -34,6 +34,12 @@ MetaAction Open(bool good, std::optional<int> answer) {
 }
 MetaAction Close(std::optional<int> answer) { return {Kind::Close, {}, 0, {}, {}, answer}; }
 MetaAction Add(int which) { return {Kind::Add, {}, which, {}, {}, {}}; }
+// The level typed and the field left.
+MetaAction Level(const char* text) { return {Kind::Click, "NiveauEdit", 0, text, {}, {}}; }
+// The result tabs: a tab chosen.
+MetaAction Tab(int page) { return Click("ResultatFaner", page); }
+constexpr int kTabCount = 5;
+constexpr const char* kLevels[] = {"90", "abc", "99,9", "49"};
 
 // The window as the replay sees it: the form on a view that only remembers,
 // with plumbing that does what each edition's would.
@@ -71,6 +77,7 @@ struct Window {
     if (action.answer) view.answers.push_back(*action.answer);
     switch (action.kind) {
       case Kind::Click:
+        if (action.control == "NiveauEdit") view.SetText(action.control, action.text);
         form.Handle(action.control, action.value);
         break;
       case Kind::Paste:
@@ -114,6 +121,7 @@ std::string JsonState(const RecordedView::State& s) {
   if (s.toolTip) add("toolTip", text::Json(*s.toolTip));
   if (s.caption) add("caption", text::Json(*s.caption));
   if (s.checked) add("checked", *s.checked ? "true" : "false");
+  if (s.visible) add("visible", *s.visible ? "true" : "false");
   return json + '}';
 }
 
@@ -132,9 +140,13 @@ meta::Study ReplayStudy(int) {
 
 const std::vector<std::string_view>& MetaReplayControls() {
   static const std::vector<std::string_view> controls = {
-      "AabnButton",       "GemButton",     "IndsaetButton", "FjernButton",        "OpButton",
-      "NedButton",        "FortrydButton", "GentagButton",  "StatusLabel",        "ResultatLabel",
-      "ResultaterButton", "PngButton",     "SvgButton",     "KopierBilledeButton"};
+      "AabnButton", "GemButton", "IndsaetButton", "FjernButton", "OpButton", "NedButton",
+      "FortrydButton", "GentagButton", "StatusLabel", "ResultatLabel", "ResultaterButton",
+      "PngButton", "SvgButton", "KopierBilledeButton",
+      // The tabs beside the result.
+      "BiasNoteLabel", "EggerLabel", "RangLabel", "TrimFillLabel", "FailSafeLabel",
+      "FoelsomhedTabel", "UndergrupperLabel", "RegressionLabel", "RapportDaLabel", "RapportEnLabel",
+      "KopierRapportDaButton", "KopierRapportEnButton"};
   return controls;
 }
 
@@ -159,6 +171,17 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
       Click("GentagButton"),
       Click("MetodeBox", 1),
       Click("KnhaBox", 1),
+      // Each tab shown, the sensitivity's other analysis, a level and a bad
+      // one, the report copied.
+      Tab(1),
+      Tab(2),
+      Click("FoelsomhedBox", 1),
+      Tab(3),
+      Tab(4),
+      Level("90"),
+      Level("abc"),
+      Click("KopierRapportDaButton"),
+      Tab(1),
       Click("NedButton", 0),
       Click("FjernButton", 1),
   };
@@ -179,7 +202,13 @@ std::vector<MetaStep> MetaReplay(std::uint32_t seed, std::size_t randomActions) 
       const int rows = static_cast<int>(w.form.Rows());
       const int row = rows == 0 ? -1 : pick(rows + 1) - 1;
       const std::optional<int> answer = pick(4) == 0 ? std::nullopt : std::optional(pick(3));
-      switch (pick(10)) {
+      switch (pick(12)) {
+        case 10:
+          actions.push_back(Tab(pick(kTabCount)));
+          break;
+        case 11:
+          actions.push_back(Level(kLevels[pick(4)]));
+          break;
         case 0:
           actions.push_back(Paste(pick(3)));
           break;

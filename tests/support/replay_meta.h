@@ -20,8 +20,9 @@
 namespace testsupport {
 
 // One thing the user does: clicks a control (`value`: the row chosen for
-// FjernButton, OpButton and NedButton, -1 for none; MetodeBox's item;
-// KnhaBox's new state), pastes a text, opens a file (its name and bytes),
+// FjernButton, OpButton and NedButton, -1 for none; MetodeBox's and
+// FoelsomhedBox's item; KnhaBox's new state; ResultatFaner's tab; NiveauEdit
+// with `text` typed), pastes a text, opens a file (its name and bytes),
 // closes the program, or adds a study from the details window (one of
 // kReplayStudies). A question that comes up is answered with `answer`.
 struct MetaAction {

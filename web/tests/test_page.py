@@ -829,9 +829,50 @@ class MetaAnalysis(BrowserTest):
             if props.get("text") is not None:
                 caption = self.driver.execute_script(
                     "const e = document.getElementById(arguments[0] + 'Caption') ||"
-                    " document.getElementById(arguments[0]); return e.textContent", name)
+                    " document.getElementById(arguments[0]);"
+                    " return e.tagName === 'INPUT' ? e.value : e.textContent", name)
                 self.assertEqual(caption, props["text"].text.replace("&", "", 1), name)
         self.assertTrue(self.page.element("KnhaBox").get_attribute("title"))
+
+    def test_the_review_tabs_and_their_pictures(self):
+        """dat.raudenbush1985 with the tester and weeks: each tab shows the
+        desktop's figures (tests/test_metawindow.cpp holds metafor's) and its
+        picture once shown; the report is copied."""
+        self.open_file(ROOT / "tests" / "data" / "meta" / "raudenbush1985_window.csv")
+        self.page.wait(lambda: len(self.rows()) == 19, "the rows")
+        svg = lambda id_: self.driver.execute_script(  # noqa: E731
+            "const svg = document.querySelector(`#${arguments[0]} svg`);"
+            " return svg ? svg.outerHTML : ''", id_)
+        self.assertEqual(svg("Funnel"), "")  # not computed before its tab is shown
+        self.assertIn("τ² [0,0059; 0,1977]", self.page.text("ResultatLabel"))
+        tab = lambda name: self.page.click(f"{name}Tab")  # noqa: E731
+        tab("BiasSide")
+        self.assertIn("z = 2,526; p = 0,012", self.page.text("EggerLabel"))
+        self.assertIn("Fail-safe N (Rosenthal): 26", self.page.text("FailSafeLabel"))
+        self.assertTrue(self.page.element("BiasNoteLabel").get_attribute("hidden"))
+        funnel = svg("Funnel")
+        self.assertEqual(funnel.count("<circle"), 19 + 3 + 1)
+        self.assertEqual(funnel.count('fill="none"'), 3 + 1)
+        self.assertFalse(self.page.element("ResultatSide").is_displayed())
+        tab("FoelsomhedSide")
+        self.assertIn("* Maxwell 1970", self.page.text("FoelsomhedTabel"))
+        self.assertEqual(svg("FoelsomhedPlot").count("<circle"), 19)
+        Select(self.page.element("FoelsomhedBox")).select_by_index(1)
+        self.assertTrue(self.page.text("FoelsomhedTabel").startswith("Til og med"))
+        tab("UndergruppeSide")
+        self.assertIn("QM(1) = 0,836; p = 0,361", self.page.text("UndergrupperLabel"))
+        self.assertIn("R² = 40,62 %", self.page.text("RegressionLabel"))
+        self.assertEqual(svg("UndergruppePlot").count("<polygon"), 3)
+        self.assertEqual(svg("Boble").count("<circle"), 19)
+        tab("RapportSide")
+        english = self.page.text("RapportEnLabel")
+        self.assertIn("Trim-and-fill added 3 studies on the left side", english)
+        self.driver.execute_script(
+            "window.vimraCopied = [];"
+            "Object.defineProperty(navigator.clipboard, 'writeText',"
+            " {value: async (text) => { window.vimraCopied.push(text); }, configurable: true});")
+        self.page.click("KopierRapportEnButton")
+        self.assertEqual(self.driver.execute_script("return window.vimraCopied"), [english])
 
     def test_pasted_rows_figures_plot_and_edits(self):
         self.paste(self.ROWS)
@@ -966,12 +1007,18 @@ class MetaAnalysis(BrowserTest):
             text = widget.find("property[@name='text']/string")
             designed[widget.get("name")] = {
                 "enabled": True, "toolTip": "" if tip is None else tip.text,
-                "caption": "" if text is None else text.text.replace("&", "", 1)}
+                "caption": "" if text is None else text.text.replace("&", "", 1),
+                "visible": True}
         # The study the details give: means 11,125 and 10, SDs 1, 20 + 20.
         self.page.click("CheckBox1")
         self.page.type(Edit1="11,125", Edit2="10", Edit3="1", Edit4="1", Edit5="20", Edit6="20")
         self.page.click("Button3")
         self.driver.find_element(By.CSS_SELECTOR, "#Detaljer summary").click()
+        # The report's copies go to a recorder: a headless browser may refuse
+        # the clipboard, which the replay does not ask about.
+        self.driver.execute_script(
+            "try { Object.defineProperty(navigator.clipboard, 'writeText',"
+            " {value: async () => {}, configurable: true}); } catch (e) {}")
         folder = pathlib.Path(tempfile.mkdtemp(prefix="vimra-replay-"))
         click = lambda id_: self.driver.execute_script(  # noqa: E731 - also a disabled one
             "document.getElementById(arguments[0]).click()", id_)
@@ -1000,8 +1047,17 @@ class MetaAnalysis(BrowserTest):
                 action = step["action"]
                 where = f"step {index}: {action['kind']} {action['control']} {action['value']}"
                 kind = action["kind"]
-                if kind == "click" and action["control"] == "MetodeBox":
-                    Select(self.page.element("MetodeBox")).select_by_index(action["value"])
+                if kind == "click" and action["control"] in ("MetodeBox", "FoelsomhedBox"):
+                    Select(self.page.element(action["control"])).select_by_index(action["value"])
+                elif kind == "click" and action["control"] == "ResultatFaner":
+                    self.driver.execute_script(
+                        "document.querySelectorAll('#ResultatFaner [role=tab]')[arguments[0]]"
+                        ".click()", action["value"])
+                elif kind == "click" and action["control"] == "NiveauEdit":
+                    self.driver.execute_script(
+                        "const field = document.getElementById('NiveauEdit');"
+                        "field.value = arguments[0];"
+                        "field.dispatchEvent(new Event('change'));", action["text"])
                 elif kind == "click" and action["control"] == "KnhaBox":
                     if self.page.element("KnhaBox").is_selected() != bool(action["value"]):
                         self.page.click("KnhaBox")
@@ -1044,7 +1100,7 @@ class MetaAnalysis(BrowserTest):
                     "return [Object.fromEntries(arguments[0].map((id) => {"
                     "  const e = document.getElementById(id);"
                     "  return [id, {enabled: !e.disabled, toolTip: e.title,"
-                    "               caption: e.textContent}];})),"
+                    "               caption: e.textContent, visible: !e.hidden}];})),"
                     " [...document.querySelectorAll('#Tabel tbody tr')].map((tr) =>"
                     "  [tr.title, ...[...tr.cells].map((td) => td.textContent)])];",
                     list(step["controls"]))
