@@ -46,13 +46,6 @@ std::optional<double> Number(std::string_view text, char separator) {
   }
 }
 
-// The level's text without a "%" after it.
-std::string_view WithoutPercent(std::string_view text) {
-  std::size_t end = text.find_last_not_of(" \t");
-  if (end != std::string_view::npos && text[end] == '%') text = text.substr(0, end);
-  return text;
-}
-
 std::string Shown(const effect::Figure& figure, int decimals, char separator) {
   return figure.value ? effect::Fixed(*figure.value, decimals, separator)
                       : std::string(effect::kUnavailableText);
@@ -91,33 +84,6 @@ std::string ShownTest(const effect::Figure& t, const effect::Figure& df, const e
 
 }  // namespace
 
-namespace {
-
-// The levels in per cent, as the field takes them: 99.9 / 100 is a hair
-// above 0.999 in binary, so the field's ends are compared in per cent.
-constexpr double kSmallestPercent = 50;
-constexpr double kLargestPercent = 99.9;
-
-}  // namespace
-
-std::optional<std::string> LevelProblem(std::string_view text, char separator) {
-  const std::string_view number = WithoutPercent(text);
-  const std::string range = "fra " + effect::Fixed(kSmallestPercent, 0, separator) + " til " +
-                            effect::Fixed(kLargestPercent, 1, separator) + " %";
-  if (Blank(number)) return "Konfidensniveau: skriv et niveau " + range + ".";
-  const std::optional<double> value = Number(number, separator);
-  if (!value) return "Konfidensniveau: '" + std::string(text) + "' er ikke et tal.";
-  if (!(*value >= kSmallestPercent && *value <= kLargestPercent)) {
-    return "Konfidensniveau: skal ligge " + range + ".";
-  }
-  return std::nullopt;
-}
-
-double LevelOf(std::string_view text, char separator) {
-  const double percent = Number(WithoutPercent(text), separator).value_or(kDefaultPercent);
-  return std::clamp(percent / 100, effect::kSmallestLevel, effect::kLargestLevel);
-}
-
 DetailsForm::DetailsForm(View& view, Links links, Overlap overlap)
     : view_(view), links_(std::move(links)), overlap_(overlap) {
   view_.SetText(kLevelEdit, effect::Fixed(kDefaultPercent, 0, view_.DecimalSeparator()));
@@ -128,12 +94,12 @@ DetailsForm::DetailsForm(View& view, Links links, Overlap overlap)
 void DetailsForm::ReadLevel() {
   const std::string text = view_.Text(kLevelEdit);
   const char separator = view_.DecimalSeparator();
-  const std::optional<std::string> problem = LevelProblem(text, separator);
-  level_ = problem ? effect::kDefaultLevel : LevelOf(text, separator);
-  view_.SetCaption("LevelProblem", problem ? *problem + " Intervallerne bruger " +
-                                                 effect::LevelText(level_, separator) + "."
-                                           : std::string());
-  view_.SetVisible("LevelProblem", problem.has_value());
+  const effect::LevelRead read = effect::ReadLevel(text, separator);
+  level_ = read.level.value_or(effect::kDefaultLevel);
+  view_.SetCaption("LevelProblem", read.level ? std::string()
+                                              : read.problem + " Intervallerne bruger " +
+                                                    effect::LevelText(level_, separator) + ".");
+  view_.SetVisible("LevelProblem", !read.level);
 }
 
 void DetailsForm::ShowLevelCaptions() {

@@ -88,12 +88,6 @@ class DetailsForm {
   effect::ReportLines equivalenceReport_;
 };
 
-// The level field's problem with its text, or nothing: a number from 50 to
-// 99.9 (a "%" after it is allowed), in the user's separator.
-std::optional<std::string> LevelProblem(std::string_view text, char separator);
-// The level of a text without a problem, as a fraction.
-double LevelOf(std::string_view text, char separator);
-
 // The effect the planning starts from: the one the report lines give, d or
 // g (d where g has no value); 0 without a computation.
 double PlanningEffect(const std::optional<effect::Inputs>& inputs, effect::Reported reported);

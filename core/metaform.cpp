@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/mainform.h"
+#include "effect/text.h"
 #include "meta/forest.h"
 #include "meta/results.h"
 
@@ -287,7 +288,7 @@ void MetaForm::ShowReport() {
 }
 
 void MetaForm::ReadLevelField() {
-  const meta::LevelRead read = meta::ReadLevel(view_.Text(kLevel), view_.DecimalSeparator());
+  const effect::LevelRead read = effect::ReadLevel(view_.Text(kLevel), view_.DecimalSeparator());
   if (!read.level) {
     Status(read.problem);
     return;

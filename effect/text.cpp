@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "effect/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/convert.h"
+#include "platform/exceptions.h"
 #include "platform/format.h"
 
 namespace effect {
@@ -291,6 +294,33 @@ std::string LevelText(double level, char separator, bool apa) {
     if (c == '.') c = separator;
   }
   return text + (apa ? "%" : " %");
+}
+
+LevelRead ReadLevel(std::string_view text, char separator) {
+  const auto trim = [](std::string_view t) {
+    const std::size_t first = t.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::string_view();
+    return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+  };
+  text = trim(text);
+  if (text.ends_with('%')) text = trim(text.substr(0, text.size() - 1));
+  const double smallest = kSmallestLevel * 100, largest = kLargestLevel * 100;
+  const std::string range =
+      "fra " + Fixed(smallest, 0, separator) + " til " + Fixed(largest, 1, separator) + " %";
+  if (text.empty()) {
+    return {std::nullopt, "Konfidensniveau: skriv et niveau " + range + "."};
+  }
+  double percent = 0;
+  try {
+    percent = rtl::StrToFloat(text, separator);
+  } catch (const rtl::EConvertError&) {
+    return {std::nullopt, "Konfidensniveau: '" + std::string(text) + "' er ikke et tal."};
+  }
+  // Compared in per cent: 99.9 / 100 is a hair above 0.999 in binary.
+  if (!(percent >= smallest && percent <= largest)) {
+    return {std::nullopt, "Konfidensniveau: skal ligge " + range + "."};
+  }
+  return {std::clamp(percent / 100, kSmallestLevel, kLargestLevel), {}};
 }
 
 std::string EquivalenceConclusionText(const EquivalenceResult& r, char separator) {

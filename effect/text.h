@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,15 @@ ReportLines Report(const Figures& figures, Reported reported, char separator);
 // A confidence level as the texts name it: "95 %", "99,9 %" with the
 // separator; APA's "95%" has no space (pass a point).
 std::string LevelText(double level, char separator, bool apa = false);
+
+// A level field's text: per cent from 50 to 99.9 in the user's separator, a
+// "%" after it allowed. The level as a fraction, or why not (in Danish, for
+// the field's message).
+struct LevelRead {
+  std::optional<double> level;
+  std::string problem;
+};
+LevelRead ReadLevel(std::string_view text, char separator);
 
 inline constexpr std::string_view kNoReportWithoutSizes =
     "Ingen rapportlinje: den kræver antal observationer eller frihedsgrader, så t-testen "

@@ -23,11 +23,8 @@ struct Writer {
     if (!std::isfinite(p)) return "p " + Num(p, 3);
     return p < 0.001 ? "p < " + effect::Fixed(0.001, 3, sep) : "p = " + effect::Fixed(p, 3, sep);
   }
-  std::string Level(double level) const {
-    // 95 % as "95", 99.5 % as "99,5".
-    const bool whole = std::fabs(level - std::round(level)) < 1e-9;
-    return effect::Fixed(level, whole ? 0 : 1, sep) + (danish ? " %" : "%");
-  }
+  // The level is given in per cent (95, 99.5).
+  std::string Level(double level) const { return effect::LevelText(level / 100, sep, !danish); }
 };
 
 }  // namespace

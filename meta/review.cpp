@@ -50,11 +50,6 @@ std::string Fixed(double value, int decimals, char separator) {
   return std::isfinite(value) ? effect::Fixed(value, decimals, separator) : std::string("–");
 }
 
-std::string Level(double level, char separator) {
-  const bool whole = std::fabs(level - std::round(level)) < 1e-9;
-  return effect::Fixed(level, whole ? 0 : 1, separator) + " %";
-}
-
 // The effects of the rows that give one, in the table's order, and the row
 // of each.
 std::vector<Effect> Effects(const Analysis& analysis) {
@@ -73,7 +68,7 @@ std::vector<std::size_t> RowsOfStudies(const Analysis& analysis) {
 
 std::string TestName(const Options& options) { return options.knappHartung ? "t" : "z"; }
 
-std::string Percent(double fraction, char separator) { return Level(100 * fraction, separator); }
+std::string Percent(double fraction, char separator) { return LevelText(fraction, separator); }
 
 // A bound of a Q-profile interval as metafor prints it: "<0" below 0,
 // ">" beyond the search.
@@ -101,31 +96,11 @@ PlotRow Diamond(std::string label, const Estimate& e) {
 
 }  // namespace
 
-LevelRead ReadLevel(const std::string& text, char separator) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '%')) trimmed.pop_back();
-  while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
-  try {
-    const double level = rtl::StrToFloat(trimmed, separator);
-    if (level >= kMinLevelPercent && level <= kMaxLevelPercent) return {level / 100, {}};
-  } catch (const rtl::Exception&) {
-  }
-  return {std::nullopt, "Niveauet skal være et tal fra " + Fixed(kMinLevelPercent, 0, separator) +
-                            " til " + Fixed(kMaxLevelPercent, 1, separator) + " (procent)."};
-}
-
 std::vector<std::string> ResultLines(const Table& table, const Analysis& analysis, char sep) {
   const Result& r = analysis.result;
   const Options& o = table.options;
   std::vector<std::string> lines = SummaryLines(r, o.method, o.knappHartung, sep);
   if (!r.pooled()) return lines;
-  // The prediction interval at the chosen level, as the pooled one.
-  const std::string fixedLevel = "95 %-prædiktionsinterval";
-  for (std::string& line : lines) {
-    if (line.starts_with(fixedLevel)) {
-      line = Percent(o.level, sep) + "-prædiktionsinterval" + line.substr(fixedLevel.size());
-    }
-  }
   // Under the count of studies: the model as a methods section names it.
   lines.insert(lines.begin() + 1,
                "Model: tilfældige effekter, τ² ved " + std::string(EstimatorName(o.method)) +

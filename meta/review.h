@@ -67,11 +67,4 @@ ReportFigures ReportFrom(const Table& table, const Analysis& analysis, const Bia
 // its Q-profile intervals.
 std::vector<std::string> ResultLines(const Table& table, const Analysis& analysis, char separator);
 
-// The level field's text as a fraction (from 50 to 99.9 %), or why not.
-struct LevelRead {
-  std::optional<double> level;
-  std::string problem;
-};
-LevelRead ReadLevel(const std::string& text, char separator);
-
 }  // namespace meta

@@ -234,11 +234,7 @@ FromDetails StudyFromDetails(const effect::Inputs& in, int logNumber) {
   return out;
 }
 
-std::string LevelText(double level, char separator) {
-  // 95 % and 99,9 %: one decimal only where the level has one.
-  const double percent = std::round(level * 1000) / 10;
-  return effect::Fixed(percent, percent == std::floor(percent) ? 0 : 1, separator) + " %";
-}
+std::string LevelText(double level, char separator) { return effect::LevelText(level, separator); }
 
 std::vector<std::string> SummaryLines(const Result& r, Method method, bool knappHartung, char sep) {
   if (!r.pooled()) return {r.notPooled};

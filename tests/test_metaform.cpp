@@ -452,8 +452,11 @@ TEST(MetaForm, TheSixEstimatorsAndTheLevelNameThemselves) {
     w.form.Handle("NiveauEdit", 0);
     if (c.level > 0) level = c.level;
     EXPECT_DOUBLE_EQ(w.form.Table().options.level, level);
-    EXPECT_EQ(w.Caption("StatusLabel"),
-              c.level > 0 ? "" : "Niveauet skal være et tal fra 50 til 99,9 (procent).");
+    // A refused level is named in the status line, as the details window names it.
+    EXPECT_EQ(w.Caption("StatusLabel").starts_with("Konfidensniveau: "), c.level == 0);
+    if (c.level > 0) {
+      EXPECT_EQ(w.Caption("StatusLabel"), "");
+    }
   }
 }
 
