@@ -161,6 +161,9 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   ui->Splitter->setStretchFactor(0, 2);
   ui->Splitter->setStretchFactor(1, 3);
   ui->Splitter->setChildrenCollapsible(false);
+  // Shared 2 : 3 from the start: by their size hints, the tabs' pictures
+  // would take all but a few rows of the table.
+  ui->Splitter->setSizes({2000, 3000});
 
   // As wide as its area (or its own width, when the area is narrower); the
   // area scrolls.
@@ -177,6 +180,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   fixed.setPointSizeF(ui->FoelsomhedTabel->font().pointSizeF());
   ui->FoelsomhedTabel->setFont(fixed);
   ui->UndergrupperLabel->setFont(fixed);
+  ui->UndergrupperLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ui->FoelsomhedTabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // The tabs' pictures and texts share the room the forest plot has.
   ui->BiasLayout->setStretch(0, 3);
