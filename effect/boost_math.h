@@ -7,6 +7,9 @@
 
 #include <boost/math/distributions/fwd.hpp>
 #include <boost/math/policies/policy.hpp>
+#include <cmath>
+#include <exception>
+#include <optional>
 
 namespace effect::boost_math {
 
@@ -21,5 +24,16 @@ using Normal = bm::normal_distribution<double, Policy>;
 using StudentT = bm::students_t_distribution<double, Policy>;
 using NoncentralT = bm::non_central_t_distribution<double, Policy>;
 using ChiSquared = bm::chi_squared_distribution<double, Policy>;
+
+// Runs a Boost computation; an error or a non-finite result gives nothing.
+template <typename F>
+std::optional<double> Guarded(F&& compute) {
+  try {
+    const double value = compute();
+    if (std::isfinite(value)) return value;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
 
 }  // namespace effect::boost_math

@@ -22,6 +22,7 @@ namespace {
 
 namespace bm = boost::math;
 // Boost's errors are caught below, each giving one unavailable figure.
+using boost_math::Guarded;
 using boost_math::NoncentralT;
 using boost_math::Normal;
 using boost_math::Policy;
@@ -38,17 +39,6 @@ constexpr double kNoncentralityTolerance = 1e-12;
 
 // What a search that found no root returns inside Guarded.
 constexpr double kNoRoot = std::numeric_limits<double>::quiet_NaN();
-
-// Runs a Boost computation; an error or a non-finite result gives nothing.
-template <typename F>
-std::optional<double> Guarded(F&& compute) {
-  try {
-    const double value = compute();
-    if (std::isfinite(value)) return value;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
 
 // ------------------------------------------------------- noncentral t tails
 //

@@ -17,6 +17,7 @@ namespace {
 
 namespace bm = boost::math;
 // Boost's errors throw, and are caught here.
+using boost_math::Guarded;
 using boost_math::Normal;
 using boost_math::Policy;
 using boost_math::StudentT;
@@ -32,16 +33,6 @@ constexpr unsigned kMaxHalvings = 10;
 constexpr double kQuadratureTolerance = 1e-11;
 // Beyond this many standard deviations the normal has no mass that shows.
 constexpr double kNormalReach = 40;
-
-template <typename F>
-std::optional<double> Guarded(F&& compute) {
-  try {
-    const double value = compute();
-    if (std::isfinite(value)) return value;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
 
 Figure Of(const std::optional<double>& value) {
   return value ? Figure::Of(*value) : Figure::Without(Missing::NotComputable);

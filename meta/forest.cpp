@@ -27,6 +27,14 @@ constexpr int kPooledRows = 4;
 
 bool RandomShown(const Result& r) { return r.pooled() && r.notConverged.empty(); }
 
+// The studies' own intervals are 95 % ones whatever the level; the pooled
+// rows name theirs where it differs, so that the column's heading holds.
+std::string LevelNote(const Result& r, char sep) {
+  return r.options.level == effect::kDefaultLevel
+             ? std::string()
+             : " (" + effect::LevelText(r.options.level, sep) + ")";
+}
+
 int RowCount(const ForestInput& in) {
   return static_cast<int>(in.labels.size()) + (in.result->pooled() ? kPooledRows : 0);
 }
@@ -170,13 +178,15 @@ std::string ForestDescription(const ForestInput& in) {
     text += " " + in.labels[i] + ": " + IntervalText(s.g, s.ciLow, s.ciHigh, kDecimals, sep) + ".";
   }
   if (!r.pooled()) return text + " " + r.notPooled;
+  const std::string level = LevelNote(r, sep);
   text +=
       " Fast effekt: " + IntervalText(r.fixed.est, r.fixed.ciLow, r.fixed.ciHigh, kDecimals, sep) +
-      ".";
+      level + ".";
   if (!r.notConverged.empty()) return text + " " + r.notConverged;
   text += " Tilfældige effekter (" + MethodName(in.method, in.knappHartung) +
           "): " + IntervalText(r.random.est, r.random.ciLow, r.random.ciHigh, kDecimals, sep) +
-          ". Prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, kDecimals, sep) + ".";
+          level + ". Prædiktionsinterval: " + BoundsText(r.piLow, r.piHigh, kDecimals, sep) +
+          level + ".";
   return text;
 }
 
@@ -218,20 +228,24 @@ std::string ForestSvg(const ForestInput& in, const plot::Palette& palette) {
     const plot::TextStyle bold{palette.text, 13, plot::Anchor::Start, true};
     canvas.Polygon(layout.diamonds[0].points, palette.text, 1);
     canvas.Text({8, RowY(k + 1) + 4.5}, "Fast effekt", bold);
+    const std::string level = LevelNote(r, sep);
     canvas.Text({kFiguresX, RowY(k + 1) + 4.5},
-                IntervalText(r.fixed.est, r.fixed.ciLow, r.fixed.ciHigh, kDecimals, sep), bold);
+                IntervalText(r.fixed.est, r.fixed.ciLow, r.fixed.ciHigh, kDecimals, sep) + level,
+                bold);
     if (random) {
       canvas.Polygon(layout.diamonds[1].points, palette.seriesB, 1);
       canvas.Text({8, RowY(k + 2) + 4.5},
                   "Tilfældige effekter (" + MethodName(in.method, in.knappHartung) + ")", bold);
-      canvas.Text({kFiguresX, RowY(k + 2) + 4.5},
-                  IntervalText(r.random.est, r.random.ciLow, r.random.ciHigh, kDecimals, sep),
-                  bold);
+      canvas.Text(
+          {kFiguresX, RowY(k + 2) + 4.5},
+          IntervalText(r.random.est, r.random.ciLow, r.random.ciHigh, kDecimals, sep) + level,
+          bold);
       const double y = RowY(k + 3);
       canvas.Line({ScreenX(layout.x, r.piLow), y}, {ScreenX(layout.x, r.piHigh), y},
                   {palette.seriesB, 2, true});
       canvas.Text({8, y + 4.5}, "Prædiktionsinterval", label);
-      canvas.Text({kFiguresX, y + 4.5}, BoundsText(r.piLow, r.piHigh, kDecimals, sep), figure);
+      canvas.Text({kFiguresX, y + 4.5}, BoundsText(r.piLow, r.piHigh, kDecimals, sep) + level,
+                  figure);
     }
   }
 

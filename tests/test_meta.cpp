@@ -1175,6 +1175,24 @@ TEST(MetaForest, PointSeparatorDarkPaletteAndTheMethodsName) {
             std::string::npos);
 }
 
+TEST(MetaForest, PooledRowsNameALevelOtherThanTheStudies95) {
+  // The heading's 95 % is the studies' own; at 90 % the pooled rows say so,
+  // in the picture and in its words.
+  meta::Options options;
+  options.level = 0.90;
+  const meta::Result r = meta::Pool(Normand(), options);
+  const meta::ForestInput in{NormandLabels(), &r, meta::Method::REML, false, ','};
+  const std::string svg = meta::ForestSvg(in, plot::LightPalette());
+  EXPECT_NE(svg.find("g [95 %-KI]"), std::string::npos);
+  EXPECT_EQ(Count(svg, " (90 %)<"), 3u);  // fixed, random, prediction
+  EXPECT_EQ(Count(meta::ForestDescription(in), " (90 %)."), 3u);
+  const meta::Result at95 = meta::Pool(Normand());
+  EXPECT_EQ(meta::ForestSvg({NormandLabels(), &at95, meta::Method::REML, false, ','},
+                            plot::LightPalette())
+                .find(" %)<"),
+            std::string::npos);
+}
+
 TEST(MetaForest, SixtyStudiesKeepTheirRowsAndOneStudyIsNotPooled) {
   std::vector<Effect> effects;
   std::vector<std::string> labels;
