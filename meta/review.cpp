@@ -393,7 +393,8 @@ RegressionFigures RegressionTab(const Table& table, const Analysis& analysis,
   }
   BubbleInput bubble;
   bubble.moderator = moderator;
-  bubble.axisTitle = kForestAxisTitle;
+  // Upright beside a plot a few hundred pixels tall: the short name.
+  bubble.axisTitle = "Hedges' g";
   bubble.separator = sep;
   double low = std::numeric_limits<double>::infinity(), high = -low;
   for (std::size_t i = 0; i < effects.size(); ++i) {
