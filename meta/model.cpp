@@ -190,8 +190,14 @@ double Mad(std::span<const Effect> e) {
 double Root(const std::function<double(double)>& f, double low, double high, double fLow,
             double fHigh) {
   std::uintmax_t iterations = 200;
-  const auto bracket = bm::tools::toms748_solve(
-      f, low, high, fLow, fHigh, bm::tools::eps_tolerance<double>(50), iterations, Policy());
+  // Boost's eps_tolerance(50) in its own words: relative 2^-49. Its
+  // constructor computes 1 - bits in unsigned arithmetic, which the
+  // sanitizers flag, so the tolerance is written out here.
+  const auto closeEnough = [](double a, double b) {
+    return std::fabs(a - b) <= std::ldexp(1.0, -49) * std::min(std::fabs(a), std::fabs(b));
+  };
+  const auto bracket =
+      bm::tools::toms748_solve(f, low, high, fLow, fHigh, closeEnough, iterations, Policy());
   return (bracket.first + bracket.second) / 2;
 }
 
