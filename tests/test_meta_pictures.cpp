@@ -37,7 +37,8 @@ TEST(MetaFunnel, StandardErrorGrowsDownwardsAndContoursWidenWithP) {
   const meta::FunnelInput in = ThreeStudiesAndOneFilled();
   const meta::FunnelLayout l = meta::LayOutFunnel(in, {640, 400});
   ASSERT_EQ(l.points.size(), 4u);
-  EXPECT_EQ(l.maxSe, 0.5);  // 0.45 rounded up to a tick
+  // 0.45 rounded up to a tick (within rounding: the tick comes through pow).
+  EXPECT_NEAR(l.maxSe, 0.5, 1e-12);
   // Inverted: the most precise study is highest; two of equal se level.
   EXPECT_LT(l.points[0].y, l.points[1].y);
   EXPECT_LT(l.points[1].y, l.points[2].y);
