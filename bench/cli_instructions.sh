@@ -3,7 +3,8 @@
 # What one call of the command line costs as a whole process, the loader
 # included: the instructions callgrind counts from exec to exit of
 # "Vimra2 plan" and of "Vimra2 meta" on a file of 10 studies, and the median
-# wall time of each over a number of runs:
+# wall time of each over a number of runs; and what the command adds to the
+# window's start-up, counted up to its exec of a stand-in window program:
 #   bench/cli_instructions.sh [PROGRAM] [runs]
 # PROGRAM is build/Vimra2 by default; runs 1 counts and times each call once.
 # The figures come on lines "name: value"; the exit status is non-zero when
@@ -52,5 +53,16 @@ for call in plan meta; do
     echo $(($(date +%s%N) - start)) >>"$out/$call.ns"
   done
   echo "$call instructions: $instructions"
-  echo "$call wall ms, median of $runs: $(median "$out/$call.ns")"
+  echo "$call median wall ms: $(median "$out/$call.ns")"
 done
+
+# The hop to the window program: the command, copied beside a stand-in that
+# only ends, counted up to its exec.
+mkdir -p "$out/hop/libexec/vimra2"
+cp "$program" "$out/hop/Vimra2"
+cp "$(type -P true)" "$out/hop/libexec/vimra2/Vimra2"
+valgrind --tool=callgrind --callgrind-out-file="$out/hop.cg" --dump-before=execv "$out/hop/Vimra2" \
+  >/dev/null 2>&1
+hop=$(sed -n 's/^totals: *//p' "$out/hop.cg.1" 2>/dev/null)
+[[ $hop =~ ^[0-9]+$ && $hop -gt 0 ]] || { echo "cli_instructions: no count for the hop" >&2; exit 1; }
+echo "window hop instructions: $hop"

@@ -249,9 +249,11 @@ check "plan: --svg under a Danish locale" 0 $'power\t0.3379390289' "" \
   plan --d 0,5 --n 20,20 --svg "$svgdir/da.svg"
 LC_ALL=da_DK.UTF-8 LANG=da_DK.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/da.svg" >/dev/null
 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/c.svg" >/dev/null
+# A locale that is not installed: a point.
+LC_ALL=xx_XX.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/none.svg" >/dev/null
 cases=$((cases + 1))
 if grep -q '>0,2</text>' "$svgdir/da.svg" && ! grep -q '>0\.2</text>' "$svgdir/da.svg" &&
-   grep -q '>0\.2</text>' "$svgdir/c.svg"; then
+   grep -q '>0\.2</text>' "$svgdir/c.svg" && grep -q '>0\.2</text>' "$svgdir/none.svg"; then
   echo "ok   plan: the picture takes the locale's separator"
 else
   echo "FAIL plan: the picture takes the locale's separator"; failures=$((failures + 1))
