@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Windows.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "app/Printing.h"
 #include "forms/Design.h"
@@ -73,10 +76,37 @@ bool Windows::PrepareStep() {
 }
 
 void Windows::PrepareWhenIdle() {
-  // A zero timer runs once the window system's events are handled; tied to
-  // the first main window, so that none runs after the windows are gone.
+  // The main window's first picture comes first: the steps start once it
+  // is painted. A window never painted (started minimised) needs none of
+  // them before it is, and each window prepares itself when first shown.
+  // The filter belongs to the main window, so that nothing runs after the
+  // windows are gone.
+  class FirstPaint : public QObject {
+   public:
+    FirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+      window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // The zero timer runs once this paint and its children's are done.
+        QTimer::singleShot(0, parent(), then_);
+        deleteLater();
+      }
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+  };
+  new FirstPaint(vimra_.get(), [this] { PrepareNextWhenIdle(); });
+}
+
+void Windows::PrepareNextWhenIdle() {
+  // A zero timer runs once the window system's events are handled.
   QTimer::singleShot(0, vimra_.get(), [this] {
-    if (PrepareStep()) PrepareWhenIdle();
+    if (PrepareStep()) PrepareNextWhenIdle();
   });
 }
 
