@@ -54,23 +54,28 @@ bool Windows::PrepareStep() {
     case 0:
       resultat_->Prepare();
       return true;
+    // The first "&Gem" shows the log: laid out and its glyphs made before,
+    // each in a step of its own, so that none keeps the user waiting long.
     case 1:
-      // The first "&Gem" shows the log: laid out and its glyphs made before.
       resultat_->layout()->activate();
-      forms::MakeGlyphs(resultat_.get());
-      forms::MakeGlyphs(vimra_.get());
       return true;
     case 2:
-      about_->Prepare();
+      forms::MakeGlyphs(resultat_.get());
       return true;
     case 3:
+      forms::MakeGlyphs(vimra_.get());
+      return true;
+    case 4:
+      about_->Prepare();
+      return true;
+    case 5:
       if (!metaanalyse_) {
         metaanalyse_ = std::make_unique<TMetaanalyse>();
         Metaanalyse = metaanalyse_.get();
       }
       return true;
     default:
-      preparedSteps_ = 4;
+      preparedSteps_ = 6;
       return false;
   }
 }

@@ -10,7 +10,9 @@
 # - the median wall time to the end of the first paint over a number of
 #   interleaved runs;
 # - each step of the idle work (app::Windows::PrepareWhenIdle), median and
-#   worst milliseconds over the same number of runs.
+#   worst milliseconds over the same number of runs, of wall time and of
+#   processor time (which leaves out what other processes take on a busy
+#   machine).
 #   bench/startup_instructions.sh [build/bench] [runs]
 # VIMRA_BUILD names the build folder, VIMRA_BENCH_ONCE=1 asks for one run
 # (ctest). Offscreen unless QT_QPA_PLATFORM says otherwise.
@@ -63,8 +65,14 @@ for p in "${programs[@]}"; do
   wall=$(median "$out/${p// /_}.ns")
   printf '  %-34s %8.1f ms   program / this %s\n' "$p" "$wall" "$(ratio "$wall_program" "$wall")"
 done
-printf 'idle work after the first paint, ms per step over %d runs\n' "$runs"
-sort -n -k1,1 -k2,2 "$out/steps" | awk '
-  { t[$1, ++n[$1]] = $2; if ($1 > last) last = $1 }
-  END { for (s = 0; s <= last; ++s)
-          printf "  step %d   median %7.2f   worst %7.2f\n", s, t[s, int((n[s] + 1) / 2)], t[s, n[s]] }'
+printf 'idle work after the first paint, ms per step over %d runs (wall; processor time)\n' "$runs"
+awk '
+  { n[$1]++; wall[$1, n[$1]] = $2; cpu[$1, n[$1]] = $3; if ($1 > last) last = $1 }
+  function sorted(a, s, k,   i, j, t) {  # sorts a[s, 1..k] in place
+    for (i = 2; i <= k; ++i) for (j = i; j > 1 && a[s, j - 1] > a[s, j]; --j) {
+      t = a[s, j]; a[s, j] = a[s, j - 1]; a[s, j - 1] = t }
+  }
+  END { for (s = 0; s <= last; ++s) {
+          k = n[s]; sorted(wall, s, k); sorted(cpu, s, k)
+          printf "  step %d   median %6.2f; %6.2f   worst %6.2f; %6.2f\n", s,
+                 wall[s, int((k + 1) / 2)], cpu[s, int((k + 1) / 2)], wall[s, k], cpu[s, k] } }' "$out/steps"

@@ -8,8 +8,8 @@
 //                hidden windows' preparation) is done, so that it can be
 //                counted too;
 //   --steps      times each step of that work in turn, as the idle event
-//                loop runs them, and prints one line per step: its number
-//                and its milliseconds;
+//                loop runs them, and prints one line per step: its number,
+//                its milliseconds and its milliseconds of processor time;
 //   --first-gem  then computes, and prints the milliseconds the first
 //                "&Gem" takes until the log window is laid out and drawn.
 
@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -63,19 +65,31 @@ namespace {
   std::printf("%.3f\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
 }
 
+// This thread's processor time in ms: unlike the wall time, it leaves out
+// the time other processes on a busy machine take from the step.
+double ThreadMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Times each step of the idle work, one per pass of the event loop as
-// Windows::PrepareWhenIdle runs them, prints the times and ends.
-void TimeSteps(app::Windows& windows, std::vector<double>& times) {
+// Windows::PrepareWhenIdle runs them, prints the times (wall and
+// processor) and ends.
+void TimeSteps(app::Windows& windows, std::vector<std::pair<double, double>>& times) {
   QTimer::singleShot(0, [&windows, &times] {
     QElapsedTimer timer;
     timer.start();
+    const double processor = ThreadMs();
     const bool more = windows.PrepareStep();
     if (more) {
-      times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+      times.emplace_back(static_cast<double>(timer.nsecsElapsed()) / 1e6, ThreadMs() - processor);
       TimeSteps(windows, times);
       return;
     }
-    for (std::size_t i = 0; i < times.size(); ++i) std::printf("%zu\t%.3f\n", i, times[i]);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      std::printf("%zu\t%.3f\t%.3f\n", i, times[i].first, times[i].second);
+    }
     std::fflush(stdout);
     std::_Exit(0);
   });
@@ -107,7 +121,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::_Exit(0);
   };
-  std::vector<double> times;
+  std::vector<std::pair<double, double>> times;
   if (steps) {
     bench::AfterFirstPaint(Vimra, [&windows, &times] { TimeSteps(windows, times); });
   } else {
