@@ -74,5 +74,5 @@ awk '
   }
   END { for (s = 0; s <= last; ++s) {
           k = n[s]; sorted(wall, s, k); sorted(cpu, s, k)
-          printf "  step %d   median %6.2f; %6.2f   worst %6.2f; %6.2f\n", s,
+          printf "  step %d   median %7.3f; %7.3f   worst %7.3f; %7.3f\n", s + 1,
                  wall[s, int((k + 1) / 2)], cpu[s, int((k + 1) / 2)], wall[s, k], cpu[s, k] } }' "$out/steps"
