@@ -201,10 +201,11 @@
   // core gives their texts, vimra_meta_rows); a spacer row above and below,
   // in the head and the foot, keeps the scroll height of them all. So a
   // change with 10,000 rows costs the page no more than with ten.
-  const kMargin = 100;  // rows drawn beyond each edge of the view
+  const kMargin = 40;  // rows drawn beyond each edge of the view
   const shape = {count: 0, headings: [], columns: [], editable: []};
   let drawn = {first: 0, end: 0};  // the rows drawn now
   let rowHeight = 0;  // measured from the drawn rows
+  let headHeight = 0;  // the headings' row's, measured once shown
   let editing = null;  // the cell being edited: {row, column, input}
 
   const scrollBox = () => metaTable().parentElement;
@@ -223,10 +224,11 @@
   };
 
   // The rows that the view shows, from the box's scroll position.
+  const headingsHeight = () => headHeight || (headHeight = metaTable().tHead.rows[0].offsetHeight);
   const rowsInView = () => {
     const box = scrollBox();
     const height = rowHeight || 24;
-    const top = Math.max(0, box.scrollTop - metaTable().tHead.rows[0].offsetHeight);
+    const top = Math.max(0, box.scrollTop - headingsHeight());
     const first = Math.floor(top / height);
     return {first, end: first + Math.ceil(box.clientHeight / height) + 1};
   };
@@ -269,7 +271,7 @@
   // Scrolls the box so that the row is in view, drawing what it then shows.
   const scrollToRow = (row) => {
     const box = scrollBox();
-    const head = metaTable().tHead.rows[0].offsetHeight;
+    const head = headingsHeight();
     const top = head + row * rowHeight;
     if (top - head < box.scrollTop) {
       box.scrollTop = top - head;
@@ -298,6 +300,7 @@
     const headings = [...(head.rows[0]?.cells ?? [])].map((th) => th.textContent);
     if (headings.join("\n") !== shape.headings.join("\n") || head.rows.length === 0) {
       head.replaceChildren();
+      headHeight = 0;
       const headRow = head.insertRow();
       headRow.setAttribute("aria-rowindex", "1");
       for (const heading of shape.headings) {
@@ -467,6 +470,9 @@
     });
     scrollBox().classList.add("rows");
     scrollBox().addEventListener("scroll", onScroll);
+    // A box grown taller (a larger window, the section first laid out) may
+    // show rows beyond those drawn.
+    new ResizeObserver(onScroll).observe(scrollBox());
     // In the page, so that it stays reachable; the window's "Åbn…" opens it.
     picker.hidden = true;
     section.append(picker);
