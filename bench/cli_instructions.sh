@@ -6,12 +6,13 @@
 # wall time of each over a number of runs; and what the command adds to the
 # window's start-up, counted up to its exec of a stand-in window program:
 #   bench/cli_instructions.sh [PROGRAM] [runs]
-# PROGRAM is build/Vimra2 by default; runs 1 counts and times each call once.
+# PROGRAM is $VIMRA_BUILD/Vimra2 (build/Vimra2) by default; runs 1 counts and times each call once.
 # The figures come on lines "name: value"; the exit status is non-zero when
 # a call fails or a figure cannot be had.
 set -euo pipefail
-program=${1:-build/Vimra2}
-runs=${2:-21}
+program=${1:-${VIMRA_BUILD:-build}/Vimra2}
+# The test command runs each benchmark once (VIMRA_BENCH_ONCE).
+runs=${2:-$([[ -n ${VIMRA_BENCH_ONCE:-} ]] && echo 1 || echo 21)}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 [[ -x $program ]] || { echo "cli_instructions: no program at $program" >&2; exit 1; }
