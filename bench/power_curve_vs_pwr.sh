@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The power curve of 120 points by size (d = 0.5, 5 % two-sided, totals 4 to
+# 256 in two equal groups, as the planning window draws it) beside R's pwr
+# computing the same 120 powers in one vectorised pwr.t.test, in one run:
+#   bench/power_curve_vs_pwr.sh [build/bench] [repetitions]
+# Prints "name: value" lines (microseconds a curve, and their ratio); fails
+# when either side fails or gives no figure. Needs Rscript with pwr.
+set -euo pipefail
+dir=${1:-build/bench}
+reps=${2:-2000}
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+"$dir/bench_plan" --benchmark_filter='^CurveBySize/d05$' --benchmark_min_time=0.2 \
+  --benchmark_format=json >"$out/vimra.json"
+vimra=$(/usr/bin/python3 -c '
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+t = runs[0]["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[runs[0]["time_unit"]]
+print(f"{t:.3f}")' "$out/vimra.json")
+
+pwr=$(Rscript --vanilla - "$reps" <<'R'
+suppressPackageStartupMessages(library(pwr))
+reps <- as.integer(commandArgs(trailingOnly = TRUE)[1])
+# Per group, as pwr counts: half of each total.
+n <- seq(4, 256, length.out = 120) / 2
+curve <- function() pwr.t.test(n = n, d = 0.5, sig.level = 0.05)$power
+stopifnot(length(curve()) == 120, all(is.finite(curve())))
+invisible(curve())  # warm
+best <- Inf
+for (round in 1:5) {
+  t <- system.time(for (i in seq_len(reps)) curve())[["elapsed"]]
+  best <- min(best, t)
+}
+cat(sprintf("%.3f\n", best / reps * 1e6))
+R
+)
+
+ratio=$(/usr/bin/python3 -c 'import sys; v, p = map(float, sys.argv[1:]); assert v > 0 and p > 0; print(f"{v / p:.3f}")' "$vimra" "$pwr")
+echo "vimra power curve 120 points (us): $vimra"
+echo "pwr vectorised 120 points (us): $pwr"
+echo "vimra / pwr: $ratio"
