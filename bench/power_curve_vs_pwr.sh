@@ -4,8 +4,9 @@
 # 256 in two equal groups, as the planning window draws it) beside R's pwr
 # computing the same 120 powers in one vectorised pwr.t.test, in one run:
 #   bench/power_curve_vs_pwr.sh [build/bench] [repetitions]
-# Prints "name: value" lines (microseconds a curve, and their ratio); fails
-# when either side fails or gives no figure. Needs Rscript with pwr.
+# Prints "name: value" lines (microseconds of processor time a curve, and
+# their ratio: on a busy machine the wall time counts the others' work);
+# fails when either side fails or gives no figure. Needs Rscript with pwr.
 set -euo pipefail
 dir=${1:-build/bench}
 reps=${2:-2000}
@@ -17,7 +18,7 @@ trap 'rm -rf "$out"' EXIT
 vimra=$(/usr/bin/python3 -c '
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-t = runs[0]["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[runs[0]["time_unit"]]
+t = runs[0]["cpu_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[runs[0]["time_unit"]]
 print(f"{t:.3f}")' "$out/vimra.json")
 
 pwr=$(Rscript --vanilla - "$reps" <<'R'
@@ -30,7 +31,8 @@ stopifnot(length(curve()) == 120, all(is.finite(curve())))
 invisible(curve())  # warm
 best <- Inf
 for (round in 1:5) {
-  t <- system.time(for (i in seq_len(reps)) curve())[["elapsed"]]
+  used <- system.time(for (i in seq_len(reps)) curve())
+  t <- used[["user.self"]] + used[["sys.self"]]
   best <- min(best, t)
 }
 cat(sprintf("%.3f\n", best / reps * 1e6))

@@ -133,7 +133,9 @@ void ForEachLine(std::string_view text, F&& f) {
   int number = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    // A plain scan: find_first_of looks each character up in the set.
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     ++number;
     if (!f(number, text.substr(i, end - i))) return;
     i = end;
