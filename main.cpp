@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Vimra2: Cohen's d from summary statistics.
+// Vimra2: Cohen's d from summary statistics. The window program, started by
+// the command Vimra2 (cli/main.cpp) when a window is asked for; started by
+// itself, it answers the command line as the command does.
 //
 // Static initialisation, the constant SQRT2PI of the statistical functions
 // among it, has run before main.
@@ -12,17 +14,17 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/CommandLine.h"
 #include "app/Windows.h"
+#include "cli/CommandLine.h"
 #include "forms/Design.h"
 #include "forms/ErrorDisplay.h"
 #include "forms/Umain.h"
 
 int main(int argc, char** argv) {
   // Before the application object, which would need a display.
-  app::WindowRequest asked;
+  cli::WindowRequest asked;
   if (const std::optional<int> exitCode =
-          app::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
+          cli::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
     return *exitCode;
   }
 
@@ -49,8 +51,8 @@ int main(int argc, char** argv) {
     Vimra->show();
     // "Vimra2 plan --window", "Vimra2 meta [FILE] --window" (the desktop's
     // actions).
-    if (asked.window == app::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
-    if (asked.window == app::WindowRequest::Window::Meta) {
+    if (asked.window == cli::WindowRequest::Window::Plan) Vimra->ShowPlanlaeg();
+    if (asked.window == cli::WindowRequest::Window::Meta) {
       windows->ShowMetaanalyse(asked.file ? QFile::decodeName(asked.file->c_str()) : QString());
     }
     windows->PrepareWhenIdle();

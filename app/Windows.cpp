@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Windows.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "app/Printing.h"
 #include "forms/Design.h"
@@ -51,32 +54,64 @@ bool Windows::PrepareStep() {
     case 0:
       resultat_->Prepare();
       return true;
+    // The first "&Gem" shows the log: laid out and its glyphs made before,
+    // each in a step of its own, so that none keeps the user waiting long.
     case 1:
-      // The first "&Gem" shows the log: laid out and its glyphs made before.
       resultat_->layout()->activate();
-      forms::MakeGlyphs(resultat_.get());
-      forms::MakeGlyphs(vimra_.get());
       return true;
     case 2:
-      about_->Prepare();
+      forms::MakeGlyphs(resultat_.get());
       return true;
     case 3:
+      forms::MakeGlyphs(vimra_.get());
+      return true;
+    case 4:
+      about_->Prepare();
+      return true;
+    case 5:
       if (!metaanalyse_) {
         metaanalyse_ = std::make_unique<TMetaanalyse>();
         Metaanalyse = metaanalyse_.get();
       }
       return true;
     default:
-      preparedSteps_ = 4;
+      preparedSteps_ = 6;
       return false;
   }
 }
 
 void Windows::PrepareWhenIdle() {
-  // A zero timer runs once the window system's events are handled; tied to
-  // the first main window, so that none runs after the windows are gone.
+  // The main window's first picture comes first: the steps start once it
+  // is painted. A window never painted (started minimised) needs none of
+  // them before it is, and each window prepares itself when first shown.
+  // The filter belongs to the main window, so that nothing runs after the
+  // windows are gone.
+  class FirstPaint : public QObject {
+   public:
+    FirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+      window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        // The zero timer runs once this paint and its children's are done.
+        QTimer::singleShot(0, parent(), then_);
+        deleteLater();
+      }
+      return false;
+    }
+
+   private:
+    std::function<void()> then_;
+  };
+  new FirstPaint(vimra_.get(), [this] { PrepareNextWhenIdle(); });
+}
+
+void Windows::PrepareNextWhenIdle() {
+  // A zero timer runs once the window system's events are handled.
   QTimer::singleShot(0, vimra_.get(), [this] {
-    if (PrepareStep()) PrepareWhenIdle();
+    if (PrepareStep()) PrepareNextWhenIdle();
   });
 }
 

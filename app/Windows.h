@@ -29,11 +29,15 @@ class Windows {
   Windows& operator=(const Windows&) = delete;
 
   // Prepares the rest one step per pass of the event loop once it has
-  // nothing else to do, so that the user can work at every moment. Call
-  // once the main window is shown.
+  // nothing else to do, so that the user can work at every moment,
+  // starting after the main window's first paint. Call once the main
+  // window is shown.
   void PrepareWhenIdle();
   // The same at once.
   void PrepareNow();
+  // The next step alone (bench/startup_program times each); false when all
+  // is prepared.
+  bool PrepareStep();
 
   // The meta-analysis window, made now if it is not yet, shown beside the
   // main window (Ctrl+Shift+M); with a file name, it reads that file
@@ -41,8 +45,7 @@ class Windows {
   void ShowMetaanalyse(const QString& fileName = {});
 
  private:
-  // The next step; false when all is prepared.
-  bool PrepareStep();
+  void PrepareNextWhenIdle();
 
   std::unique_ptr<TVimra> vimra_;
   std::unique_ptr<TResultat> resultat_;

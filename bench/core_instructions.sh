@@ -3,8 +3,12 @@
 # Instructions per "&Beregn" of each path of bench_core and of its plain
 # floor, counted by callgrind (exact, unlike times on a shared machine):
 #   bench/core_instructions.sh [build/bench/bench_core]
+# VIMRA_BUILD names the build folder, VIMRA_BENCH_ONCE=1 asks for a single
+# call of each (ctest; its counts include the first call's warm-up).
 set -euo pipefail
-bench=${1:-build/bench/bench_core}
+bench=${1:-${VIMRA_BUILD:-build}/bench/bench_core}
+min_time=0.05
+[[ ${VIMRA_BENCH_ONCE:-} == 1 ]] && min_time=0
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -14,7 +18,7 @@ per_call() {
   local filter=$1 function=$2 file=$out/cg
   valgrind --tool=callgrind --callgrind-out-file="$file" --collect-atstart=no \
     "--toggle-collect=*$function*" "$bench" "--benchmark_filter=^$filter\$" \
-    --benchmark_min_time=0.05 >/dev/null 2>&1
+    --benchmark_min_time=$min_time >/dev/null 2>&1
   callgrind_annotate --inclusive=yes --tree=caller "$file" 2>/dev/null |
     awk -v f="$function" '
       /^ *[0-9,]+ .* < / { v = $1; gsub(",", "", v); n = $0; sub(/.*\(/, "", n)
@@ -35,5 +39,5 @@ for path in TwoGroupsStudent:TwoGroupsPlain TwoGroupsGauss:TwoGroupsPlain \
     echo "core_instructions.sh: no count for $name (checked '${checked}', floor '${floor}')" >&2
     exit 1
   fi
-  printf '%-24s %10d %10d %6.3f\n' "$name" "$checked" "$floor" "$(echo "$checked / $floor" | bc -l)"
+  printf '%-24s %10d %10d %6.3f\n' "$name" "$checked" "$floor" "$(awk -v a="$checked" -v b="$floor" 'BEGIN { print a / b }')"
 done

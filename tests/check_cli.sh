@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The command line of Vimra2, answered without a display: the output on
-# standard output and standard error, and the exit code, per case.
+# standard output and standard error, and the exit code, per case; and the
+# lines it hands the window program.
 # Usage: check_cli.sh PROGRAM VERSION
 set -uo pipefail
 program=$1
@@ -248,14 +249,42 @@ check "plan: --svg under a Danish locale" 0 $'power\t0.3379390289' "" \
   plan --d 0,5 --n 20,20 --svg "$svgdir/da.svg"
 LC_ALL=da_DK.UTF-8 LANG=da_DK.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/da.svg" >/dev/null
 LC_ALL=C.UTF-8 LANG=C.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/c.svg" >/dev/null
+# A locale that is not installed: a point.
+LC_ALL=xx_XX.UTF-8 "$program" plan --d 0.5 --n 20,20 --svg "$svgdir/none.svg" >/dev/null
 cases=$((cases + 1))
 if grep -q '>0,2</text>' "$svgdir/da.svg" && ! grep -q '>0\.2</text>' "$svgdir/da.svg" &&
-   grep -q '>0\.2</text>' "$svgdir/c.svg"; then
+   grep -q '>0\.2</text>' "$svgdir/c.svg" && grep -q '>0\.2</text>' "$svgdir/none.svg"; then
   echo "ok   plan: the picture takes the locale's separator"
 else
   echo "FAIL plan: the picture takes the locale's separator"; failures=$((failures + 1))
 fi
 rm -rf "$svgdir"
+
+# A line asking for a window goes to the window program, found below the
+# command's folder (as in the build tree), with the same arguments; the
+# command itself links no part of Qt.
+windows=$(mktemp -d)
+mkdir -p "$windows/libexec/vimra2"
+cp "$program" "$windows/Vimra2"
+program=$windows/Vimra2
+check "window program missing" 1 "" \
+  "Vimra2: Kan ikke starte vinduesprogrammet $windows/../libexec/vimra2/Vimra2: filen findes ikke"
+printf '#!/bin/sh\nprintf "%%s\\n" "$0" "$@"\n' >"$windows/libexec/vimra2/Vimra2"
+check "window program not executable" 1 "" \
+  "Vimra2: Kan ikke starte vinduesprogrammet $windows/libexec/vimra2/Vimra2: adgang nægtet"
+chmod +x "$windows/libexec/vimra2/Vimra2"
+check "no arguments: the window" 0 "$windows/libexec/vimra2/Vimra2" ""
+check "plan --window" 0 "$windows/libexec/vimra2/Vimra2"$'\nplan\n--window' "" plan --window
+check "meta FILE --window, a name with a blank" 0 \
+  "$windows/libexec/vimra2/Vimra2"$'\nmeta\na b.csv\n--window' "" meta "a b.csv" --window
+rm -rf "$windows"
+cases=$((cases + 1))
+if command -v readelf >/dev/null && readelf --dynamic "$1" | grep -q 'NEEDED.*Qt'; then
+  echo "FAIL the command links Qt: $(readelf --dynamic "$1" | grep -o 'libQt[^]]*' | tr '\n' ' ')"
+  failures=$((failures + 1))
+else
+  echo "ok   the command links no Qt"
+fi
 
 echo "$((cases - failures)) passed, $failures failed"
 [[ $failures -eq 0 ]]

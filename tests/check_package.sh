@@ -7,7 +7,7 @@ set -uo pipefail
 build=$1
 version=$2
 
-for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file readelf gzip; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file readelf strings gzip; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing (tools/install-deps installs it)"
     exit 77  # skipped
@@ -42,6 +42,7 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 holds() { grep -qxF "./$1" <<<"$contents"; }
 for path in \
   usr/bin/Vimra2 \
+  usr/libexec/vimra2/Vimra2 \
   usr/share/applications/dk.vimra.Vimra2.desktop \
   usr/share/metainfo/dk.vimra.Vimra2.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/dk.vimra.Vimra2.svg \
@@ -68,12 +69,25 @@ expect "copyright names the licence" \
   grep -q '^License: GPL-3.0-or-later' "$unpacked/usr/share/doc/vimra2/copyright"
 expect "the changelog's newest entry is this version" \
   bash -c "[[ \"\$(dpkg-parsechangelog -l '$unpacked/usr/share/doc/vimra2/changelog.gz' -S Version)\" == '$version' ]]"
-expect "no run path in the program" \
-  bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -qE 'RPATH|RUNPATH'"
-expect "the program starts without the print system's libraries" \
-  bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -qE 'PrintSupport|cups'"
-expect "the packaged program runs" \
+for program in usr/bin/Vimra2 usr/libexec/vimra2/Vimra2; do
+  expect "no run path in $program" \
+    bash -c "! readelf --dynamic '$unpacked/$program' | grep -qE 'RPATH|RUNPATH'"
+done
+expect "the command links no Qt" \
+  bash -c "! readelf --dynamic '$unpacked/usr/bin/Vimra2' | grep -q 'NEEDED.*Qt'"
+expect "the window program starts without the print system's libraries" \
+  bash -c "! readelf --dynamic '$unpacked/usr/libexec/vimra2/Vimra2' | grep -qE 'PrintSupport|cups'"
+# The window program loads the printing library from the folder it names
+# relative to its own.
+print_module=$(strings -el "$unpacked/usr/libexec/vimra2/Vimra2" | grep -m 1 '^/\.\..*/libvimra_print\.so$')
+expect "the window program names the printing library's installed place" \
+  test -f "$unpacked/usr/libexec/vimra2$print_module"
+expect "the packaged command runs" \
   bash -c "[[ \"\$(env -u DISPLAY QT_QPA_PLATFORM=xcb '$unpacked/usr/bin/Vimra2' --version)\" == 'Vimra2 $version' ]]"
+# Without a display the window program fails as Qt's xcb does, which shows
+# that the command found and started it in its installed place.
+expect "the packaged command starts the packaged window program" \
+  bash -c "ulimit -c 0; env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb '$unpacked/usr/bin/Vimra2' 2>&1 | grep -q '^qt\.qpa\.xcb'"
 expect "the man page is compressed" \
   bash -c "gzip -dc '$unpacked/usr/share/man/man1/Vimra2.1.gz' | grep -q '^\\.TH VIMRA2 1 .*Vimra2 $version'"
 

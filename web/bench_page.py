@@ -4,7 +4,11 @@
 usable after loading from 127.0.0.1, how long one computation takes inside
 the page, and the WebAssembly file's compressed size.
 
-    /usr/bin/python3 web/bench_page.py build-web/web/site
+    /usr/bin/python3 web/bench_page.py build-web/web/site [--once]
+
+--once loads the page once and times 100 computations of each case (the
+test command runs it so, label "bench"); it fails when a figure is zero or
+missing.
 
 A computation here is what "&Beregn" runs: its event into the core, which
 reads the inputs from the page, computes and writes the outputs into it. The
@@ -37,7 +41,7 @@ CASES = {
 # and value) that the page's own has heard; a box's text is kept as the
 # computation's message.
 TIME_COMPUTATIONS = """
-const [events, count, done] = arguments;
+const [events, count, detailsCount, done] = arguments;
 let message = "";
 createVimra({onReport() {}, onMessage(error, caption, text) { message = text; },
              onLog() {}, onFocusField() {}}).then((core) => {
@@ -49,7 +53,7 @@ createVimra({onReport() {}, onMessage(error, caption, text) { message = text; },
     core.ccall("vimra_event", null, ["string", "number"], ["Button3", 0]);
     return message;
   };
-  for (let i = 0; i < 200; ++i) compute();  // warm up
+  for (let i = 0; i < Math.min(count, 200); ++i) compute();  // warm up
   const batches = [];
   for (let i = 0; i < count; i += 100) {
     const start = performance.now();
@@ -58,7 +62,7 @@ createVimra({onReport() {}, onMessage(error, caption, text) { message = text; },
   }
   // The details' figures, computed while the page shows them.
   const details = [];
-  for (let i = 0; i < 20; ++i) {
+  for (let i = 0; i < detailsCount; ++i) {
     const start = performance.now();
     core.ccall("vimra_details_event", null, ["string", "number"], ["Detaljer", 1]);
     details.push(performance.now() - start);
@@ -68,10 +72,20 @@ createVimra({onReport() {}, onMessage(error, caption, text) { message = text; },
 """
 
 
+def positive(figures, what):
+    """The figures, which must be there and above zero: a zero means that
+    nothing was timed (a call that no longer reaches the core)."""
+    if not figures or min(figures) <= 0:
+        sys.exit(f"bench_page.py: no time for {what}: {figures}")
+    return figures
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2 or sys.argv[2:] not in ([], ["--once"]):
         sys.exit(__doc__)
+    once = sys.argv[2:] == ["--once"]
     site = pathlib.Path(sys.argv[1])
+    loads, computations, details = (1, 100, 5) if once else (10, 20000, 20)
     wasm = (site / "vimra.wasm").read_bytes()
     print(f"vimra.wasm: {len(wasm) / 1024:.1f} KiB, gzip -9 {len(gzip.compress(wasm, 9)) / 1024:.1f} KiB")
 
@@ -81,10 +95,11 @@ def main():
     try:
         page = test_page.Page(driver, address)
         ready = []
-        for _ in range(10):
+        for _ in range(loads):
             page.open()
             ready.append(float(driver.execute_script("return document.documentElement.dataset.ready")))
-        print(f"usable after loading (navigation start to the core's readiness), 10 loads: "
+        positive(ready, "loading")
+        print(f"usable after loading (navigation start to the core's readiness), {loads} loads: "
               f"median {statistics.median(ready):.0f} ms, max {max(ready):.0f} ms")
         for name, (tab, clicks, inputs) in CASES.items():
             page.open()
@@ -101,12 +116,14 @@ def main():
                     events.append((id_, 1 if driver.execute_script(
                         "return document.getElementById(arguments[0]).checked", id_) else 0))
             page.type(**inputs)
-            result = driver.execute_async_script(TIME_COMPUTATIONS, events, 20000)
-            assert "error" not in result, result.get("error")
-            assert result["message"] == "", result["message"]
-            per_call = [batch / 100 * 1000 for batch in result["batches"]]
+            result = driver.execute_async_script(TIME_COMPUTATIONS, events, computations, details)
+            if "error" in result or result["message"]:
+                sys.exit(f"bench_page.py: {name}: {result.get('error') or result['message']}")
+            per_call = positive([batch / 100 * 1000 for batch in result["batches"]], name)
+            # One details' figures may take less than the browser's timer step.
+            positive([sum(result["details"])], f"{name}, details")
             print(f"one computation, {name}: median {statistics.median(per_call):.1f} µs, "
-                  f"best {min(per_call):.1f} µs (20000 runs); its details' figures: median "
+                  f"best {min(per_call):.1f} µs ({computations} runs); its details' figures: median "
                   f"{statistics.median(result['details']):.1f} ms")
     finally:
         browser.stop_browser(driver)

@@ -197,34 +197,182 @@
     showPending();
   };
 
-  const selectRow = (row) => {
-    const rows = metaTable().tBodies[0].rows;
-    selectedRow = row >= 0 && row < rows.length ? row : -1;
-    [...rows].forEach((tr, i) => tr.setAttribute("aria-selected", String(i === selectedRow)));
-    if (selectedRow >= 0) rows[selectedRow].scrollIntoView({block: "nearest"});
+  // The table draws only the rows in view and a margin around them (the
+  // core gives their texts, vimra_meta_rows); a spacer row above and below,
+  // in the head and the foot, keeps the scroll height of them all. So a
+  // change with 10,000 rows costs the page no more than with ten.
+  const kMargin = 40;  // rows drawn beyond each edge of the view
+  const shape = {count: 0, headings: [], columns: [], editable: []};
+  let drawn = {first: 0, end: 0};  // the rows drawn now
+  let rowHeight = 0;  // measured from the drawn rows
+  let headHeight = 0;  // the headings' row's, measured once shown
+  let editing = null;  // the cell being edited: {row, column, input}
+
+  const scrollBox = () => metaTable().parentElement;
+
+  const spacer = (section) => {
+    let tr = section.querySelector("tr.spacer");
+    if (!tr) {
+      tr = document.createElement("tr");
+      tr.className = "spacer";
+      tr.setAttribute("aria-hidden", "true");
+      tr.append(document.createElement("td"));
+      section.append(tr);
+    }
+    tr.cells[0].colSpan = Math.max(shape.headings.length, 1);
+    return tr;
   };
 
-  // The rows as the core says them: {headings, rows: [[message, cells...]]}.
-  const showRows = (json) => {
-    const {headings, rows} = JSON.parse(json);
+  // The rows that the view shows, from the box's scroll position.
+  const headingsHeight = () => headHeight || (headHeight = metaTable().tHead.rows[0].offsetHeight);
+  const rowsInView = () => {
+    const box = scrollBox();
+    const height = rowHeight || 24;
+    const top = Math.max(0, box.scrollTop - headingsHeight());
+    const first = Math.floor(top / height);
+    return {first, end: first + Math.ceil(box.clientHeight / height) + 1};
+  };
+
+  const drawRows = () => {
     const table = metaTable();
-    const head = table.tHead;
-    head.replaceChildren();
-    const headRow = head.insertRow();
-    for (const heading of headings) {
-      const th = document.createElement("th");
-      th.textContent = heading;
-      headRow.append(th);
-    }
+    const view = rowsInView();
+    const first = Math.min(Math.max(0, view.first - kMargin), shape.count);
+    const end = Math.min(shape.count, view.end + kMargin);
+    const rows = end > first ? JSON.parse(callCore(() => core.ccall(
+        "vimra_meta_rows", "string", ["number", "number"], [first, end - first])) || "[]") : [];
     const body = table.tBodies[0];
-    body.replaceChildren();
-    for (const [message, ...cells] of rows) {
-      const tr = body.insertRow();
+    const drawnRows = rows.map(([message, ...cells], i) => {
+      const tr = document.createElement("tr");
+      const row = first + i;
+      tr.dataset.row = String(row);
+      tr.setAttribute("aria-rowindex", String(row + 2));  // the headings are row 1
+      tr.setAttribute("aria-selected", String(row === selectedRow));
       for (const cell of cells) tr.insertCell().textContent = cell;
-      tr.classList.toggle("bad", message !== "");
-      tr.title = message;
+      if (message !== "") {
+        tr.className = "bad";
+        tr.title = message;
+      }
+      return tr;
+    });
+    body.replaceChildren(...drawnRows);
+    drawn = {first, end: first + drawnRows.length};
+    if (drawnRows.length > 0 && !rowHeight) rowHeight = body.offsetHeight / drawnRows.length;
+    spacer(table.tHead).style.height = `${first * rowHeight}px`;
+    spacer(table.tFoot).style.height = `${(shape.count - drawn.end) * rowHeight}px`;
+    spacer(table.tHead).hidden = first === 0;
+    spacer(table.tFoot).hidden = drawn.end >= shape.count;
+    table.setAttribute("aria-rowcount", String(shape.count + 1));
+  };
+
+  // The drawn element of a row; null when it is not drawn.
+  const rowElement = (row) =>
+      row >= drawn.first && row < drawn.end ? metaTable().tBodies[0].rows[row - drawn.first] : null;
+
+  // Scrolls the box so that the row is in view, drawing what it then shows.
+  const scrollToRow = (row) => {
+    const box = scrollBox();
+    const head = headingsHeight();
+    const top = head + row * rowHeight;
+    if (top - head < box.scrollTop) {
+      box.scrollTop = top - head;
+    } else if (top + rowHeight > box.scrollTop + box.clientHeight) {
+      box.scrollTop = top + rowHeight - box.clientHeight;
     }
+    const view = rowsInView();
+    if (view.first < drawn.first || Math.min(view.end, shape.count) > drawn.end) drawRows();
+    rowElement(row)?.scrollIntoView({block: "nearest"});
+  };
+
+  const selectRow = (row) => {
+    rowElement(selectedRow)?.setAttribute("aria-selected", "false");
+    selectedRow = row >= 0 && row < shape.count ? row : -1;
+    if (selectedRow < 0) return;
+    scrollToRow(selectedRow);
+    rowElement(selectedRow)?.setAttribute("aria-selected", "true");
+  };
+
+  // The table's shape as the core says it after a change: {count, headings,
+  // columns (the core's), editable}. The rows in view are drawn anew.
+  const tableChanged = (json) => {
+    editing = null;
+    Object.assign(shape, JSON.parse(json));
+    const head = metaTable().tHead;
+    const headings = [...(head.rows[0]?.cells ?? [])].map((th) => th.textContent);
+    if (headings.join("\n") !== shape.headings.join("\n") || head.rows.length === 0) {
+      head.replaceChildren();
+      headHeight = 0;
+      const headRow = head.insertRow();
+      headRow.setAttribute("aria-rowindex", "1");
+      for (const heading of shape.headings) {
+        const th = document.createElement("th");
+        th.textContent = heading;
+        headRow.append(th);
+      }
+    }
+    if (!metaTable().tFoot) metaTable().createTFoot();
+    drawRows();
     selectRow(selectedRow);
+  };
+
+  // Editing a cell the core lets the user type into: a double-click, or F2
+  // or Enter on the chosen row (its first such cell). Enter or leaving the
+  // field hands the text to the core; Escape keeps the cell as it was.
+  const editCell = (row, index, text) => {
+    const tr = rowElement(row);
+    if (!tr || !shape.editable[index] || editing) return;
+    const td = tr.cells[index];
+    const column = shape.columns[index];
+    const input = document.createElement("input");
+    input.type = "text";
+    const before = callCore(() => core.ccall("vimra_meta_cell", "string", ["number", "number"],
+                                             [row, column])) ?? "";
+    input.value = text ?? before;
+    input.setAttribute("aria-label", shape.headings[index]);
+    editing = {row, index, column, input, before};
+    td.replaceChildren(input);
+    input.focus();
+    input.select();
+    input.addEventListener("keydown", (event) => {
+      if (event.key === "Enter" || event.key === "Escape") {
+        event.preventDefault();
+        event.stopPropagation();
+        finishEdit(event.key === "Enter", true);
+      }
+    });
+    input.addEventListener("blur", () => finishEdit(true, false));
+  };
+
+  // `refocus`: the table takes the focus back (after Enter or Escape, not
+  // when the user went elsewhere).
+  const finishEdit = (commit, refocus) => {
+    const edit = editing;
+    if (!edit || !core || ended) return;
+    editing = null;
+    if (commit && edit.input.value !== edit.before) {
+      const typed = edit.input.value;
+      const taken = callCore(() => core.ccall(
+          "vimra_meta_edit", "number", ["number", "number", "string"],
+          [edit.row, edit.column, typed]));
+      showPending();
+      // A refused text stays in the cell to be mended; the status line says why.
+      if (taken === 0 && refocus) {
+        editCell(edit.row, edit.index, typed);
+        return;
+      }
+    } else {
+      drawRows();
+    }
+    if (refocus) metaTable().focus();
+  };
+
+  const onScroll = () => {
+    if (editing) return;  // the edited row stays drawn until the edit ends
+    const view = rowsInView();
+    const end = Math.min(view.end, shape.count);
+    if (view.first < drawn.first || end > drawn.end ||
+        view.first - drawn.first > 2 * kMargin || drawn.end - end > 2 * kMargin) {
+      drawRows();
+    }
   };
 
   const picker = document.createElement("input");
@@ -294,15 +442,37 @@
     // A click chooses a row, as on the desktop; the arrow keys move the choice.
     metaTable().addEventListener("click", (event) => {
       const tr = event.target.closest("tbody tr");
-      if (tr) selectRow(tr.sectionRowIndex);
+      if (tr && !event.target.closest("input")) selectRow(Number(tr.dataset.row));
     });
+    metaTable().addEventListener("dblclick", (event) => {
+      const td = event.target.closest("tbody td");
+      if (!td || event.target.closest("input")) return;
+      const row = Number(td.parentElement.dataset.row);
+      selectRow(row);
+      editCell(row, td.cellIndex);
+    });
+    // The arrows, Page Up and Down, Home and End move the choice.
     metaTable().addEventListener("keydown", (event) => {
+      if (event.target.closest("input")) return;
       if (event.key === "Escape") selectRow(-1);
-      const step = {ArrowDown: 1, ArrowUp: -1}[event.key];
-      if (!step) return;
+      if ((event.key === "F2" || event.key === "Enter") && selectedRow >= 0) {
+        event.preventDefault();
+        editCell(selectedRow, shape.editable.indexOf(true));
+        return;
+      }
+      const page = Math.max(1, Math.floor(scrollBox().clientHeight / (rowHeight || 24)) - 1);
+      const to = {ArrowDown: selectedRow + 1, ArrowUp: selectedRow - 1,
+                  PageDown: selectedRow + page, PageUp: selectedRow - page,
+                  Home: 0, End: shape.count - 1}[event.key];
+      if (to === undefined || shape.count === 0) return;
       event.preventDefault();
-      selectRow(Math.max(0, selectedRow + step));
+      selectRow(Math.min(Math.max(0, to), shape.count - 1));
     });
+    scrollBox().classList.add("rows");
+    scrollBox().addEventListener("scroll", onScroll);
+    // A box grown taller (a larger window, the section first laid out) may
+    // show rows beyond those drawn.
+    new ResizeObserver(onScroll).observe(scrollBox());
     // In the page, so that it stays reachable; the window's "Åbn…" opens it.
     picker.hidden = true;
     section.append(picker);
@@ -409,7 +579,7 @@
     // A study the details added: the meta-analysis, which has chosen its row, in view.
     onStudyAdded: () => metaSection().scrollIntoView({block: "nearest"}),
     // The meta-analysis' plumbing (web/vimra_web.cpp's MetaPage).
-    onTableRows: showRows,
+    onTableChanged: tableChanged,
     onTableSelect: selectRow,
     onChooseFile: () => picker.click(),
     onDownload: (bytes, type, name) => downloadBlob(new Blob([bytes], {type}), name),

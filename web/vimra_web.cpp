@@ -9,6 +9,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,8 +45,10 @@ EM_JS(void, js_append_to_log, (const char* lines), {
 
 // The meta-analysis' table widget, its selection, the file picker and the
 // downloads: the DOM's plumbing in page.js.
-EM_JS(void, js_meta_rows, (const char* json), {
-  Module.onTableRows(UTF8ToString(json));
+// The table's shape: its row count and its columns' headings; page.js asks
+// for the rows it draws (vimra_meta_rows).
+EM_JS(void, js_meta_table, (const char* json), {
+  Module.onTableChanged(UTF8ToString(json));
 });
 
 EM_JS(void, js_meta_select, (int row), {
@@ -240,27 +243,46 @@ struct MetaPage {
     return p;
   }
 
-  // The page's table shows each row's label and computed cells (its cells
-  // are not edited one by one there), a row to mend marked with its message.
-  void ShowRows() {
+  // The page's table shows each row's label and computed cells, a row to
+  // mend marked with its message. It draws only the rows in view, which it
+  // asks for (Rows), so a change with many rows costs the page no more than
+  // with a few: what it is told here is their count and the columns.
+  static std::vector<std::size_t> ShownColumns() {
     std::vector<std::size_t> columns = {meta::kLabelCell};
     for (std::size_t c = meta::kCellCount; c < core::MetaForm::Columns(); ++c) {
       columns.push_back(c);
     }
-    std::string json = "{\"headings\":[";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      json += (i == 0 ? "" : ",") + web::Json(core::MetaForm::Heading(columns[i]));
+    return columns;
+  }
+
+  void ShowRows() {
+    std::string headings, columns, editable;
+    for (const std::size_t c : ShownColumns()) {
+      const char* comma = headings.empty() ? "" : ",";
+      headings += comma + web::Json(core::MetaForm::Heading(c));
+      columns += comma + std::to_string(c);
+      editable += comma + std::string(core::MetaForm::Editable(c) ? "true" : "false");
     }
-    json += "],\"rows\":[";
-    for (std::size_t row = 0; row < form.Rows(); ++row) {
-      json += row == 0 ? "[" : ",[";
+    const std::string json = "{\"count\":" + std::to_string(form.Rows()) + ",\"headings\":[" +
+                             headings + "],\"columns\":[" + columns + "],\"editable\":[" +
+                             editable + "]}";
+    js_meta_table(json.c_str());
+  }
+
+  // The rows from `first`, at most `count` of them, as [message, cells...].
+  std::string Rows(std::size_t first, std::size_t count) const {
+    const std::vector<std::size_t> columns = ShownColumns();
+    std::string json = "[";
+    const std::size_t end = std::min(form.Rows(), first + count);
+    for (std::size_t row = first; row < end; ++row) {
+      json += row == first ? "[" : ",[";
       json += web::Json(form.RowMessage(row));
       for (const std::size_t c : columns) {
         json += ',' + web::Json(c == meta::kLabelCell ? form.Label(row) : form.CellText(row, c));
       }
       json += ']';
     }
-    js_meta_rows((json + "]}").c_str());
+    return json + "]";
   }
 
   // What only the page does with the plot and the results.
@@ -324,6 +346,35 @@ EMSCRIPTEN_KEEPALIVE void vimra_meta_read(const char* name, const char* bytes, i
   core::MetaForm& form = Meta().form;
   form.Reading(name);
   form.FileRead(name, meta::ReadTable(std::string_view(bytes, static_cast<std::size_t>(length))));
+}
+
+// The table's rows from `first`, at most `count`, as the page draws them
+// (MetaPage::Rows).
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_rows(int first, int count) {
+  if (first < 0 || count < 0) return Answer("[]");
+  return Answer(Meta().Rows(static_cast<std::size_t>(first), static_cast<std::size_t>(count)));
+}
+
+// A cell's text as the user edits it; empty outside the table.
+EMSCRIPTEN_KEEPALIVE const char* vimra_meta_cell(int row, int column) {
+  const core::MetaForm& form = Meta().form;
+  if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= form.Rows() ||
+      static_cast<std::size_t>(column) >= core::MetaForm::Columns()) {
+    return Answer({});
+  }
+  return Answer(form.CellText(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));
+}
+
+// The text the user typed into a cell; 0 when it is refused (the status
+// line says why) or the cell cannot be edited.
+EMSCRIPTEN_KEEPALIVE int vimra_meta_edit(int row, int column, const char* text) {
+  core::MetaForm& form = Meta().form;
+  if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= form.Rows() ||
+      !core::MetaForm::Editable(static_cast<std::size_t>(column))) {
+    return 0;
+  }
+  return form.EditCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), text) ? 1
+                                                                                              : 0;
 }
 
 // Whether leaving the page would lose unsaved rows.

@@ -1170,6 +1170,116 @@ class MetaAnalysis(BrowserTest):
         self.assertEqual(self.rows()[0][0], "Edinburgh")
 
 
+class ManyRows(BrowserTest):
+    """A table of 2,000 studies, of which the page draws only the rows in
+    view: scrolling, choosing, editing and removing reach the right study,
+    the marks and the row count for assistive technology stay true."""
+    language = "da-DK,da"
+    STUDIES = 2000
+    BAD = (500, 1999)  # rows (from 0) whose m1 cannot be read
+
+    def setUp(self):
+        super().setUp()
+        lines = ["study;n1;m1;sd1;n2;m2;sd2"]
+        for i in range(self.STUDIES):
+            m1 = "x" if i in self.BAD else f"{10 + i % 7},5"
+            lines.append(f"Studie {i + 1};{20 + i % 37};{m1};2;{25 + i % 41};9,25;3")
+        self.driver.execute_script("document.getElementById('IndsaetText').value = arguments[0]",
+                                   "\n".join(lines) + "\n")
+        self.page.click("IndsaetButton")
+        [(_, text)] = self.page.messages()
+        self.assertIn("Linje 502 (Studie 501), kolonne 3 (m1): 'x' er ikke et tal", text)
+
+    def drawn(self):
+        """The drawn rows: [aria-rowindex, label, class, title, selected, in the box's view]."""
+        return self.driver.execute_script("""
+            const box = document.getElementById('Tabel').parentElement.getBoundingClientRect();
+            return [...document.querySelectorAll('#Tabel tbody tr')].map((tr) => {
+              const r = tr.getBoundingClientRect();
+              return [Number(tr.getAttribute('aria-rowindex')), tr.cells[0].textContent,
+                      tr.className, tr.title, tr.getAttribute('aria-selected') === 'true',
+                      r.top >= box.top && r.bottom <= box.bottom];
+            });""")
+
+    def scroll(self, fraction):
+        self.driver.execute_script(
+            "const box = document.getElementById('Tabel').parentElement;"
+            "box.scrollTop = arguments[0] * (box.scrollHeight - box.clientHeight);", fraction)
+        # The rows are drawn on the scroll event, after the next frame.
+        self.page.wait(lambda: any(row[5] for row in self.drawn()) and all(
+            not row[5] or row[1] != "" for row in self.drawn()), "the rows in view")
+
+    def in_view(self):
+        return [row for row in self.drawn() if row[5]]
+
+    def label_cell(self, rowindex):
+        return self.driver.find_element(
+            By.CSS_SELECTOR, f"#Tabel tbody tr[aria-rowindex='{rowindex}'] td")
+
+    def test_rows_in_view_are_the_right_studies(self):
+        table = self.page.element("Tabel")
+        self.assertEqual(table.get_attribute("aria-rowcount"), str(self.STUDIES + 1))
+        self.assertLess(len(self.drawn()), self.STUDIES)  # not every row is drawn
+        for fraction in (0, 0.37, 1):
+            with self.subTest(fraction=fraction):
+                self.scroll(fraction)
+                shown = self.in_view()
+                self.assertGreater(len(shown), 5)
+                for index, label, mark, title, _, _ in self.drawn():
+                    self.assertEqual(label, f"Studie {index - 1}")
+                    self.assertEqual(mark == "bad", index - 2 in self.BAD, index)
+                    if mark == "bad":
+                        self.assertEqual(title, f"Studie {index - 1}, kolonne m1: "
+                                                "'x' er ikke et tal")
+        # At the end: the last study is in view, below the one before it.
+        self.assertEqual(self.in_view()[-1][:2], [self.STUDIES + 1, f"Studie {self.STUDIES}"])
+        headings = [th.text for th in table.find_elements(By.CSS_SELECTOR, "thead th")]
+        self.assertEqual(headings[0], "Studie")
+        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, "#Tabel thead th").is_displayed())
+
+    def test_keyboard_choice_removal_and_edit_at_the_end(self):
+        self.driver.find_element(By.CSS_SELECTOR, "#Tabel tbody tr").click()
+        table = self.page.element("Tabel")
+        table.send_keys(Keys.END)
+        [chosen] = [row for row in self.drawn() if row[4]]
+        self.assertEqual(chosen[:2], [self.STUDIES + 1, f"Studie {self.STUDIES}"])
+        self.assertTrue(chosen[5])  # scrolled into view
+        table.send_keys(Keys.ARROW_UP)
+        [chosen] = [row for row in self.drawn() if row[4]]
+        self.assertEqual(chosen[1], f"Studie {self.STUDIES - 1}")
+        # Removing the chosen row: the last study moves up into its place.
+        self.page.click("FjernButton")
+        self.assertEqual(table.get_attribute("aria-rowcount"), str(self.STUDIES))
+        self.assertEqual(self.page.text("StatusLabel"),
+                         f"Udført: fjern række {self.STUDIES - 1}. Ctrl+Z fortryder.")
+        self.assertEqual(self.in_view()[-1][:4], [
+            self.STUDIES, f"Studie {self.STUDIES}", "bad",
+            f"Studie {self.STUDIES}, kolonne m1: 'x' er ikke et tal"])
+        # Editing the label of a row there by a double-click; Enter keeps it.
+        ActionChains(self.driver).double_click(self.label_cell(self.STUDIES - 3)).perform()
+        editor = self.driver.switch_to.active_element
+        self.assertEqual(editor.get_attribute("value"), f"Studie {self.STUDIES - 4}")
+        editor.send_keys(Keys.CONTROL, "a")
+        editor.send_keys("Omdøbt", Keys.ENTER)
+        labels = {row[0]: row[1] for row in self.drawn()}
+        self.assertEqual([labels[i] for i in range(self.STUDIES - 4, self.STUDIES - 1)],
+                         [f"Studie {self.STUDIES - 5}", "Omdøbt", f"Studie {self.STUDIES - 3}"])
+        self.assertEqual(self.page.element("FortrydButton").get_attribute("title"),
+                         f"Fortryd: ret række {self.STUDIES - 4} (Ctrl+Z)")
+        # Escape leaves a cell as it was; F2 edits the chosen row's label.
+        table.send_keys(Keys.F2)
+        editor = self.driver.switch_to.active_element
+        editor.send_keys("glemt", Keys.ESCAPE)
+        self.assertEqual({row[0]: row[1] for row in self.drawn()}[self.STUDIES - 3], "Omdøbt")
+        # Undo brings the removed row back in its place.
+        self.page.click("FortrydButton")
+        self.page.click("FortrydButton")
+        self.assertEqual(table.get_attribute("aria-rowcount"), str(self.STUDIES + 1))
+        labels = {row[0]: row[1] for row in self.drawn()}
+        self.assertEqual(labels[self.STUDIES - 3], f"Studie {self.STUDIES - 4}")
+        self.assertEqual(labels[self.STUDIES], f"Studie {self.STUDIES - 1}")
+
+
 class NarrowScreen(BrowserTest):
     """A phone's 390 px: the page never scrolls sideways, and every field
     is wholly in view."""

@@ -5,13 +5,24 @@
 #include <ostream>
 #include <string>
 
-namespace app {
+namespace cli {
 
 // "Vimra2 <version>".
 const char* VersionText();
 
 // The usage text printed by --help, in Danish, ending with a line break.
 const char* UsageText();
+
+// The command line of both executables, without Qt: the command `Vimra2`
+// (cli/main.cpp) answers it and starts the window program only when a
+// window is asked for; the window program (main.cpp) answers it the same
+// way when started by itself.
+
+// The user's decimal separator for the pictures' texts, from the locale the
+// environment names for numbers (LC_ALL, LC_NUMERIC, LANG, in Qt's order);
+// '.' where that locale is not installed or its separator is not one ASCII
+// character.
+char UserDecimalSeparator();
 
 // Answers the command line before any window system is touched, so --help
 // and --version also work without a display. Returns the exit code when the
@@ -30,4 +41,4 @@ struct WindowRequest {
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err, WindowRequest* window = nullptr);
 
-}  // namespace app
+}  // namespace cli

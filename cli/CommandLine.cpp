@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
+
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "forms/Design.h"
 #include "meta/command.h"
 #include "plan/command.h"
 #include "platform/safefile.h"
 
-namespace app {
+namespace cli {
 
 const char* VersionText() { return "Vimra2 " VIMRA_VERSION; }
 
@@ -36,6 +38,17 @@ const char* UsageText() {
          "                 meta [FIL] --window åbner metaanalysevinduet (med filen)\n"
          "\n"
          "Se også: man Vimra2\n";
+}
+
+char UserDecimalSeparator() {
+  // Only the numbers' category, and in a locale object of its own: the
+  // program's C library keeps reading and writing numbers in "C".
+  const locale_t numbers = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (numbers == static_cast<locale_t>(nullptr)) return '.';
+  const char* const point = nl_langinfo_l(RADIXCHAR, numbers);
+  const char separator = point && point[0] > 0 && point[1] == '\0' ? point[0] : '.';
+  freelocale(numbers);
+  return separator;
 }
 
 namespace {
@@ -96,12 +109,12 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
       return std::nullopt;
     }
     return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err,
-                                forms::UserDecimalSeparator());
+                                UserDecimalSeparator());
   }
   if (argc >= 2 && std::string_view(argv[1]) == "meta") {
     const std::vector<std::string_view> rest(argv + 2, argv + argc);
     if (window && AsksForWindow(rest)) return MetaWindowLine(rest, err, *window);
-    return meta::RunMetaCommand(rest, out, err, forms::UserDecimalSeparator());
+    return meta::RunMetaCommand(rest, out, err, UserDecimalSeparator());
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -121,4 +134,4 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
   return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace cli
