@@ -6,15 +6,21 @@
 // analysis by REML (target 200 ms).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "meta/bias.h"
 #include "meta/csv.h"
 #include "meta/pool.h"
 #include "meta/sensitivity.h"
+#include "meta/study.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -109,5 +115,43 @@ void ReadFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(ReadFile)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor for ReadFile: a plain loop over the same bytes into the same
+// studies, that splits the lines and fields, turns each label into UTF-8 and
+// reads each number with a decimal comma by from_chars, without any checks,
+// messages or effects.
+void PlainParseLoop(benchmark::State& state) {
+  const std::string bytes = File(static_cast<std::size_t>(state.range(0)));
+  const std::string_view text = bytes;
+  for (auto _ : state) {
+    std::vector<meta::Study> studies;
+    studies.reserve(static_cast<std::size_t>(state.range(0)));
+    std::size_t i = text.find('\n') + 1;  // past the header
+    while (i < text.size()) {
+      const std::size_t end = text.find('\r', i);
+      std::string_view line = text.substr(i, end - i);
+      i = end + 2;
+      meta::Study& study = studies.emplace_back();
+      std::size_t cut = line.find(';');
+      study.label = text::Windows1252ToUtf8(line.substr(0, cut));
+      for (std::size_t column = 0; column < 6; ++column) {
+        line.remove_prefix(cut + 1);
+        cut = std::min(line.find(';'), line.size());
+        std::array<char, 32> number{};
+        line.copy(number.data(), cut);
+        std::replace(number.begin(), number.begin() + static_cast<std::ptrdiff_t>(cut), ',', '.');
+        double value = 0;
+        std::from_chars(number.data(), number.data() + cut, value);
+        study.values[column] = value;
+      }
+    }
+    benchmark::DoNotOptimize(studies.data());
+    if (studies.size() != static_cast<std::size_t>(state.range(0))) {
+      state.SkipWithError("rows lost");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(PlainParseLoop)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -66,43 +67,61 @@ Target TargetOf(std::string_view name, const ExtraColumns& extra) {
   return {};
 }
 
+// The fields of one line: views into the line, or into `unquoted` for a
+// quoted field with a quote written twice inside (the deque keeps them in
+// place as it grows).
+struct Fields {
+  std::vector<std::string_view> views;
+  std::deque<std::string> unquoted;
+};
+
 // Splits one line into fields. A field may be quoted with '"', a quote
 // inside written twice. Returns the 1-based field where quoting goes wrong.
-std::optional<int> SplitFields(std::string_view line, char delimiter,
-                               std::vector<std::string>& fields) {
-  fields.clear();
+std::optional<int> SplitFields(std::string_view line, char delimiter, Fields& fields) {
+  fields.views.clear();
+  fields.unquoted.clear();
   std::size_t i = 0;
   while (true) {
-    std::string field;
+    std::string_view field;
     std::size_t start = i;
     while (start < line.size() && line[start] == ' ') ++start;
     if (start < line.size() && line[start] == '"') {
       std::size_t j = start + 1;
       bool closed = false;
+      bool doubled = false;
       while (j < line.size()) {
         if (line[j] == '"') {
           if (j + 1 < line.size() && line[j + 1] == '"') {
-            field += '"';
+            doubled = true;
             j += 2;
             continue;
           }
           closed = true;
-          ++j;
           break;
         }
-        field += line[j++];
+        ++j;
       }
+      field = line.substr(start + 1, j - start - 1);
+      if (closed) ++j;
       while (j < line.size() && line[j] == ' ') ++j;
       if (!closed || (j < line.size() && line[j] != delimiter)) {
-        return static_cast<int>(fields.size()) + 1;
+        return static_cast<int>(fields.views.size()) + 1;
+      }
+      if (doubled) {
+        std::string& own = fields.unquoted.emplace_back();
+        for (std::size_t k = 0; k < field.size(); ++k) {
+          own += field[k];
+          if (field[k] == '"') ++k;  // the second of the two
+        }
+        field = own;
       }
       i = j;
     } else {
       const std::size_t end = std::min(line.find(delimiter, i), line.size());
-      field.assign(line.substr(i, end - i));
+      field = line.substr(i, end - i);
       i = end;
     }
-    fields.push_back(std::move(field));
+    fields.views.push_back(field);
     if (i >= line.size()) return std::nullopt;
     ++i;  // the delimiter
   }
@@ -114,7 +133,9 @@ void ForEachLine(std::string_view text, F&& f) {
   int number = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+    // A plain scan: find_first_of looks each character up in the set.
+    std::size_t end = i;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     ++number;
     if (!f(number, text.substr(i, end - i))) return;
     i = end;
@@ -132,10 +153,10 @@ char DelimiterOf(std::string_view headerLine) {
 }
 
 bool IsHeader(std::string_view line, const ExtraColumns& extra) {
-  std::vector<std::string> fields;
+  Fields fields;
   for (const char delimiter : {'\t', ';', ','}) {
     if (SplitFields(line, delimiter, fields)) continue;
-    for (const std::string& f : fields) {
+    for (const std::string_view f : fields.views) {
       if (TargetOf(f, extra).known()) return true;
     }
   }
@@ -303,9 +324,9 @@ void Decode(std::string_view bytes, Decoded& out) {
 }
 
 // Whether a number column of the row has a decimal comma.
-bool HasDecimalComma(const std::vector<Target>& targets, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < std::min(targets.size(), fields.size()); ++i) {
-    if (targets[i].column && fields[i].find(',') != std::string::npos) return true;
+bool HasDecimalComma(const std::vector<Target>& targets, const Fields& fields) {
+  for (std::size_t i = 0; i < std::min(targets.size(), fields.views.size()); ++i) {
+    if (targets[i].column && fields.views[i].find(',') != std::string_view::npos) return true;
   }
   return false;
 }
@@ -336,15 +357,16 @@ class Reader {
       Keep(line.number, *bad, std::move(study), out);
       return;
     }
-    if (std::all_of(fields_.begin(), fields_.end(),
-                    [](const std::string& f) { return Trim(f).empty(); })) {
+    const std::vector<std::string_view>& fields = fields_.views;
+    if (std::all_of(fields.begin(), fields.end(),
+                    [](std::string_view f) { return Trim(f).empty(); })) {
       return;
     }
-    for (std::size_t i = targets_.size(); i < fields_.size(); ++i) {
-      if (!Trim(fields_[i]).empty()) {
+    for (std::size_t i = targets_.size(); i < fields.size(); ++i) {
+      if (!Trim(fields[i]).empty()) {
         study.readProblem = "rækken har flere felter end overskriften (" +
                             std::to_string(targets_.size()) + "); '" +
-                            std::string(Trim(fields_[i])) + "' hører ikke til nogen kolonne";
+                            std::string(Trim(fields[i])) + "' hører ikke til nogen kolonne";
         problemField = static_cast<int>(i) + 1;
         break;
       }
@@ -355,9 +377,9 @@ class Reader {
           "bogstaverne og ret rækken";
     }
     std::array<int, kColumnCount> fieldOf{};
-    for (std::size_t i = 0; i < std::min(fields_.size(), targets_.size()); ++i) {
+    for (std::size_t i = 0; i < std::min(fields.size(), targets_.size()); ++i) {
       const Target& target = targets_[i];
-      const std::string_view field = Trim(fields_[i]);
+      const std::string_view field = Trim(fields[i]);
       if (target.subgroup && study.subgroup.empty()) {
         study.subgroup = std::string(Unguarded(field));
       }
@@ -410,7 +432,7 @@ class Reader {
   char decimal_ = '.';
   std::vector<Target> targets_;
   std::vector<std::string> names_;
-  std::vector<std::string> fields_;
+  Fields fields_;
 };
 
 // Reads the text; `headerless` gives the columns of rows without a header
@@ -432,16 +454,16 @@ ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& 
     ++rowsFrom;
     if (Blank(row)) continue;
     delimiter = DelimiterOf(row);
+    Fields fields;
     if (IsHeader(row, extra)) {
-      std::vector<std::string> names;
-      SplitFields(row, delimiter, names);
-      reader.emplace(std::move(names), delimiter, extra);
+      SplitFields(row, delimiter, fields);
+      reader.emplace(std::vector<std::string>(fields.views.begin(), fields.views.end()), delimiter,
+                     extra);
       out.header = reader->names();
       break;
     }
-    std::vector<std::string> fields;
     SplitFields(row, delimiter, fields);
-    std::optional<std::vector<std::string>> names = headerless(fields.size());
+    std::optional<std::vector<std::string>> names = headerless(fields.views.size());
     if (!names) {
       out.problems.push_back({line.number,
                               0,
@@ -460,7 +482,7 @@ ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& 
   // tabs, a comma in any number makes the comma the decimal separator.
   char decimal = delimiter == ';' ? ',' : '.';
   if (delimiter == '\t') {
-    std::vector<std::string> fields;
+    Fields fields;
     for (std::size_t i = rowsFrom; i < decoded.lines.size() && decimal == '.'; ++i) {
       if (!SplitFields(decoded.lines[i].text, delimiter, fields) &&
           HasDecimalComma(reader->targets(), fields)) {

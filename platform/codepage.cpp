@@ -23,6 +23,36 @@ constexpr char kMissing = '?';
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+// Each byte of the code page as UTF-8: its length (1 to 3) and its bytes.
+struct Utf8Of {
+  std::uint8_t length;
+  std::array<char, 3> bytes;
+};
+
+constexpr std::array<Utf8Of, 256> Windows1252Table() {
+  std::array<Utf8Of, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const char32_t c = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : static_cast<char32_t>(b);
+    if (c < 0x80) {
+      table[b] = {1, {static_cast<char>(c), 0, 0}};
+    } else if (c < 0x800) {
+      table[b] = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
+    } else {
+      table[b] = {3,
+                  {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (c & 0x3F))}};
+    }
+  }
+  return table;
+}
+constexpr std::array<Utf8Of, 256> kWindows1252 = Windows1252Table();
+
+// Where the run of ASCII bytes from i ends.
+std::size_t AsciiEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 char ToWindows1252(char32_t c) {
@@ -103,7 +133,7 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
 
 bool IsUtf8(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size()) {
+  while ((i = AsciiEnd(text, i)) < text.size()) {
     std::size_t used = 1;
     if (!DecodeUtf8(text, i, used)) return false;
     i += used;
@@ -112,11 +142,21 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::string Windows1252ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
-  for (const char ch : text) {
-    const auto byte = static_cast<unsigned char>(ch);
-    AppendUtf8(out, byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t{byte});
+  // Sized exactly first; runs of ASCII are then copied whole.
+  std::size_t size = 0;
+  for (const char ch : text) size += kWindows1252[static_cast<unsigned char>(ch)].length;
+  std::string out(size, '\0');
+  std::size_t at = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t end = AsciiEnd(text, i);
+    text.copy(out.data() + at, end - i, i);
+    at += end - i;
+    i = end;
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80; ++i) {
+      const Utf8Of& u = kWindows1252[static_cast<unsigned char>(text[i])];
+      for (std::uint8_t k = 0; k < u.length; ++k) out[at++] = u.bytes[k];
+    }
   }
   return out;
 }

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/convert.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-
-#if defined(_WIN32)
-#include <charconv>
+#include <string>
 #include <system_error>
-#else
+
+#if !defined(__cpp_lib_to_chars)
+#include <fast_float/fast_float.h>
+#endif
+#if !defined(_WIN32)
 #include <locale.h>
 #endif
 
@@ -26,46 +31,50 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Checks the grammar and rewrites the number with a point as separator, so
-// that the locale-independent C conversion can read it.
-std::optional<std::string> Normalise(std::string_view s, char separator) {
-  std::string out;
-  out.reserve(s.size());
+// A number's text that follows the grammar, from its '-' (a '+' left out,
+// which the conversion does not read), and where its separator is.
+struct Number {
+  std::string_view text;
+  std::size_t separatorAt = std::string_view::npos;
+  bool negative = false;
+};
+
+// Nothing where the text breaks the grammar.
+std::optional<Number> Checked(std::string_view s, char separator) {
+  Number n;
   std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) n.negative = s[i++] == '-';
+  const std::size_t from = n.negative ? 0 : i;
   std::size_t digits = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i, ++digits) out += s[i];
+  for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
   if (i < s.size() && s[i] == separator) {
-    out += '.';
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++digits) out += s[i];
+    n.separatorAt = i - from;
+    for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
   }
   if (digits == 0) return std::nullopt;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    out += 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t exponentDigits = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) out += s[i];
+    for (; i < s.size() && IsDigit(s[i]); ++i) ++exponentDigits;
     if (exponentDigits == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
-  return out;
+  n.text = s.substr(from);
+  return n;
 }
 
-#if defined(_WIN32)
-// Windows' C runtime has no strtod_l, and msvcrt's _strtod_l does not always
-// round correctly. from_chars does, and ignores the locale, but leaves a
-// number outside the double range to the caller: beyond it when the number is
-// at least 1, else it becomes 0.
-bool BelowOne(const std::string& number) {
-  std::size_t i = (number[0] == '-' || number[0] == '+') ? 1 : 0;
+// Whether the number lies below 1 in magnitude: where the conversion finds
+// it beyond the double range, whether it is too small rather than too large.
+bool BelowOne(std::string_view number) {
+  std::size_t i = number[0] == '-' ? 1 : 0;
   while (i < number.size() && number[i] == '0') ++i;
   long long place = -1;  // the power of ten of the first nonzero digit
   for (; i < number.size() && IsDigit(number[i]); ++i) ++place;
   if (place < 0 && i < number.size() && number[i] == '.') {
     for (++i; i < number.size() && number[i] == '0'; ++i) --place;
   }
-  if (const std::size_t e = number.find('e'); e != std::string::npos) {
+  if (const std::size_t e = number.find_first_of("eE"); e != std::string_view::npos) {
     std::size_t j = e + 1;
     const bool negative = number[j] == '-';
     if (number[j] == '-' || number[j] == '+') ++j;
@@ -78,26 +87,53 @@ bool BelowOne(const std::string& number) {
   return place < 0;
 }
 
-double ReadNumber(const std::string& number) {
-  const char* first = number.data() + (number[0] == '+' ? 1 : 0);
-  double value = 0.0;
-  const auto result = std::from_chars(first, number.data() + number.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    value = BelowOne(number) ? 0.0 : HUGE_VAL;
-    if (number[0] == '-') value = -value;
-  }
-  return value;
-}
-#else
+#if !defined(_WIN32)
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return c;
 }
-
-double ReadNumber(const std::string& number) {
-  return strtod_l(number.c_str(), nullptr, CLocale());
-}
 #endif
+
+// Correctly rounded and without the C library's long double (software
+// arithmetic in WebAssembly): the standard library's from_chars where it has
+// one for double, else fast_float's, which the former is built on.
+double ReadNumber(std::string_view text, bool negative) {
+  double value = 0.0;
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+#else
+  const auto result = fast_float::from_chars(text.data(), text.data() + text.size(), value);
+#endif
+  if (result.ec != std::errc::result_out_of_range) return value;
+  // Beyond the range: infinite when at least 1. Below it, a subnormal or 0,
+  // which from_chars may report as out of range without a value.
+  if (!BelowOne(text)) return negative ? -HUGE_VAL : HUGE_VAL;
+#if defined(_WIN32)
+  // msvcrt's _strtod_l does not always round correctly.
+  return negative ? -0.0 : 0.0;
+#else
+  return strtod_l(std::string(text).c_str(), nullptr, CLocale());
+#endif
+}
+
+// With a point in place of another separator, in a copy: on the stack for
+// any number of usual length.
+double ReadNumber(const Number& number, char separator) {
+  if (number.separatorAt == std::string_view::npos || separator == '.') {
+    return ReadNumber(number.text, number.negative);
+  }
+  constexpr std::size_t kShort = 64;
+  std::array<char, kShort> buffer;
+  std::string longer;
+  char* copy = buffer.data();
+  if (number.text.size() > kShort) {
+    longer.resize(number.text.size());
+    copy = longer.data();
+  }
+  std::copy(number.text.begin(), number.text.end(), copy);
+  copy[number.separatorAt] = '.';
+  return ReadNumber(std::string_view(copy, number.text.size()), number.negative);
+}
 
 [[noreturn]] void NotAFloat(std::string_view text) {
   throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
@@ -124,9 +160,9 @@ std::optional<std::int32_t> ParseInt(std::string_view text) {
 }  // namespace
 
 double StrToFloat(std::string_view text, char decimalSeparator) {
-  const auto normalised = Normalise(TrimBlanks(text), decimalSeparator);
-  if (!normalised) NotAFloat(text);
-  const double value = ReadNumber(*normalised);
+  const auto number = Checked(TrimBlanks(text), decimalSeparator);
+  if (!number) NotAFloat(text);
+  const double value = ReadNumber(*number, decimalSeparator);
   if (std::isinf(value)) NotAFloat(text);  // beyond the double range
   return value;
 }

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -63,6 +68,54 @@ TEST(StrToFloat, RejectsWhatIsNotANumberQuotingTheText) {
       ADD_FAILURE() << "accepted";
     } catch (const rtl::EConvertError& e) {
       EXPECT_EQ(e.Message(), std::string("'") + c.text + "' is not a valid floating point value");
+    }
+  }
+}
+
+// Rounded as the C library's strtod rounds (correctly, in glibc and in
+// Emscripten's musl), on a large random table: digit strings of 1 to 30
+// digits with the point anywhere and exponents across the whole range
+// (subnormals and beyond the range included), and every double's shortest
+// round-trip digits from random bit patterns.
+TEST(StrToFloat, RoundsAsStrtodOnARandomTable) {
+  std::mt19937_64 random(20261215);
+  const auto digits = [&](std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  };
+  int faults = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    if (i % 2 == 0) {
+      text = digits(1 + random() % 30);
+      text.insert(random() % (text.size() + 1), ".");
+      if (text == ".") text = "0";
+      text += "e" + std::to_string(static_cast<int>(random() % 660) - 340);
+    } else {
+      double value = 0;
+      do {
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+      } while (!std::isfinite(value));
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.*g", 15 + static_cast<int>(random() % 3), value);
+      text = buffer;
+    }
+    const double expected = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(expected)) {
+      EXPECT_THROW(rtl::StrToFloat(text, '.'), rtl::EConvertError) << text;
+      continue;
+    }
+    std::string comma = text;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    const double read = rtl::StrToFloat(text, '.');
+    const double readComma = rtl::StrToFloat(comma, ',');
+    if (std::memcmp(&read, &expected, sizeof read) != 0 ||
+        std::memcmp(&readComma, &expected, sizeof read) != 0) {
+      ADD_FAILURE() << text << " read as " << read << " and " << readComma << ", strtod "
+                    << expected;
+      if (++faults > 20) return;  // enough to see the fault
     }
   }
 }
