@@ -31,6 +31,13 @@ int main(int argc, char** argv) {
   const plot::PdfWriter pdf = [&](const std::string& file, const std::string& svg) {
     if (!pdfApplication) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
+      // Standard error is the command's: its own messages, not Qt's notes
+      // on the environment (XDG_RUNTIME_DIR and the like).
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+          std::cerr << text.toLocal8Bit().constData() << '\n';
+        }
+      });
       static int qtArgc = 1;
       pdfApplication.emplace(qtArgc, argv);
     }

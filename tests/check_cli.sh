@@ -266,7 +266,7 @@ check "plan: --pdf power curve" 0 $'power\t0.3379390289' "" \
   plan --d 0.5 --n 20,20 --pdf "$svgdir/power.pdf" --svg "$svgdir/both.svg"
 cases=$((cases + 1))
 if [[ "$(head -c 5 "$svgdir/power.pdf")" == "%PDF-" ]] &&
-   [[ "$(grep -ac '/MediaBox \[0 0 480 300\]' "$svgdir/power.pdf")" == 1 ]] &&
+   [[ "$(grep -Eac '/MediaBox \[0 0 480(\.0*)? 300(\.0*)?\]' "$svgdir/power.pdf")" == 1 ]] &&
    ! grep -aq '/Subtype */Image' "$svgdir/power.pdf" && [[ "$(head -c 4 "$svgdir/both.svg")" == "<svg" ]]; then
   echo "ok   plan: the PDF is one vector page of the picture's size"
 else
