@@ -7,6 +7,7 @@
 // among it, has run before main.
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <iostream>
@@ -18,13 +19,34 @@
 #include "cli/CommandLine.h"
 #include "forms/Design.h"
 #include "forms/ErrorDisplay.h"
+#include "forms/SafeSave.h"
+#include "forms/SvgPicture.h"
 #include "forms/Umain.h"
 
 int main(int argc, char** argv) {
-  // Before the application object, which would need a display.
+  // Before the application object, which would need a display. A picture
+  // as PDF ("plan --pdf", "meta --pdf") needs Qt's fonts and PDF writer but
+  // no screen, so it gets a display-less application of its own.
+  std::optional<QGuiApplication> pdfApplication;
+  const plot::PdfWriter pdf = [&](const std::string& file, const std::string& svg) {
+    if (!pdfApplication) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      // Standard error is the command's: its own messages, not Qt's notes
+      // on the environment (XDG_RUNTIME_DIR and the like).
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+          std::cerr << text.toLocal8Bit().constData() << '\n';
+        }
+      });
+      static int qtArgc = 1;
+      pdfApplication.emplace(qtArgc, argv);
+    }
+    const QString name = QFile::decodeName(file.c_str());
+    forms::SaveFile(name, forms::PdfFromSvg(QByteArray::fromStdString(svg), {}, name));
+  };
   cli::WindowRequest asked;
   if (const std::optional<int> exitCode =
-          cli::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked)) {
+          cli::AnswerCommandLine(argc, argv, std::cout, std::cerr, &asked, pdf)) {
     return *exitCode;
   }
 

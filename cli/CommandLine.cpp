@@ -75,6 +75,18 @@ bool AsksForWindow(const std::vector<std::string_view>& rest) {
   return window;
 }
 
+// Whether --pdf is among the options (before "--"), and no help is asked
+// for.
+bool AsksForPdf(const std::vector<std::string_view>& rest) {
+  bool pdf = false;
+  for (const std::string_view a : rest) {
+    if (a == "--") break;
+    if (a == "-h" || a == "--help") return false;
+    pdf = pdf || a == "--pdf" || a.starts_with("--pdf=");
+  }
+  return pdf;
+}
+
 // "Vimra2 meta [FILE] --window": the window and the file, or the exit code
 // of a line that asks for more than the window can do.
 std::optional<int> MetaWindowLine(const std::vector<std::string_view>& rest, std::ostream& err,
@@ -100,7 +112,8 @@ std::optional<int> MetaWindowLine(const std::vector<std::string_view>& rest, std
 }  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err, WindowRequest* window) {
+                                     std::ostream& err, WindowRequest* window,
+                                     const plot::PdfWriter& pdf) {
   // Subcommands: the rest of the line is theirs. Their pictures take the
   // user's decimal separator, as the windows' do.
   if (argc > 1 && std::string_view(argv[1]) == "plan") {
@@ -108,13 +121,16 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
       window->window = WindowRequest::Window::Plan;
       return std::nullopt;
     }
+    const std::vector<std::string_view> rest(argv + 2, argv + argc);
+    if (window && !pdf && AsksForPdf(rest)) return std::nullopt;
     return plan::RunPlanCommand(std::vector<std::string>(argv + 2, argv + argc), out, err,
-                                UserDecimalSeparator());
+                                UserDecimalSeparator(), pdf);
   }
   if (argc >= 2 && std::string_view(argv[1]) == "meta") {
     const std::vector<std::string_view> rest(argv + 2, argv + argc);
     if (window && AsksForWindow(rest)) return MetaWindowLine(rest, err, *window);
-    return meta::RunMetaCommand(rest, out, err, UserDecimalSeparator());
+    if (window && !pdf && AsksForPdf(rest)) return std::nullopt;
+    return meta::RunMetaCommand(rest, out, err, UserDecimalSeparator(), pdf);
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "plot/figure.h"
+
 namespace cli {
 
 // "Vimra2 <version>".
@@ -33,12 +35,17 @@ char UserDecimalSeparator();
 // code; so does "meta" (meta/command.h). Returns nothing when the program
 // is to open its windows; "plan --window" and "meta [FILE] --window" then
 // set `window` (when given) to the window to show beside the main one.
+// A picture as PDF needs Qt: `pdf` is the window program's writer; without
+// it, a "plan" or "meta" line with --pdf returns nothing with no window
+// asked, so that the command hands the line to the window program, which
+// answers it.
 struct WindowRequest {
   enum class Window { None, Plan, Meta };
   Window window = Window::None;
   std::optional<std::string> file;  // for the meta-analysis window to read
 };
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err, WindowRequest* window = nullptr);
+                                     std::ostream& err, WindowRequest* window = nullptr,
+                                     const plot::PdfWriter& pdf = {});
 
 }  // namespace cli

@@ -388,8 +388,12 @@ void DetailsForm::Handle(std::string_view control, int value) {
     } else if (links_.addStudy) {
       links_.addStudy(*from.study);
     }
-  } else if (const std::string text = CopyText(control); !text.empty() && links_.copy) {
-    links_.copy(text);
+  } else if (const std::string text = CopyText(control); !text.empty()) {
+    if (control == "KopierButton" && links_.copyTable) {
+      links_.copyTable(effect::ClipboardTable(entries_), text);
+    } else if (links_.copy) {
+      links_.copy(text);
+    }
   }
 }
 

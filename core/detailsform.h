@@ -13,6 +13,7 @@
 #include "effect/equivalence.h"
 #include "effect/text.h"
 #include "meta/study.h"
+#include "platform/texttable.h"
 
 // The details window's behaviour, written once for every view: the figures a
 // researcher reports next to d for the inputs of the last successful
@@ -32,7 +33,10 @@ class DetailsForm {
   // What the window hands to the rest of the program.
   struct Links {
     std::function<void(const std::string& text)> copy;  // onto the clipboard
-    std::function<void()> plan;                         // opens the planning
+    // "&Kopiér" as a table (HTML) beside its text, where the view can put
+    // both on the clipboard; without it, `copy` takes the text.
+    std::function<void(const rtl::TextTable& table, const std::string& text)> copyTable;
+    std::function<void()> plan;  // opens the planning
     // The log number of the computation shown, which names a study; 1 when absent.
     std::function<std::int32_t()> logNumber;
     std::function<void(const meta::Study& study)> addStudy;  // to the meta-analysis' table

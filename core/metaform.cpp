@@ -499,4 +499,25 @@ std::string MetaForm::ResultsBytes() const {
   return meta::WriteResults(analysis_.labels, analysis_.result, view_.DecimalSeparator());
 }
 
+rtl::TextTable MetaForm::StudiesTable() const {
+  rtl::TextTable table;
+  for (std::size_t c = 0; c < Columns(); ++c) table.header.push_back(Heading(c));
+  for (std::size_t r = 0; r < Rows(); ++r) {
+    auto& row = table.rows.emplace_back();
+    for (std::size_t c = 0; c < Columns(); ++c) row.push_back(CellText(r, c));
+  }
+  return table;
+}
+
+rtl::TextTable MetaForm::PooledTable() const {
+  if (analysis_.result.studies.empty()) return {};
+  return meta::PooledTable(analysis_.result, table_.options.knappHartung, view_.DecimalSeparator());
+}
+
+rtl::TextTable MetaForm::ApaTable() const {
+  if (analysis_.result.studies.empty()) return {};
+  return meta::ApaTable(analysis_.labels, analysis_.result, table_.options.knappHartung,
+                        view_.DecimalSeparator());
+}
+
 }  // namespace core

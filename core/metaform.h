@@ -11,6 +11,7 @@
 #include "core/view.h"
 #include "effect/effect.h"
 #include "meta/csv.h"
+#include "meta/papertable.h"
 #include "meta/report.h"
 #include "meta/review.h"
 #include "meta/table.h"
@@ -103,6 +104,13 @@ class MetaForm {
   // The per-study results as a file (meta::WriteResults); empty when no
   // study gives an effect.
   std::string ResultsBytes() const;
+  // The tables for a paper, which the views put on the clipboard as HTML
+  // and text: the table of studies as shown (every row, a bad one with its
+  // "Bemærkning"), the pooled results, and the APA-style table of the
+  // studies that give an effect with the pooled line.
+  rtl::TextTable StudiesTable() const;
+  rtl::TextTable PooledTable() const;
+  rtl::TextTable ApaTable() const;
   // Whether the rows would be lost unsaved.
   bool Unsaved() const { return table_.modified() && table_.size() > 0; }
 

@@ -231,6 +231,18 @@ std::string ClipboardText(const std::vector<DetailEntry>& entries) {
   return ClipboardHeader(entries) + ClipboardValues(entries);
 }
 
+rtl::TextTable ClipboardTable(const std::vector<DetailEntry>& entries) {
+  rtl::TextTable table;
+  table.firstNumberColumn = 0;
+  auto& row = table.rows.emplace_back();
+  for (const DetailEntry& entry : entries) {
+    if (entry.column.empty()) continue;
+    table.header.emplace_back(entry.column);
+    row.push_back(entry.cell);
+  }
+  return table;
+}
+
 std::string SampleSizeNote(const Figures& f) {
   std::string note;
   for (const Figure& size : f.sampleSize) {

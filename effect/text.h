@@ -9,6 +9,7 @@
 
 #include "effect/effect.h"
 #include "effect/equivalence.h"
+#include "platform/texttable.h"
 
 // The texts of the details: each figure as the window shows it and as the
 // clipboard holds it, the report lines and the word for the size of d. The
@@ -77,6 +78,8 @@ std::string ClipboardHeader(const std::vector<DetailEntry>& entries);
 std::string ClipboardValues(const std::vector<DetailEntry>& entries);
 // "&Kopiér": the header line, then the value line.
 std::string ClipboardText(const std::vector<DetailEntry>& entries);
+// The same as a table (the clipboard's HTML beside that text).
+rtl::TextTable ClipboardTable(const std::vector<DetailEntry>& entries);
 
 // The note under the sample sizes: empty unless one reason covers the ones
 // missing.

@@ -6,14 +6,17 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "plot/figure.h"
 #include "plot/picture.h"
 #include "plot/svg.h"
 
 namespace forms {
 
 // Shows a picture that the Qt-free libraries drew as SVG and writes it as
-// SVG or PNG or puts it on the clipboard. A picture given as a drawing is
+// PDF (vector), SVG or PNG (at a chosen resolution, at the picture's
+// physical size: plot/figure.h) or puts it on the clipboard. A picture given as a drawing is
 // drawn for the widget's size in the window's colours, so that its text
 // keeps its size however small the place; one given as SVG is scaled with
 // its proportions kept. What is saved or copied is drawn for a paper: at
@@ -44,15 +47,33 @@ class SvgPicture : public QWidget {
   // At twice the saved picture's size, so that it stays sharp when scaled
   // and at 200 %.
   QImage Image() const;
+  // At the picture's physical size and the resolution, with the resolution
+  // in its dots per metre (PNG's pHYs).
+  QImage ImageAt(int dotsPerInch) const;
 
   // Write the file whole or not at all (forms::SaveFile); a failure raises
   // rtl::EFCreateError or rtl::EWriteError naming the file, for the error box.
   void SaveSvg(const QString& fileName) const;
-  void SavePng(const QString& fileName) const;
+  void SavePng(const QString& fileName, int dotsPerInch = plot::kDefaultResolution) const;
+  // One page the picture's physical size, drawn by Qt's PDF writer from the
+  // saved SVG, so its lines and text stay vector.
+  void SavePdf(const QString& fileName) const;
+  // In the format the file name's extension names (PDF, SVG, PNG); a PNG
+  // asks for its resolution first. False when the user cancelled.
+  bool Save(const QString& fileName) const;
   // The picture as an image and as SVG text ("image/svg+xml").
   void Copy() const;
-  // Asks for a file name and saves.
-  void SaveAs(bool png);
+  // Asks for a file name, offering the three formats with `first` chosen,
+  // and saves.
+  void SaveAs(plot::FigureFormat first);
+
+  // The save dialog for a picture: the three formats with `first` chosen;
+  // the name gets the chosen format's extension when it has none.
+  static QString AskFileName(QWidget* parent, const QString& offered, plot::FigureFormat first);
+  // Asks for a PNG's resolution for a picture of that size; nothing when
+  // cancelled. The tests put their answer in its place.
+  using ResolutionAsker = std::function<std::optional<int>(QWidget* parent, plot::Size picture)>;
+  static void SetResolutionAsker(ResolutionAsker asker);
 
   // Whether saving and copying keep the screen's colours rather than white.
   static bool SavesInScreenColours();
@@ -70,6 +91,7 @@ class SvgPicture : public QWidget {
  private:
   void Draw();
   const plot::Palette& SavedPalette() const;
+  plot::Size SavedSize(const QByteArray& svg) const;
 
   Drawing drawing_;
   QSize drawnFor_;
@@ -78,6 +100,12 @@ class SvgPicture : public QWidget {
   QString title_;
   QString description_;
 };
+
+// The SVG as a one-page PDF the picture's physical size (its viewBox at 96
+// units to the inch), drawn by Qt's PDF writer so that lines and text stay
+// vector. Needs a QGuiApplication (fonts), not a screen. Raises
+// rtl::EWriteError naming the file when the writer fails.
+QByteArray PdfFromSvg(const QByteArray& svg, const QString& title, const QString& fileName);
 
 // The palette for this widget's colours: dark where its window is dark.
 const plot::Palette& PaletteFor(const QWidget* widget);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "forms/Clipboard.h"
 #include "forms/Design.h"
 #include "forms/ErrorDisplay.h"
 #include "forms/SvgPicture.h"
@@ -68,10 +69,12 @@ TDetaljer::TDetaljer(QWidget* parent, const forms::ViewMaker& makeView)
             [this, action] { forms::Guarded([this, action] { action(*ui->OverlapPicture); }); });
     row->addWidget(b);
   };
+  button("OverlapPdfButton", QStringLiteral("PDF…"), QStringLiteral("Gem overlap som PDF…"),
+         [](forms::SvgPicture& p) { p.SaveAs(plot::FigureFormat::Pdf); });
   button("OverlapPngButton", QStringLiteral("PNG…"), QStringLiteral("Gem overlap som PNG…"),
-         [](forms::SvgPicture& p) { p.SaveAs(true); });
+         [](forms::SvgPicture& p) { p.SaveAs(plot::FigureFormat::Png); });
   button("OverlapSvgButton", QStringLiteral("SVG…"), QStringLiteral("Gem overlap som SVG…"),
-         [](forms::SvgPicture& p) { p.SaveAs(false); });
+         [](forms::SvgPicture& p) { p.SaveAs(plot::FigureFormat::Svg); });
   button("OverlapCopyButton", QStringLiteral("Kopiér"), QStringLiteral("Kopiér overlap"),
          [](forms::SvgPicture& p) { p.Copy(); });
   row->addStretch(1);
@@ -80,6 +83,9 @@ TDetaljer::TDetaljer(QWidget* parent, const forms::ViewMaker& makeView)
   core::DetailsForm::Links links;
   links.copy = [](const std::string& text) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  };
+  links.copyTable = [](const rtl::TextTable& table, const std::string& text) {
+    forms::CopyTable(table, text);
   };
   links.plan = [this] {
     if (planAction_) planAction_();

@@ -2,6 +2,7 @@
 #include "forms/Umetaanalyse.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "effect/text.h"
+#include "forms/Clipboard.h"
 #include "forms/Design.h"
 #include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
@@ -97,6 +99,8 @@ class MetaTableModel : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
+    // Qt's own Ctrl+C asks for the current cell even when there is none.
+    if (!index.isValid() || !form_) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<std::size_t>(index.column());
     const core::MetaForm::Mark mark = form_->CellMark(row, column);
@@ -265,6 +269,7 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
       new QShortcut(QKeySequence::Delete, ui->Tabel, nullptr, nullptr, Qt::WidgetShortcut);
   connect(remove, &QShortcut::activated, this,
           [this] { forms::Guarded([this] { FjernButtonClick(); }); });
+  AddCopyActions();
   connect(&reading_, &QFutureWatcher<meta::ReadResult>::finished, this,
           [this] { forms::Guarded([this] { FileRead(); }); });
 
@@ -276,11 +281,12 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
     return RunFileDialog(p, offered, true, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
   };
   ResultsDialog = SaveDialog;
+  // Both offer PDF, SVG and PNG; the button decides the type chosen first.
   PngDialog = [](QWidget* p, const QString& offered) {
-    return RunFileDialog(p, offered, true, QStringLiteral("PNG (*.png)"), QStringLiteral("png"));
+    return forms::SvgPicture::AskFileName(p, offered, plot::FigureFormat::Png);
   };
   SvgDialog = [](QWidget* p, const QString& offered) {
-    return RunFileDialog(p, offered, true, QStringLiteral("SVG (*.svg)"), QStringLiteral("svg"));
+    return forms::SvgPicture::AskFileName(p, offered, plot::FigureFormat::Svg);
   };
 }
 
@@ -461,13 +467,40 @@ void TMetaanalyse::ResultaterButtonClick() {
 void TMetaanalyse::PngButtonClick() {
   if (!plot_->HasPicture()) return;
   const QString chosen = PngDialog ? PngDialog(this, {}) : QString();
-  if (!chosen.isEmpty()) plot_->SavePng(chosen);
+  if (!chosen.isEmpty()) plot_->Save(chosen);
 }
 
 void TMetaanalyse::SvgButtonClick() {
   if (!plot_->HasPicture()) return;
   const QString chosen = SvgDialog ? SvgDialog(this, {}) : QString();
-  if (!chosen.isEmpty()) plot_->SaveSvg(chosen);
+  if (!chosen.isEmpty()) plot_->Save(chosen);
+}
+
+// The tables for a paper, as HTML and text, from the table's context menu
+// (the menu key or Shift+F10 reaches it) and, for the pooled results, the
+// pooled lines'.
+void TMetaanalyse::AddCopyActions() {
+  const auto action = [this](const char* name, const QString& text, auto table) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, table] {
+      forms::Guarded([this, table] {
+        const rtl::TextTable copied = (form_.get()->*table)();
+        if (!copied.rows.empty() || !copied.note.empty()) forms::CopyTable(copied);
+      });
+    });
+    return a;
+  };
+  QAction* studies = action("KopierTabelAction", QStringLiteral("Kopiér tabellen over studier"),
+                            &core::MetaForm::StudiesTable);
+  QAction* pooled = action("KopierSamletAction", QStringLiteral("Kopiér de samlede resultater"),
+                           &core::MetaForm::PooledTable);
+  QAction* apa =
+      action("KopierApaAction", QStringLiteral("Kopiér APA-tabel"), &core::MetaForm::ApaTable);
+  ui->Tabel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  ui->Tabel->addActions({studies, pooled, apa});
+  ui->ResultatLabel->setContextMenuPolicy(Qt::ActionsContextMenu);
+  ui->ResultatLabel->addActions({pooled, apa});
 }
 
 void TMetaanalyse::KopierBilledeButtonClick() {

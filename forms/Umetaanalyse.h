@@ -84,6 +84,7 @@ class TMetaanalyse : public QWidget {
   void ResultaterButtonClick();
   void PngButtonClick();
   void SvgButtonClick();
+  void AddCopyActions();
   void KopierBilledeButtonClick();
   // Undo and redo of the table's last change (Ctrl+Z, Ctrl+Shift+Z).
   void FortrydButtonClick();

@@ -41,9 +41,9 @@ TPlanlaeg::TPlanlaeg(QWidget* parent, const forms::ViewMaker& makeView)
           [report, this] { report(ui->ShowSensitivityButton, 0); });
   // Saving and copying are Qt's.
   connect(ui->SavePngButton, &QPushButton::clicked, this,
-          [this] { forms::Guarded([this] { ShownPicture()->SaveAs(true); }); });
+          [this] { forms::Guarded([this] { ShownPicture()->SaveAs(plot::FigureFormat::Png); }); });
   connect(ui->SaveSvgButton, &QPushButton::clicked, this,
-          [this] { forms::Guarded([this] { ShownPicture()->SaveAs(false); }); });
+          [this] { forms::Guarded([this] { ShownPicture()->SaveAs(plot::FigureFormat::Svg); }); });
   connect(ui->CopyPictureButton, &QPushButton::clicked, this,
           [this] { forms::Guarded([this] { ShownPicture()->Copy(); }); });
 }
@@ -58,10 +58,6 @@ forms::SvgPicture* TPlanlaeg::ShownPicture() const {
   return qobject_cast<forms::SvgPicture*>(view_->Widget(form_->ShownPicture()));
 }
 
-void TPlanlaeg::SavePicture(const QString& fileName, bool png) const {
-  if (png) {
-    ShownPicture()->SavePng(fileName);
-  } else {
-    ShownPicture()->SaveSvg(fileName);
-  }
+bool TPlanlaeg::SavePicture(const QString& fileName) const {
+  return ShownPicture()->Save(fileName);
 }

@@ -35,8 +35,9 @@ class TPlanlaeg : public QWidget {
 
   // The picture on the shown tab, as the buttons save and copy it.
   forms::SvgPicture* ShownPicture() const;
-  // Without the file dialog, for the buttons and the tests.
-  void SavePicture(const QString& fileName, bool png) const;
+  // Without the file dialog, for the tests: in the format the extension
+  // names, a PNG after asking its resolution.
+  bool SavePicture(const QString& fileName) const;
 
  private:
   std::unique_ptr<Ui::TPlanlaeg> ui;

@@ -210,7 +210,8 @@ void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::
 const char* MetaUsageText() {
   return "Brug: Vimra2 meta FIL [--method REML|DL|PM|ML|HE|SJ] [--level PROCENT] [--knha]\n"
          "                 [--bias | --studies | --leave1out | --cumulative |\n"
-         "                  --subgroup KOLONNE | --moderator KOLONNE] [--skip-bad] [--svg UD]\n"
+         "                  --subgroup KOLONNE | --moderator KOLONNE] [--skip-bad]\n"
+         "                 [--svg UD] [--pdf UD]\n"
          "      Vimra2 meta [FIL] --window\n"
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
@@ -240,6 +241,7 @@ const char* MetaUsageText() {
          "  --moderator KOLONNE  metaregression på tallene i KOLONNE: b0, b0_se, b1, b1_se,\n"
          "                    b1_z, b1_p, QM, QM_p, QE, QE_df, QE_p, tau2, R2 (procent), k\n"
          "  --svg UD          skriv også forest plot som SVG i filen UD\n"
+         "  --pdf UD          skriv også forest plot som PDF (vektor) i filen UD\n"
          "  --window          åbn metaanalysevinduet (med filen) i stedet\n"
          "  --skip-bad        saml de rækker, der kan læses, og nævn de øvrige på\n"
          "                    standardfejl (uden: en række, der ikke kan læses, afviser filen)\n"
@@ -261,7 +263,7 @@ const char* MetaUsageText() {
 }
 
 int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                   std::ostream& err, char separator) {
+                   std::ostream& err, char separator, const plot::PdfWriter& pdf) {
   for (const std::string_view a : arguments) {
     if (a == "--") break;
     if (a == "-h" || a == "--help") {
@@ -296,6 +298,7 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   bool skipBad = false;
   std::optional<std::string> file;
   std::optional<std::string> svg;
+  std::optional<std::string> pdfFile;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i];
@@ -308,6 +311,11 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
       if (a == "--svg" && (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")))
         return Usage(err, "--svg mangler et filnavn");
       svg = std::string(a == "--svg" ? arguments[++i] : a.substr(6));
+    } else if (a == "--pdf" || a.starts_with("--pdf=")) {
+      if (a == "--pdf" && (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")))
+        return Usage(err, "--pdf mangler et filnavn");
+      if (!pdf) return Usage(err, "--pdf kan kun skrives af vinduesprogrammet");
+      pdfFile = std::string(a == "--pdf" ? arguments[++i] : a.substr(6));
     } else if (a == "--method" || a.starts_with("--method=")) {
       std::string_view value;
       if (a == "--method") {
@@ -462,10 +470,12 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   }
   if (const int code = Finish(out, err)) return code;
   err << notes.str() << std::flush;
-  if (svg) {
+  if (svg || pdfFile) {
     ForestInput forest{labels, &r, options.method, options.knappHartung, separator};
     try {
-      rtl::WriteFileSafely(*svg, ForestSvg(forest, plot::LightPalette()));
+      const std::string picture = ForestSvg(forest, plot::LightPalette());
+      if (svg) rtl::WriteFileSafely(*svg, picture);
+      if (pdfFile) pdf(*pdfFile, picture);
     } catch (const rtl::Exception& error) {
       err << kPrefix << error.Message() << '\n' << std::flush;
       return 1;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "plot/figure.h"
+
 // The command line `Vimra2 meta FILE [--method REML|DL] [--knha]
 // [--studies] [--svg OUT]`: the pooled figures of a table of studies as key<TAB>value
 // lines, or the per-study table, with a point and 10 significant digits.
@@ -20,7 +22,8 @@ const char* MetaUsageText();
 // input (each problem one line on `err`, naming the line and column).
 // `separator` is the user's decimal separator, for the forest plot's texts
 // (--svg); the lines keep a point. Output that cannot be written: exit code 1.
+// `pdf` writes --pdf's file; without it --pdf is refused.
 int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& out,
-                   std::ostream& err, char separator = '.');
+                   std::ostream& err, char separator = '.', const plot::PdfWriter& pdf = {});
 
 }  // namespace meta

@@ -35,7 +35,7 @@ constexpr int kBadFile = 1;
 
 constexpr std::string_view kOptions[] = {"--d",      "--n",      "--power", "--alpha", "--tails",
                                          "--ratio",  "--design", "--r",     "--svg",   "--test",
-                                         "--bounds", "--true",   "--level"};
+                                         "--bounds", "--true",   "--level", "--pdf"};
 
 // A message for stderr, with the exit code it ends in.
 struct Failure {
@@ -174,7 +174,8 @@ std::map<std::string, std::string> Options(const std::vector<std::string>& args)
   return given;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, char separator) {
+int Run(const std::vector<std::string>& args, std::ostream& out, char separator,
+        const plot::PdfWriter& pdf) {
   const auto given = Options(args);
   const auto has = [&](const char* name) { return given.contains(name); };
   const auto text = [&](const char* name) { return given.at(name); };
@@ -303,10 +304,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
     Line(out, "d_upper", i.upper, false);
   };
 
+  // The picture is drawn once, for either file or both.
+  const bool drawn = has("--svg") || has("--pdf");
+  if (has("--pdf") && !pdf) throw Failure{"--pdf: kan kun skrives af vinduesprogrammet"};
   std::optional<plot::Picture> picture;
   if (equivalence && sizes && has("--power")) {
     Line(out, "bound_min", effect::SmallestBound(plan, *sizes, trueEffect), false);
-    if (has("--svg")) {
+    if (drawn) {
       picture = SensitivityCurve(plan, *sizes, trueEffect, separator, plot::LightPalette());
     }
   } else if (d && has("--power")) {
@@ -322,26 +326,27 @@ int Run(const std::vector<std::string>& args, std::ostream& out, char separator)
       const auto nA = static_cast<std::int64_t>(*answer.nA.value);
       interval(*d, {nA, answer.nB.value ? static_cast<std::int64_t>(*answer.nB.value) : 0});
     }
-    if (has("--svg")) picture = PowerCurve(plan, *d, std::nullopt, separator, plot::LightPalette());
+    if (drawn) picture = PowerCurve(plan, *d, std::nullopt, separator, plot::LightPalette());
   } else if (sizes && has("--power")) {
     const effect::Figure dMin = effect::SmallestEffect(plan, *sizes);
     Line(out, "d_min", dMin, false);
     if (dMin.value) interval(*dMin.value, *sizes);
-    if (has("--svg")) {
+    if (drawn) {
       picture = SensitivityCurve(plan, *sizes, std::nullopt, separator, plot::LightPalette());
     }
   } else {
     Line(out, "power", effect::PowerAt(plan, *d, *sizes), false);
     interval(*d, *sizes);
-    if (has("--svg")) picture = PowerCurve(plan, *d, sizes, separator, plot::LightPalette());
+    if (drawn) picture = PowerCurve(plan, *d, sizes, separator, plot::LightPalette());
   }
   FlushOrThrow(out);
 
   if (picture) {
-    const std::string file = text("--svg");
-    if (picture->svg.empty()) throw Failure{"--svg: " + picture->description};
+    const char* option = has("--svg") ? "--svg" : "--pdf";
+    if (picture->svg.empty()) throw Failure{option + (": " + picture->description)};
     try {
-      rtl::WriteFileSafely(file, picture->svg);
+      if (has("--svg")) rtl::WriteFileSafely(text("--svg"), picture->svg);
+      if (has("--pdf")) pdf(text("--pdf"), picture->svg);
     } catch (const rtl::Exception& error) {
       throw Failure{error.Message(), kBadFile};
     }
@@ -393,6 +398,8 @@ const char* PlanUsageText() {
          "  --svg FIL        skriv styrkekurven (uden --d eller --bounds:\n"
          "                   sensitivitetskurven) som SVG,\n"
          "                   med brugerens decimaltegn\n"
+         "  --pdf FIL        skriv samme kurve som PDF (vektor, siden i billedets\n"
+         "                   størrelse; skrives af vinduesprogrammet)\n"
          "  --window         alene: åbn programmet med planlægningsvinduet\n"
          "  -h, --help       vis denne hjælp og afslut\n"
          "  --               slut på tilvalgene\n"
@@ -402,7 +409,7 @@ const char* PlanUsageText() {
 }
 
 int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   char separator) {
+                   char separator, const plot::PdfWriter& pdf) {
   try {
     for (const std::string& arg : args) {
       if (arg == "--") break;
@@ -412,7 +419,7 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 0;
       }
     }
-    return Run(args, out, separator);
+    return Run(args, out, separator, pdf);
   } catch (const Failure& failure) {
     err << "Vimra2 plan: " << failure.message << '\n' << std::flush;
     return failure.code;

@@ -258,6 +258,24 @@ if grep -q '>0,2</text>' "$svgdir/da.svg" && ! grep -q '>0\.2</text>' "$svgdir/d
 else
   echo "FAIL plan: the picture takes the locale's separator"; failures=$((failures + 1))
 fi
+
+# --pdf: the same curve as one vector page the picture's size (640 × 400
+# units at 96 to the inch are 480 × 300 points), written by the window
+# program, which the command hands the line to, with no display.
+check "plan: --pdf power curve" 0 $'power\t0.3379390289' "" \
+  plan --d 0.5 --n 20,20 --pdf "$svgdir/power.pdf" --svg "$svgdir/both.svg"
+cases=$((cases + 1))
+if [[ "$(head -c 5 "$svgdir/power.pdf")" == "%PDF-" ]] &&
+   [[ "$(grep -Eac '/MediaBox \[0 0 480(\.0*)? 300(\.0*)?\]' "$svgdir/power.pdf")" == 1 ]] &&
+   ! grep -aq '/Subtype */Image' "$svgdir/power.pdf" && [[ "$(head -c 4 "$svgdir/both.svg")" == "<svg" ]]; then
+  echo "ok   plan: the PDF is one vector page of the picture's size"
+else
+  echo "FAIL plan: the PDF is one vector page of the picture's size"; failures=$((failures + 1))
+fi
+check "plan: --pdf to a missing directory" 1 $'power\t0.3379390289' \
+  "Vimra2 plan: Kan ikke oprette filen $svgdir/no/power.pdf: mappen findes ikke" \
+  plan --d 0.5 --n 20,20 --pdf "$svgdir/no/power.pdf"
+check "plan: --pdf without a picture" 2 "" "Vimra2 plan: --pdf mangler en værdi" plan --d 0.5 --n 20 --pdf
 rm -rf "$svgdir"
 
 # A line asking for a window goes to the window program, found below the
@@ -277,6 +295,11 @@ check "no arguments: the window" 0 "$windows/libexec/vimra2/Vimra2" ""
 check "plan --window" 0 "$windows/libexec/vimra2/Vimra2"$'\nplan\n--window' "" plan --window
 check "meta FILE --window, a name with a blank" 0 \
   "$windows/libexec/vimra2/Vimra2"$'\nmeta\na b.csv\n--window' "" meta "a b.csv" --window
+check "plan --pdf: the window program writes the PDF" 0 \
+  "$windows/libexec/vimra2/Vimra2"$'\nplan\n--d\n0.5\n--n\n20\n--pdf\nk.pdf' "" plan --d 0.5 --n 20 --pdf k.pdf
+check "meta --pdf=FILE: the window program writes the PDF" 0 \
+  "$windows/libexec/vimra2/Vimra2"$'\nmeta\na.csv\n--pdf=f.pdf' "" meta a.csv --pdf=f.pdf
+check "plan --pdf after --help: the help" 0 "$(cd / && "$1" plan --help)" "" plan --help --pdf k.pdf
 rm -rf "$windows"
 cases=$((cases + 1))
 if command -v readelf >/dev/null && readelf --dynamic "$1" | grep -q 'NEEDED.*Qt'; then

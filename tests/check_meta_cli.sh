@@ -215,6 +215,17 @@ check "--svg into a missing folder" 1 normand1999.REML.expected \
   "Vimra2 meta: Kan ikke oprette filen $work/no/forest.svg: mappen findes ikke" \
   normand1999.csv --svg "$work/no/forest.svg"
 
+# --pdf: the forest plot as one vector page, written by the window program.
+check "--pdf writes the forest plot" 0 normand1999.REML.expected "" normand1999.csv --pdf "$work/forest.pdf"
+cases=$((cases + 1))
+if [[ "$(head -c 5 "$work/forest.pdf")" == "%PDF-" ]] &&
+   [[ "$(grep -ac '/MediaBox \[0 0 [0-9.]* [0-9.]*\]' "$work/forest.pdf")" == 1 ]]; then
+  echo "ok   the forest plot's PDF"
+else
+  echo "FAIL the forest plot's PDF"; failures=$((failures + 1))
+fi
+check "--pdf without a file name" 2 "" "usage: Vimra2 meta: --pdf mangler et filnavn" normand1999.csv --pdf
+
 # Output that cannot be written is a failure, not an empty answer.
 for redirect in full closed; do
   cases=$((cases + 1))

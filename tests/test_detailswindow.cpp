@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -273,6 +274,12 @@ void TestDetailsWindow::adapterAppliesTheFormInTheUsersSeparator() {
   QCOMPARE(cells[0], QStringLiteral("1,125"));
   QVERIFY2(cells[2].startsWith(QStringLiteral("0,449536")), qPrintable(cells[2]));
   QVERIFY2(cells[7].startsWith(QStringLiteral("0,934009")), qPrintable(cells[7]));
+  // Beside the text, the same as an HTML table, for a word processor: the
+  // header row and the value row.
+  const QString html = QGuiApplication::clipboard()->mimeData()->html();
+  QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
+  QVERIFY(html.contains(QStringLiteral(">d</th>")));
+  QVERIFY(html.contains(QStringLiteral(">1,125</td>")));
 }
 
 // Every shown entry of the details' table has its label on the form.

@@ -7,6 +7,7 @@
 // stays responsive, and the form model's replay done on the window.
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -117,6 +119,7 @@ class TestMetaWindow : public testsupport::WindowTest {
   void editRemoveAndMove();
   void aBadRowStaysMarkedUntilMended();
   void plotOneSquarePerStudyAndExports();
+  void tablesAreCopiedAsHtmlAndText();
   void reviewTabsShowMetaforsFigures();
   void controlCharactersInLabelsGiveWellFormedPictures();
   void closeQuestion();
@@ -146,6 +149,9 @@ class TestMetaWindow : public testsupport::WindowTest {
 };
 
 void TestMetaWindow::Prepare() {
+  // A PNG asks its resolution; the tests answer the default.
+  forms::SvgPicture::SetResolutionAsker(
+      [](QWidget*, plot::Size) { return plot::kDefaultResolution; });
   meta_ = std::make_unique<TMetaanalyse>();
   Metaanalyse = meta_.get();
 }
@@ -387,18 +393,42 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   auto* plot = Get<QWidget>("Plot");
   QVERIFY(plot->width() > 800 && plot->height() > 9 * 24);
 
+  // Saved for a paper at the figure's physical size, its units at 96 to the
+  // inch: the PNG at 300 dpi with that in its pHYs, the PDF one page of the
+  // same size in points. The save dialog's chosen name decides the format.
   QTemporaryDir dir;
   const QString png = dir.filePath(QStringLiteral("forest.png"));
   const QString svgFile = dir.filePath(QStringLiteral("forest.svg"));
+  const QString pdf = dir.filePath(QStringLiteral("forest.pdf"));
   meta_->PngDialog = [&](QWidget*, const QString&) { return png; };
   meta_->SvgDialog = [&](QWidget*, const QString&) { return svgFile; };
   QTest::mouseClick(Get<QPushButton>("PngButton"), Qt::LeftButton);
   QTest::mouseClick(Get<QPushButton>("SvgButton"), Qt::LeftButton);
-  const QImage image(png);
-  QVERIFY(!image.isNull());
-  QCOMPARE(image.width(), 2 * plot->width());
+  meta_->SvgDialog = [&](QWidget*, const QString&) { return pdf; };
+  QTest::mouseClick(Get<QPushButton>("SvgButton"), Qt::LeftButton);
   QSvgRenderer renderer(svgFile);
   QVERIFY(renderer.isValid());
+  const QRectF box = renderer.viewBoxF();
+  QCOMPARE(box.width(), plot->width());
+  const QImage image(png);
+  QVERIFY(!image.isNull());
+  QCOMPARE(image.size(), QSize(qRound(box.width() * 300 / 96), qRound(box.height() * 300 / 96)));
+  QCOMPARE(image.dotsPerMeterX(), 11811);  // 300 / 0.0254
+  QCOMPARE(image.dotsPerMeterY(), 11811);
+  QFile pdfFile(pdf);
+  QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+  const QByteArray pdfBytes = pdfFile.readAll();
+  QVERIFY(pdfBytes.startsWith("%PDF-"));
+  const QRegularExpressionMatch media =
+      QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
+          .match(QString::fromLatin1(pdfBytes));
+  QVERIFY2(media.hasMatch(), "no MediaBox");
+  QCOMPARE(pdfBytes.count("/MediaBox"), 1);  // one page
+  // Qt writes the page in whole points.
+  QVERIFY(qAbs(media.captured(1).toDouble() - box.width() * 0.75) <= 0.5);
+  QVERIFY(qAbs(media.captured(2).toDouble() - box.height() * 0.75) <= 0.5);
+  // Vector: the text is text, not an image.
+  QVERIFY(!pdfBytes.contains("/Subtype /Image"));
   // The per-study results for a supplement, with metafor's figures
   // (data/meta/normand1999.studies.expected) in the user's form.
   const QString results = dir.filePath(QStringLiteral("resultater.csv"));
@@ -416,6 +446,41 @@ void TestMetaWindow::plotOneSquarePerStudyAndExports() {
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   QVERIFY(copied->hasImage());
   QCOMPARE(copied->data(QStringLiteral("image/svg+xml")), svg);
+}
+
+// The tables go to the clipboard as HTML (one <tr> per study, for Word and
+// LibreOffice) and as tab-separated text (for spreadsheets).
+void TestMetaWindow::tablesAreCopiedAsHtmlAndText() {
+  Open(Data("normand1999.csv"));
+  const auto copy = [this](const char* action) {
+    QGuiApplication::clipboard()->clear();
+    auto* found = meta_->findChild<QAction*>(QString::fromLatin1(action));
+    if (!found) return std::pair<QString, QString>();
+    found->trigger();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    return std::pair(copied->html(), copied->text());
+  };
+  const auto rows = [](const QString& html) { return html.count(QStringLiteral("<tr>")); };
+
+  // The table's context menu holds all three.
+  QCOMPARE(Get<QTableView>("Tabel")->actions().size(), 3);
+  const auto [studies, studiesText] = copy("KopierTabelAction");
+  QCOMPARE(rows(studies), 1 + 9);
+  QVERIFY(studies.contains(QStringLiteral(">Edinburgh</td>")));
+  const QStringList lines = studiesText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 1 + 9);
+  QVERIFY(lines[1].startsWith(QStringLiteral("Edinburgh\t")));
+
+  const auto [apa, apaText] = copy("KopierApaAction");
+  QCOMPARE(rows(apa), 1 + 9 + 1);  // the header, the studies, the pooled line
+  // metafor's -0.5371 [-1.1421, 0.0679] (data/meta/normand1999.REML.expected).
+  QVERIFY2(apa.contains(QStringLiteral(">-0,54</td><td style=\"text-align:right\">[-1,14; 0,07]")),
+           qPrintable(apa));
+  QVERIFY(apaText.contains(QStringLiteral("Samlet, tilfældige effekter (REML)\t-0,54")));
+
+  const auto [pooled, pooledText] = copy("KopierSamletAction");
+  QCOMPARE(rows(pooled), 1 + 3);
+  QVERIFY(pooledText.contains(QStringLiteral("Prædiktionsinterval")));
 }
 
 // dat.raudenbush1985 with the tester as subgroup and weeks as moderator:

@@ -401,18 +401,20 @@ void TestPlanWindow::exportsWriteFilesThatOpen() {
   QVERIFY(dir.isValid());
   const QString png = dir.filePath(QStringLiteral("styrke.png"));
   const QString svg = dir.filePath(QStringLiteral("styrke.svg"));
-  window_->Planlaeg()->SavePicture(png, true);
-  window_->Planlaeg()->SavePicture(svg, false);
+  forms::SvgPicture::SetResolutionAsker([](QWidget*, plot::Size) { return 300; });
+  QVERIFY(window_->Planlaeg()->SavePicture(png));
+  QVERIFY(window_->Planlaeg()->SavePicture(svg));
   const QImage image(png);
   QVERIFY(!image.isNull());
-  QCOMPARE(image.size(), QSize(1280, 800));
+  // 640 × 400 units at 96 to the inch, at 300 dpi.
+  QCOMPARE(image.size(), QSize(2000, 1250));
   QSvgRenderer renderer(svg);
   QVERIFY(renderer.isValid());
   QCOMPARE(renderer.viewBox(), QRect(0, 0, 640, 400));
 
   bool raised = false;
   try {
-    window_->Planlaeg()->SavePicture(dir.filePath(QStringLiteral("no/such/dir.png")), true);
+    window_->Planlaeg()->SavePicture(dir.filePath(QStringLiteral("no/such/dir.png")));
   } catch (const rtl::EFCreateError& error) {
     raised = QString::fromUtf8(error.what()).contains(QStringLiteral("no/such/dir.png"));
   }
@@ -429,7 +431,7 @@ void TestPlanWindow::exportsWriteFilesThatOpen() {
     const QString file = QString::fromStdString(disk.File(name));
     QString message;
     try {
-      window_->Planlaeg()->SavePicture(file, file.endsWith(QLatin1String(".png")));
+      window_->Planlaeg()->SavePicture(file);
     } catch (const rtl::Exception& error) {
       message = QString::fromStdString(error.Message());
     }
@@ -529,7 +531,7 @@ void TestPlanWindow::detailsShowTheOverlap() {
   QTemporaryDir dir;
   const QString png = dir.filePath(QStringLiteral("overlap.png"));
   picture->SavePng(png);
-  QCOMPARE(QImage(png).size(), QSize(1280, 800));
+  QCOMPARE(QImage(png).size(), QSize(2000, 1250));
 }
 
 QTEST_MAIN(TestPlanWindow)

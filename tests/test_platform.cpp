@@ -19,6 +19,7 @@
 #include "platform/fpflags.h"
 #include "platform/real.h"
 #include "platform/report.h"
+#include "platform/texttable.h"
 
 using rtl::Real;
 
@@ -417,5 +418,40 @@ TEST(WatchFaults, CfenvSeesAFaultInsideAndGivesTheCallerItsOwnFlags) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// A table for the clipboard: the label a user typed reaches Word as text,
+// never as markup, and a cell stays one cell in both forms.
+TEST(TextTable, HtmlEscapesAndKeepsOneRowPerRow) {
+  rtl::TextTable table;
+  table.caption = "Tabel 1 <udkast>";
+  table.header = {"Studie", "g"};
+  table.rows = {{"<b>A & B</b> \"x\" 'y'", "0,5"}, {"to\tceller\nog linjer", "-1,2"}};
+  table.note = "Note. a < b";
+  const std::string html = rtl::HtmlTable(table);
+  EXPECT_NE(html.find("<td style=\"text-align:left\">&lt;b&gt;A &amp; B&lt;/b&gt; &quot;x&quot; "
+                      "&#39;y&#39;</td><td style=\"text-align:right\">0,5</td>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find("<caption style=\"text-align:left\">Tabel 1 &lt;udkast&gt;</caption>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td style=\"text-align:left\">to celler og linjer</td>"), std::string::npos);
+  EXPECT_NE(html.find("<p>Note. a &lt; b</p>"), std::string::npos);
+  std::size_t rows = 0;
+  for (std::size_t at = html.find("<tr>"); at != std::string::npos;
+       at = html.find("<tr>", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3u);  // the header and two rows
+
+  EXPECT_EQ(rtl::TabText(table),
+            "Tabel 1 <udkast>\nStudie\tg\n<b>A & B</b> \"x\" 'y'\t0,5\n"
+            "to celler og linjer\t-1,2\nNote. a < b\n");
+  EXPECT_EQ(rtl::HtmlEscaped("æ&ø"), "æ&amp;ø");
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plot/figure.h"
+#include "plot/picture.h"
 #include "plot/svg.h"
 
 namespace {
@@ -162,6 +164,75 @@ TEST(PlotFrame, MapsDataAndDrawsAxes) {
   EXPECT_NE(svg.find(">Ønsket styrke 0,80</text>"), std::string::npos);
   EXPECT_EQ(svg.find("outside"), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#1e1e1e\""), std::string::npos);  // the dark background
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlotFigure, TheFileNameDecidesTheFormatAndGetsOneWhenItHasNone) {
+  using plot::FigureFormat;
+  const struct {
+    const char* name;
+    FigureFormat chosen;
+    const char* saved;
+    FigureFormat format;
+  } rows[] = {
+      {"skov.pdf", FigureFormat::Png, "skov.pdf", FigureFormat::Pdf},
+      {"skov.PNG", FigureFormat::Svg, "skov.PNG", FigureFormat::Png},
+      {"skov.Svg", FigureFormat::Pdf, "skov.Svg", FigureFormat::Svg},
+      {"skov", FigureFormat::Pdf, "skov.pdf", FigureFormat::Pdf},
+      {"skov.txt", FigureFormat::Png, "skov.txt.png", FigureFormat::Png},
+      {"skov.", FigureFormat::Svg, "skov..svg", FigureFormat::Svg},
+      {".pdf", FigureFormat::Svg, ".pdf.svg", FigureFormat::Svg},  // a hidden file's name
+      {"mappe.pdf/skov", FigureFormat::Png, "mappe.pdf/skov.png", FigureFormat::Png},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string saved = plot::FigureFileName(row.name, row.chosen);
+    EXPECT_EQ(saved, row.saved);
+    EXPECT_EQ(plot::FigureFormatOf(saved), row.format);
+  }
+  EXPECT_EQ(plot::FigureFormatOf("skov"), std::nullopt);
+}
+
+TEST(PlotFigure, PhysicalSizeAtNinetySixUnitsToTheInch) {
+  // 640 × 400 units are 6.667 × 4.167 inches.
+  const plot::Size page = plot::PageInPoints(plot::kSavedSize);
+  EXPECT_DOUBLE_EQ(page.width, 480);
+  EXPECT_DOUBLE_EQ(page.height, 300);
+  const struct {
+    plot::Size size;
+    int dpi;
+    int width;
+    int height;
+  } rows[] = {
+      {{640, 400}, 300, 2000, 1250},    {{640, 400}, 96, 640, 400},     {{640, 400}, 72, 480, 300},
+      {{1011, 523.5}, 300, 3159, 1636}, {{640, 400}, 1200, 8000, 5000},
+  };
+  for (const auto& row : rows) {
+    const plot::Pixels pixels = plot::PngPixels(row.size, row.dpi);
+    EXPECT_EQ(pixels.width, row.width) << row.dpi;
+    EXPECT_EQ(pixels.height, row.height) << row.dpi;
+  }
+  // PNG's pHYs in dots per metre: 300 / 0.0254 = 11811.02.
+  EXPECT_EQ(plot::DotsPerMetre(300), 11811);
+  EXPECT_EQ(plot::DotsPerMetre(72), 2835);
+}
+
+TEST(PlotFigure, TheHighestResolutionKeepsTheImageBelowAHundredMillionPixels) {
+  EXPECT_EQ(plot::MostResolution(plot::kSavedSize), 1200);
+  // A forest plot of 500 studies, about 1000 × 12000 units: 96 √(1e8 / 1.2e7)
+  // = 277.1 dpi.
+  const plot::Size tall{1000, 12000};
+  const int most = plot::MostResolution(tall);
+  EXPECT_EQ(most, 277);
+  const plot::Pixels at = plot::PngPixels(tall, most);
+  EXPECT_LE(static_cast<double>(at.width) * at.height, 100e6);
+  // Never below a screen's resolution, however large the picture.
+  EXPECT_EQ(plot::MostResolution({100000, 100000}), plot::kLeastResolution);
+  EXPECT_EQ(plot::ResolutionQuestion(plot::kSavedSize),
+            "Opløsning i punkter pr. tomme (dpi), 72–1200:");
 }
 
 }  // namespace
