@@ -45,7 +45,7 @@ out("yivi.REML", yi, vi, "REML")
 r <- rma(es$yi, es$vi, method="REML", control=list(threshold=1e-12, maxiter=1000)); fe <- rma(es$yi, es$vi, method="FE")
 s <- summary(es)
 lab <- c("Edinburgh","Orpington-Mild","Orpington-Moderate","Orpington-Severe","Montreal-Home","Montreal-Transfer","Newcastle","Umeå","Uppsala")
-writeLines(c("study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re", paste(lab, g(es$yi), g(es$vi), g(s$ci.lb), g(s$ci.ub), g(weights(fe)), g(weights(r)), sep="\t")), "normand1999.studies.expected")
+writeLines(c("study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re", paste(lab, "means", g(es$yi), g(es$vi), g(s$ci.lb), g(s$ci.ub), g(weights(fe)), g(weights(r)), sep="\t")), "normand1999.studies.expected")
 # bad_rows.csv with --skip-bad: its two good rows, A and D.
 out("bad_rows.skip.REML", c(0.1, 0.2), c(0.02, 0.05), "REML")
 
