@@ -205,6 +205,30 @@ check "--bias with a table" 2 "" \
   "usage: Vimra2 meta: --bias tilføjer nøgler til de samlede tal og kan ikke bruges med en tabel" \
   raudenbush1985.csv --bias --studies
 
+# Every kind in one file (data/meta/mixed_kinds.csv, with a column "country"
+# that no option reads): pooled as metafor pools the converted yi and vi.
+mixed_err="Vimra2 meta: mixed_kinds.csv: kolonnen 'country' kendes ikke og springes over
+Vimra2 meta: mixed_kinds.csv: 2x2, an empty cell: en tom celle i 2×2-tabellen: 0,5 er lagt til alle fire celler
+Vimra2 meta: mixed_kinds.csv: Medians: middelværdier og SD'er er skønnet ud fra medianer og kvartiler"
+check "every kind in one file" 0 mixed_kinds.REML.expected "$mixed_err" mixed_kinds.csv
+check "every kind's studies and sources" 0 mixed_kinds.studies.expected "$mixed_err" \
+  mixed_kinds.csv --studies
+check "every kind under SMDH, probit and change" 0 mixed_kinds.options.studies.expected \
+  "$mixed_err" mixed_kinds.csv --studies --measure SMDH --binary=probit --paired change
+check "--measure SMD named" 0 mixed_kinds.REML.expected "$mixed_err" mixed_kinds.csv --measure=SMD \
+  --binary logit --paired raw
+check "unknown --measure" 2 "" "usage: Vimra2 meta: ukendt værdi af --measure: smdh (SMD eller SMDH)" \
+  mixed_kinds.csv --measure smdh
+check "--binary without a value" 2 "" \
+  "usage: Vimra2 meta: --binary mangler en værdi (logit eller probit)" mixed_kinds.csv --binary
+check "unknown --paired" 2 "" "usage: Vimra2 meta: ukendt værdi af --paired: post (raw eller change)" \
+  mixed_kinds.csv --paired post
+printf 'study,m1,sd1,n1,m2,sd2,n2,t\nA,5.3,2.1,10,3.1,2.0,10,3.5\nB,5.3,2.1,10,3.1,2.0,10,2.40\nC,1.2,1.1,12,1.0,1.0,12,\n' \
+  >"$work/contradiction.csv"
+check "a t that contradicts its means" 2 "" \
+  "Vimra2 meta: $work/contradiction.csv: Linje 2 (A), kolonne 8 (t): means (m1, sd1, n1, m2, sd2, n2) giver g = 1,027, men t (t, n1, n2) giver g = 1,499, og forskellen er større end afrundingen af tallene forklarer; ret tallene, eller skriv i kolonnen source, hvilken slags der gælder (means eller t)" \
+  "$work/contradiction.csv"
+
 check "-- ends the options" 0 normand1999.DL.expected "" --method DL -- normand1999.csv
 check "--svg without a file name" 2 "" "usage: Vimra2 meta: --svg mangler et filnavn" normand1999.csv --svg
 check "--window with another option" 2 "" \
