@@ -206,6 +206,27 @@ Outcome Missing(const Study& s, const convert::Row& row) {
                "med n1 og n2; eller yi og vi");
 }
 
+// The outcome of the kind chosen; the other complete kinds, which agree with
+// it, are named in its note.
+Outcome Done(const convert::Converted& chosen, const std::vector<convert::Kind>& others) {
+  if (!chosen.result) return Fails(ColumnNamed(chosen.input), chosen.message);
+  const convert::Conversion& c = *chosen.result;
+  Outcome out = Found(Effect{c.g, c.varG, GivenOf(c.source)});
+  out.kind = c.source;
+  out.rule = c.rule;
+  out.note = c.note;
+  if (!others.empty()) {
+    std::string names;
+    for (const convert::Kind k : others) {
+      if (!names.empty()) names += ", ";
+      names += convert::NameOf(k);
+    }
+    if (!out.note.empty()) out.note += "; ";
+    out.note += "rækken giver også " + names + ", som stemmer overens og ikke bruges";
+  }
+  return out;
+}
+
 }  // namespace
 
 Outcome BasicEffectOf(const Study& s) {
@@ -327,8 +348,15 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
     }
     chosen = convert::ConvertAs(*kind, row, rules);
   } else {
+    // Most rows give one kind: Choose's comparison (each figure moved by
+    // its rounding) is only needed where there are two.
+    const std::vector<convert::Kind> kinds = convert::CompleteKinds(row, rules);
+    if (kinds.empty()) return Missing(s, row);
+    if (kinds.size() == 1) {
+      chosen = convert::ConvertAs(kinds.front(), row, rules);
+      return Done(chosen, {});
+    }
     const convert::Choice choice = convert::Choose(row, rules);
-    if (!choice.chosen.result && convert::CompleteKinds(row, rules).empty()) return Missing(s, row);
     chosen = choice.chosen;
     others = choice.others;
     if (chosen.result && !choice.disagreements.empty()) {
@@ -343,22 +371,7 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
                        std::string(convert::NameOf(d.kind)) + ")");
     }
   }
-  if (!chosen.result) return Fails(ColumnNamed(chosen.input), chosen.message);
-  const convert::Conversion& c = *chosen.result;
-  Outcome out = Found(Effect{c.g, c.varG, GivenOf(c.source)});
-  out.kind = c.source;
-  out.rule = c.rule;
-  out.note = c.note;
-  if (!others.empty()) {
-    std::string names;
-    for (const convert::Kind k : others) {
-      if (!names.empty()) names += ", ";
-      names += convert::NameOf(k);
-    }
-    if (!out.note.empty()) out.note += "; ";
-    out.note += "rækken giver også " + names + ", som stemmer overens og ikke bruges";
-  }
-  return out;
+  return Done(chosen, others);
 }
 
 std::string RowProblemText(const Study& study, std::size_t index, const Problem& problem) {
