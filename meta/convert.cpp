@@ -2,6 +2,7 @@
 #include "meta/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -531,8 +532,18 @@ int DecimalsOf(std::string_view text) {
 
 namespace {
 
+// ColumnsOf, made once per kind: a table reads every row through it.
+const std::vector<std::string_view>& KindColumns(Kind kind) {
+  static const auto columns = [] {
+    std::array<std::vector<std::string_view>, std::size(kKinds)> out;
+    for (const Kind k : kKinds) out[static_cast<std::size_t>(k)] = ColumnsOf(k);
+    return out;
+  }();
+  return columns[static_cast<std::size_t>(kind)];
+}
+
 bool HasAll(const Row& row, Kind kind) {
-  for (const std::string_view c : ColumnsOf(kind)) {
+  for (const std::string_view c : KindColumns(kind)) {
     if (!row.contains(c)) return false;
   }
   return true;
@@ -574,7 +585,7 @@ Converted ConvertAs(Kind kind, const Row& row, const Options& options) {
   if (kind == Kind::YiVi && !row.contains("yi") && row.contains("g") && row.contains("vi")) {
     return FromYiVi(At(row, "g"), At(row, "vi"));
   }
-  for (const std::string_view c : ColumnsOf(kind)) {
+  for (const std::string_view c : KindColumns(kind)) {
     if (!row.contains(c)) return Bad(c, "kolonnen " + std::string(c) + " mangler");
   }
   const auto v = [&](std::string_view c) { return At(row, c); };

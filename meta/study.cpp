@@ -206,6 +206,16 @@ Outcome Missing(const Study& s, const convert::Row& row) {
                "med n1 og n2; eller yi og vi");
 }
 
+// The study's figures by name, taken as exact (RowOf adds their decimals,
+// which only the comparison of two kinds needs).
+convert::Row FiguresOf(const Study& s) {
+  convert::Row row;
+  for (std::size_t i = 0; i < kColumnCount; ++i) {
+    if (s.values[i]) row.emplace(std::string(kColumnNames[i]), convert::Reported{*s.values[i], -1});
+  }
+  return row;
+}
+
 // The outcome of the kind chosen; the other complete kinds, which agree with
 // it, are named in its note.
 Outcome Done(const convert::Converted& chosen, const std::vector<convert::Kind>& others) {
@@ -295,13 +305,9 @@ std::optional<Column> ColumnNamed(std::string_view name) {
 }
 
 convert::Row RowOf(const Study& s) {
-  convert::Row row;
-  for (std::size_t i = 0; i < kColumnCount; ++i) {
-    if (!s.values[i]) continue;
-    const double v = *s.values[i];
-    row.emplace(std::string(kColumnNames[i]),
-                convert::Reported{v, convert::DecimalsOf(ShortestText(v))});
-  }
+  convert::Row row = FiguresOf(s);
+  for (auto& [name, figure] : row)
+    figure.decimals = convert::DecimalsOf(ShortestText(figure.value));
   return row;
 }
 
@@ -335,7 +341,7 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
                                  ShortestText(*s[Column::N1] + *s[Column::N2] - 2) +
                                  "; ret df, n1 eller n2");
   }
-  const convert::Row row = RowOf(s);
+  const convert::Row row = FiguresOf(s);
   convert::Converted chosen;
   std::vector<convert::Kind> others;
   if (!s.source.empty()) {
@@ -356,7 +362,7 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
       chosen = convert::ConvertAs(kinds.front(), row, rules);
       return Done(chosen, {});
     }
-    const convert::Choice choice = convert::Choose(row, rules);
+    const convert::Choice choice = convert::Choose(RowOf(s), rules);
     chosen = choice.chosen;
     others = choice.others;
     if (chosen.result && !choice.disagreements.empty()) {
