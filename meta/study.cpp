@@ -352,7 +352,20 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
       out.problem.inSource = true;
       return out;
     }
-    chosen = convert::ConvertAs(*kind, row, rules);
+    Outcome out = Done(convert::ConvertAs(*kind, row, rules), {});
+    // The figures of the kinds not picked stay in the row, unused: say so.
+    std::string unused;
+    for (const convert::Kind k : convert::CompleteKinds(row, rules)) {
+      if (k == *kind) continue;
+      if (!unused.empty()) unused += ", ";
+      unused += convert::NameOf(k);
+    }
+    if (out.effect && !unused.empty()) {
+      if (!out.note.empty()) out.note += "; ";
+      out.note += "kolonnen source vælger " + std::string(convert::NameOf(*kind)) +
+                  ", og rækkens " + unused + " bruges ikke";
+    }
+    return out;
   } else {
     // Most rows give one kind: Choose's comparison (each figure moved by
     // its rounding) is only needed where there are two.

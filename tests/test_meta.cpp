@@ -169,6 +169,7 @@ TEST(MetaStudy, TheFirstCompleteKindCountsAndTheOthersMustAgree) {
   o = meta::EffectOf(s);
   ASSERT_TRUE(o.effect);
   EXPECT_EQ(o.kind, meta::convert::Kind::T);
+  EXPECT_EQ(o.note, "kolonnen source vælger t, og rækkens means bruges ikke");
   s.source = "T";  // any case
   EXPECT_EQ(meta::EffectOf(s).kind, meta::convert::Kind::T);
   s.source = "tt";
