@@ -356,7 +356,8 @@ Outcome EffectOf(const Study& s, const convert::Options& rules) {
     // The figures of the kinds not picked stay in the row, unused: say so.
     std::string unused;
     for (const convert::Kind k : convert::CompleteKinds(row, rules)) {
-      if (k == *kind) continue;
+      // Means read by the other rule of means are the same figures.
+      if (convert::ColumnsOf(k) == convert::ColumnsOf(*kind)) continue;
       if (!unused.empty()) unused += ", ";
       unused += convert::NameOf(k);
     }
