@@ -195,13 +195,14 @@ std::string LeftOutText(std::size_t count, const std::string& column) {
          " uden værdi i kolonnen " + column + " er ikke med.";
 }
 
-void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::ostream& out) {
-  out << "study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\n";
+void PrintStudies(const std::vector<std::string>& labels, const std::vector<convert::Kind>& sources,
+                  const Result& r, std::ostream& out) {
+  out << "study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\n";
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const StudyResult& s = r.studies[i];
-    out << Cell(labels[i]) << '\t' << Number(s.g) << '\t' << Number(s.var) << '\t'
-        << Number(s.ciLow) << '\t' << Number(s.ciHigh) << '\t' << Number(s.weightFixed) << '\t'
-        << Number(s.weightRandom) << '\n';
+    out << Cell(labels[i]) << '\t' << convert::NameOf(sources[i]) << '\t' << Number(s.g) << '\t'
+        << Number(s.var) << '\t' << Number(s.ciLow) << '\t' << Number(s.ciHigh) << '\t'
+        << Number(s.weightFixed) << '\t' << Number(s.weightRandom) << '\n';
   }
 }
 
@@ -209,6 +210,7 @@ void PrintStudies(const std::vector<std::string>& labels, const Result& r, std::
 
 const char* MetaUsageText() {
   return "Brug: Vimra2 meta FIL [--method REML|DL|PM|ML|HE|SJ] [--level PROCENT] [--knha]\n"
+         "                 [--measure SMD|SMDH] [--binary logit|probit] [--paired raw|change]\n"
          "                 [--bias | --studies | --leave1out | --cumulative |\n"
          "                  --subgroup KOLONNE | --moderator KOLONNE] [--skip-bad]\n"
          "                 [--svg UD] [--pdf UD]\n"
@@ -216,10 +218,27 @@ const char* MetaUsageText() {
          "Samler studierne i CSV-filen FIL i en metaanalyse (Hedges' g) og skriver\n"
          "de samlede tal som linjer med nøgle<TAB>værdi, med punktum og 10 betydende cifre.\n"
          "\n"
-         "Filen har en overskriftslinje med kolonnenavne: study, m1, sd1, n1, m2, sd2, n2,\n"
-         "t, d, g, yi, vi (også n_A, n_B og var_g fra detaljevinduet), subgroup og\n"
-         "moderator. Felterne adskilles af semikolon (decimalkomma), komma (decimalpunktum)\n"
-         "eller tabulator.\n"
+         "Filen har en overskriftslinje med kolonnenavne (store eller små bogstaver): study,\n"
+         "subgroup, moderator, source og tallene af en af disse slags:\n"
+         "  means       m1 sd1 n1 m2 sd2 n2 (escalc SMD, eller SMDH med --measure SMDH)\n"
+         "  t           t n1 n2\n"
+         "  F           F n1 n2 [sign] (F(1, df); t = sign·√F, sign +1 eller −1)\n"
+         "  p           p n1 n2 [sign] (tosidet p)\n"
+         "  r           r n (punktbiserial korrelation)\n"
+         "  2x2         ai bi ci di (hændelser og ikke-hændelser, gruppe A og B)\n"
+         "  or_ci       or or_low or_high (oddsratio med 95 %-KI)\n"
+         "  md_ci       md md_low md_high n1 n2 (middelforskel med 95 %-KI)\n"
+         "  md_se       md se_md n1 n2\n"
+         "  prepost     m_pre sd_pre m_post sd_post r_prepost n\n"
+         "  median_iqr  med1 q1_1 q3_1 n1 med2 q1_2 q3_2 n2 (middelværdi og SD skønnes)\n"
+         "  d, g        d n1 n2 eller g n1 n2\n"
+         "  yi_vi       yi vi (eller g vi)\n"
+         "(også n_A, n_B og var_g fra detaljevinduet; df kontrolleres mod n1 + n2 − 2).\n"
+         "En række med flere slags bruger den første i denne rækkefølge og nævner de\n"
+         "andre på standardfejl; giver de et andet g, end afrundingen forklarer, kan\n"
+         "rækken ikke læses, før den er rettet eller kolonnen source vælger slagsen.\n"
+         "Andre kolonner springes over med én advarsel på standardfejl. Felterne adskilles\n"
+         "af semikolon (decimalkomma), komma (decimalpunktum) eller tabulator.\n"
          "\n"
          "Tilvalg:\n"
          "  --method M        estimatoren af tau², som metafor kalder dem: REML\n"
@@ -227,11 +246,17 @@ const char* MetaUsageText() {
          "  --level PROCENT   konfidensniveau for de samlede intervaller, 50 til 99.9\n"
          "                    (standard 95; studiernes egne intervaller er altid 95 %)\n"
          "  --knha            Knapp–Hartungs justering af den tilfældige effekt\n"
+         "  --measure M       middelværdier standardiseret med den samlede SD (SMD,\n"
+         "                    standard) eller √((sd1² + sd2²)/2) (SMDH)\n"
+         "  --binary B        2×2-tabeller efter logit- (standard) eller probit-reglen\n"
+         "  --paired P        før/efter standardiseret med før-målingens SD (raw,\n"
+         "                    standard) eller ændringens SD (change)\n"
          "  --bias            tilføj publikationsbias: egger_z, egger_p, egger_limit,\n"
          "                    rank_tau, rank_p, tf_k0, tf_side (left/right), tf_est,\n"
          "                    tf_ci_low, tf_ci_high, tf_tau2, fsn_rosenthal\n"
-         "  --studies         skriv tabellen over studierne i stedet: study, g, var_g,\n"
-         "                    ci_low, ci_high, w_fe, w_re (vægte i procent)\n"
+         "  --studies         skriv tabellen over studierne i stedet: study, source (den\n"
+         "                    brugte slags), g, var_g, ci_low, ci_high, w_fe, w_re (vægte\n"
+         "                    i procent)\n"
          "  --leave1out       skriv i stedet en tabel med ét studie udeladt pr. række:\n"
          "                    study, est, se, ci_low, ci_high, Q, Q_p, tau2, I2, H2\n"
          "  --cumulative      den kumulative metaanalyse i filens rækkefølge, samme kolonner\n"
@@ -272,6 +297,7 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
     }
   }
   Options options;
+  convert::Options rules;
   enum class Output { Pooled, Studies, LeaveOneOut, Cumulative, Subgroups, Moderator };
   Output output = Output::Pooled;
   bool bias = false;
@@ -345,6 +371,25 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
             err, "--level skal være et konfidensniveau i procent fra 50 til 99.9, ikke " + *value);
       }
       options.level = level / 100;
+    } else if (named(a, "--measure") || named(a, "--binary") || named(a, "--paired")) {
+      const std::string_view name = named(a, "--measure")  ? "--measure"
+                                    : named(a, "--binary") ? "--binary"
+                                                           : "--paired";
+      const char* choices = name == "--measure"  ? "SMD eller SMDH"
+                            : name == "--binary" ? "logit eller probit"
+                                                 : "raw eller change";
+      const std::optional<std::string> value = valueOf(i, name);
+      if (!value) return Usage(err, std::string(name) + " mangler en værdi (" + choices + ")");
+      if (name == "--measure" && (*value == "SMD" || *value == "SMDH")) {
+        rules.measure = *value == "SMD" ? convert::Measure::Smd : convert::Measure::Smdh;
+      } else if (name == "--binary" && (*value == "logit" || *value == "probit")) {
+        rules.binary = *value == "logit" ? convert::Binary::Logit : convert::Binary::Probit;
+      } else if (name == "--paired" && (*value == "raw" || *value == "change")) {
+        rules.paired = *value == "raw" ? convert::Paired::Raw : convert::Paired::Change;
+      } else {
+        return Usage(err,
+                     "ukendt værdi af " + std::string(name) + ": " + *value + " (" + choices + ")");
+      }
     } else if (a == "--bias") {
       bias = true;
     } else if (a == "--leave1out" || a == "--cumulative") {
@@ -389,8 +434,13 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   ExtraColumns extra;
   if (output == Output::Subgroups) extra.subgroup = column;
   if (output == Output::Moderator) extra.moderator = column;
-  ReadResult read = ReadTable(bytes, extra);
+  ReadResult read = ReadTable(bytes, extra, rules);
   bytes = std::string();
+  // A review's sheet has many other columns: they are named once and passed
+  // over.
+  if (!read.unknown.empty()) {
+    err << kPrefix << *file << ": " << UnknownColumnsText(read.unknown) << '\n' << std::flush;
+  }
   // A problem of the file as a whole (no header row, an encoding that cannot
   // be read) names no study, and no row can be skipped for it.
   const bool wholeFile = !read.problems.empty() && read.problems[0].study.empty();
@@ -409,13 +459,17 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   // The rows that give an effect, labelled by their place in the file, and
   // their subgroups and moderator values.
   std::vector<std::string> labels;
+  std::vector<convert::Kind> sources;
   std::vector<Effect> effects;
   std::vector<std::string> subgroups;
   std::vector<std::optional<double>> moderator;
+  std::ostringstream rowNotes;  // what a row's conversion says (0.5 added, estimated)
   for (std::size_t i = 0; i < read.studies.size(); ++i) {
-    if (const Outcome o = EffectOf(read.studies[i]); o.effect) {
+    if (const Outcome o = EffectOf(read.studies[i], rules); o.effect) {
       effects.push_back(*o.effect);
       labels.push_back(LabelOf(read.studies[i], i));
+      sources.push_back(o.kind.value_or(convert::Kind::YiVi));
+      if (!o.note.empty()) Note(rowNotes, *file, labels.back() + ": " + o.note);
       subgroups.push_back(read.studies[i].subgroup);
       moderator.push_back(read.studies[i][Column::Moderator]);
     }
@@ -433,13 +487,14 @@ int RunMetaCommand(std::span<const std::string_view> arguments, std::ostream& ou
   // to std::cerr flushes std::cout first, and would take the reason of a
   // failed write from Finish.
   std::ostringstream notes;
+  notes << rowNotes.str();
   const auto fails = [&](const std::string& why) {
     err << notes.str() << kPrefix << *file << ": " << why << '\n' << std::flush;
     return 2;
   };
   switch (output) {
     case Output::Studies:
-      PrintStudies(labels, r, out);
+      PrintStudies(labels, sources, r, out);
       break;
     case Output::Pooled:
       PrintPooled(r, out);

@@ -2,6 +2,7 @@
 #include "meta/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -73,13 +74,13 @@ std::optional<Converted> CheckFinite(
 // The column name of the existing study columns.
 std::string_view ColumnName(Column c) { return kColumnNames[static_cast<std::size_t>(c)]; }
 
-// The study's effect as EffectOf finds it (the rules of means, t, d, g and
-// yi/vi live there), under `kind`; a problem names the column EffectOf
+// The study's effect as BasicEffectOf finds it (the rules of means, t, d, g and
+// yi/vi live there), under `kind`; a problem names the column it
 // blames, or `blame` in its place for a t that was derived from another
 // figure.
 Converted ThroughStudy(const Study& s, Kind kind, std::string rule,
                        std::optional<std::string_view> blame = std::nullopt) {
-  const Outcome o = EffectOf(s);
+  const Outcome o = BasicEffectOf(s);
   if (!o.effect) {
     std::string_view input = o.problem.column ? ColumnName(*o.problem.column) : "";
     std::string message = o.problem.message;
@@ -117,7 +118,7 @@ Study TwoGroups(double n1, double n2) {
 std::optional<Converted> CheckTwoSizes(double n1, double n2) {
   Study s = TwoGroups(n1, n2);
   s[Column::T] = 0;
-  const Outcome o = EffectOf(s);
+  const Outcome o = BasicEffectOf(s);
   if (o.effect) return std::nullopt;
   return Bad(o.problem.column ? ColumnName(*o.problem.column) : "", o.problem.message);
 }
@@ -531,8 +532,18 @@ int DecimalsOf(std::string_view text) {
 
 namespace {
 
+// ColumnsOf, made once per kind: a table reads every row through it.
+const std::vector<std::string_view>& KindColumns(Kind kind) {
+  static const auto columns = [] {
+    std::array<std::vector<std::string_view>, std::size(kKinds)> out;
+    for (const Kind k : kKinds) out[static_cast<std::size_t>(k)] = ColumnsOf(k);
+    return out;
+  }();
+  return columns[static_cast<std::size_t>(kind)];
+}
+
 bool HasAll(const Row& row, Kind kind) {
-  for (const std::string_view c : ColumnsOf(kind)) {
+  for (const std::string_view c : KindColumns(kind)) {
     if (!row.contains(c)) return false;
   }
   return true;
@@ -574,7 +585,7 @@ Converted ConvertAs(Kind kind, const Row& row, const Options& options) {
   if (kind == Kind::YiVi && !row.contains("yi") && row.contains("g") && row.contains("vi")) {
     return FromYiVi(At(row, "g"), At(row, "vi"));
   }
-  for (const std::string_view c : ColumnsOf(kind)) {
+  for (const std::string_view c : KindColumns(kind)) {
     if (!row.contains(c)) return Bad(c, "kolonnen " + std::string(c) + " mangler");
   }
   const auto v = [&](std::string_view c) { return At(row, c); };

@@ -27,7 +27,8 @@ struct Target {
   std::optional<Column> column;
   bool subgroup = false;
   bool alsoModerator = false;
-  bool known() const { return label || column || subgroup; }
+  bool source = false;
+  bool known() const { return label || column || subgroup || source; }
 };
 
 std::string Lower(std::string_view text) {
@@ -53,9 +54,14 @@ Target TargetOf(std::string_view name, const ExtraColumns& extra) {
   // The default names of the two columns are passed over when others are
   // chosen in their place.
   if (n == kSubgroupName) return {};
+  if (n == kSourceName) {
+    Target t;
+    t.source = true;
+    return t;
+  }
   const auto moderatorColumn = static_cast<std::size_t>(Column::Moderator);
   for (std::size_t i = 0; i < kColumnCount; ++i) {
-    if (n != kColumnNames[i]) continue;
+    if (n != Lower(kColumnNames[i])) continue;
     if (i == moderatorColumn) return moderator ? Target{false, Column::Moderator} : Target{};
     return {false, static_cast<Column>(i), false, moderator};
   }
@@ -333,12 +339,35 @@ bool HasDecimalComma(const std::vector<Target>& targets, const Fields& fields) {
 
 class Reader {
  public:
-  Reader(std::vector<std::string> names, char delimiter, const ExtraColumns& extra)
-      : delimiter_(delimiter) {
+  Reader(std::vector<std::string> names, char delimiter, const ExtraColumns& extra,
+         const convert::Options& rules)
+      : delimiter_(delimiter), rules_(rules) {
     for (const std::string& name : names) {
       targets_.push_back(TargetOf(name, extra));
       names_.push_back(std::string(Trim(name)));
     }
+  }
+
+  // The header's names that no column reads, each once, as written: not
+  // the details window's own, nor the default subgroup or moderator column
+  // passed over for another.
+  std::vector<std::string> Unknown(const ExtraColumns& extra) const {
+    std::vector<std::string> out;
+    const std::vector<std::string> details = DetailsColumns();
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const std::string& name = names_[i];
+      if (targets_[i].known() || name.empty()) continue;
+      const std::string lower = Lower(name);
+      if (lower == Lower(Trim(extra.moderator)) || lower == kSubgroupName || lower == "moderator")
+        continue;
+      if (std::any_of(details.begin(), details.end(),
+                      [&](const std::string& d) { return Lower(d) == lower; }))
+        continue;
+      if (std::none_of(out.begin(), out.end(),
+                       [&](const std::string& o) { return Lower(o) == lower; }))
+        out.push_back(name);
+    }
+    return out;
   }
 
   const std::vector<Target>& targets() const { return targets_; }
@@ -377,6 +406,7 @@ class Reader {
           "bogstaverne og ret rækken";
     }
     std::array<int, kColumnCount> fieldOf{};
+    int sourceField = 0;
     for (std::size_t i = 0; i < std::min(fields.size(), targets_.size()); ++i) {
       const Target& target = targets_[i];
       const std::string_view field = Trim(fields[i]);
@@ -387,10 +417,22 @@ class Reader {
         if (study.label.empty()) study.label = std::string(Unguarded(field));
         continue;
       }
+      if (target.source) {
+        if (study.source.empty()) {
+          study.source = std::string(Unguarded(field));
+          sourceField = static_cast<int>(i) + 1;
+        }
+        continue;
+      }
       if (!target.column) continue;
       const auto read = [&](Column column) {
         const auto c = static_cast<std::size_t>(column);
-        if (fieldOf[c] != 0) return;  // the first of two columns for one value
+        if (fieldOf[c] != 0) {
+          // A second column for one value (t twice, or n1 beside n_A) is
+          // passed over when it agrees, and named when it does not.
+          Contradicts(column, fieldOf[c], static_cast<int>(i) + 1, study, problemField);
+          return;
+        }
         fieldOf[c] = static_cast<int>(i) + 1;
         if (field.empty()) return;
         try {
@@ -404,7 +446,7 @@ class Reader {
       read(*target.column);
       if (target.alsoModerator) read(Column::Moderator);
     }
-    const Outcome outcome = EffectOf(study);
+    const Outcome outcome = EffectOf(study, rules_);
     if (outcome.effect) {
       out.studies.push_back(std::move(study));
       return;
@@ -412,6 +454,7 @@ class Reader {
     if (study.readProblem.empty()) {
       problemField =
           outcome.problem.column ? fieldOf[static_cast<std::size_t>(*outcome.problem.column)] : 0;
+      if (outcome.problem.inSource) problemField = sourceField;
     }
     Keep(line.number, problemField, std::move(study), out);
   }
@@ -419,8 +462,11 @@ class Reader {
  private:
   // Keeps a row that gives no effect, and reports it.
   void Keep(int line, int field, Study study, ReadResult& out) const {
-    ReadProblem p{
-        line, field, {}, LabelOf(study, out.studies.size()), EffectOf(study).problem.message};
+    ReadProblem p{line,
+                  field,
+                  {},
+                  LabelOf(study, out.studies.size()),
+                  EffectOf(study, rules_).problem.message};
     if (field >= 1 && static_cast<std::size_t>(field) <= names_.size()) {
       p.columnName = names_[static_cast<std::size_t>(field) - 1];
     }
@@ -428,8 +474,36 @@ class Reader {
     out.studies.push_back(std::move(study));
   }
 
+  // Marks the row when the field `second` gives the column another value
+  // than the field `first` did.
+  void Contradicts(Column column, int first, int second, Study& study, int& problemField) const {
+    const auto at = [&](int field) {
+      return Trim(fields_.views[static_cast<std::size_t>(field) - 1]);
+    };
+    const std::string_view a = at(first), b = at(second);
+    if (b.empty() || a == b || !study.readProblem.empty()) return;
+    std::optional<double> x, y;
+    try {
+      x = rtl::StrToFloat(a, decimal_);
+      y = rtl::StrToFloat(b, decimal_);
+    } catch (const rtl::EConvertError&) {
+    }
+    if (x && y && *x == *y) return;
+    const std::string& nameA = names_[static_cast<std::size_t>(first) - 1];
+    const std::string& nameB = names_[static_cast<std::size_t>(second) - 1];
+    const std::string which = Lower(nameA) == Lower(nameB)
+                                  ? "kolonnen " + nameA + " står to gange"
+                                  : "kolonnerne " + nameA + " og " + nameB + " er begge " +
+                                        std::string(kColumnNames[static_cast<std::size_t>(column)]);
+    study.readProblem = which + " (felt " + std::to_string(first) + " og " +
+                        std::to_string(second) + ") med forskellige værdier, '" + std::string(a) +
+                        "' og '" + std::string(b) + "'; ret rækken, så kun ét tal gælder";
+    problemField = second;
+  }
+
   char delimiter_;
   char decimal_ = '.';
+  convert::Options rules_;
   std::vector<Target> targets_;
   std::vector<std::string> names_;
   Fields fields_;
@@ -438,7 +512,8 @@ class Reader {
 // Reads the text; `headerless` gives the columns of rows without a header
 // row for each count of fields (nothing: a header row is required).
 template <typename Headerless>
-ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& headerless) {
+ReadResult Read(std::string_view bytes, const ExtraColumns& extra, const convert::Options& rules,
+                Headerless&& headerless) {
   ReadResult out;
   Decoded decoded;
   Decode(bytes, decoded);
@@ -458,8 +533,9 @@ ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& 
     if (IsHeader(row, extra)) {
       SplitFields(row, delimiter, fields);
       reader.emplace(std::vector<std::string>(fields.views.begin(), fields.views.end()), delimiter,
-                     extra);
+                     extra, rules);
       out.header = reader->names();
+      out.unknown = reader->Unknown(extra);
       break;
     }
     SplitFields(row, delimiter, fields);
@@ -473,7 +549,7 @@ ReadResult Read(std::string_view bytes, const ExtraColumns& extra, Headerless&& 
                               "study, m1, sd1, n1, m2, sd2, n2, t, d, g, yi og vi"});
       return out;
     }
-    reader.emplace(std::move(*names), delimiter, extra);
+    reader.emplace(std::move(*names), delimiter, extra, rules);
     --rowsFrom;  // this line is a row
     break;
   }
@@ -523,6 +599,17 @@ std::string Describe(const ReadProblem& p) {
   return out + ": " + p.message;
 }
 
+std::string UnknownColumnsText(const std::vector<std::string>& unknown) {
+  if (unknown.empty()) return {};
+  std::string names;
+  for (const std::string& name : unknown) {
+    if (!names.empty()) names += ", ";
+    names += "'" + name + "'";
+  }
+  return (unknown.size() == 1 ? "kolonnen " : "kolonnerne ") + names +
+         " kendes ikke og springes over";
+}
+
 std::string TooLargeText(std::string_view fileName) {
   return "Filen " + std::string(fileName) + " er større end 1 GB og læses ikke.";
 }
@@ -554,17 +641,19 @@ bool ReadResult::HasColumn(std::string_view name) const {
                      [&](const std::string& h) { return Lower(h) == wanted; });
 }
 
-ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra) {
-  return Read(bytes, extra, [](std::size_t) { return std::optional<std::vector<std::string>>(); });
+ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra,
+                     const convert::Options& rules) {
+  return Read(bytes, extra, rules,
+              [](std::size_t) { return std::optional<std::vector<std::string>>(); });
 }
 
-ReadResult ReadPasted(std::string_view text) {
-  return Read(text, ExtraColumns{}, [](std::size_t fieldCount) {
+ReadResult ReadPasted(std::string_view text, const convert::Options& rules) {
+  return Read(text, ExtraColumns{}, rules, [](std::size_t fieldCount) {
     std::vector<std::string> details = DetailsColumns();
     if (fieldCount == details.size()) return std::optional(std::move(details));
-    // Otherwise the table's own columns, as it shows them.
+    // Otherwise the table's own first columns, as it has always shown them.
     std::vector<std::string> own = {std::string(kLabelName)};
-    for (const std::string_view name : kColumnNames) own.emplace_back(name);
+    for (std::size_t i = 0; i < kFirstColumns; ++i) own.emplace_back(kColumnNames[i]);
     own.emplace_back(kSubgroupName);
     return std::optional(std::move(own));
   });
@@ -600,8 +689,11 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   }
   const bool subgroups = std::any_of(studies.begin(), studies.end(),
                                      [](const Study& s) { return !s.subgroup.empty(); });
+  const bool sources =
+      std::any_of(studies.begin(), studies.end(), [](const Study& s) { return !s.source.empty(); });
   std::string out(kBom);
   out += kLabelName;
+  if (sources) (out += delimiter) += kSourceName;
   for (std::size_t i = 0; i < kColumnCount; ++i) {
     if (used[i]) (out += delimiter) += kColumnNames[i];
   }
@@ -609,6 +701,7 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   out += "\r\n";
   for (const Study& s : studies) {
     out += Quoted(Guarded(s.label), delimiter);
+    if (sources) (out += delimiter) += Quoted(Guarded(s.source), delimiter);
     for (std::size_t i = 0; i < kColumnCount; ++i) {
       if (!used[i]) continue;
       out += delimiter;

@@ -17,9 +17,12 @@
 // other sign (a thousands separator, "1.234") is not read. UTF-8 with or
 // without byte order marks, Windows-1252, or UTF-16 and UTF-32 with a byte
 // order mark; a line of a UTF-8 file that is not UTF-8 is read as
-// Windows-1252 and marked. A header row names the columns (see kColumnNames,
-// kLabelName, and the details window's n_A, n_B and var_g); other columns
-// are passed over. A row that cannot be read is kept, with what could be
+// Windows-1252 and marked. A header row names the columns in any case (see
+// kColumnNames, kLabelName, kSourceName, and the details window's n_A, n_B
+// and var_g); other columns are passed over and listed (ReadResult::unknown),
+// as a review's sheet has many. A column given twice (t twice, or n1 beside
+// n_A) with other values marks the row (Study::readProblem) with both
+// fields. A row that cannot be read is kept, with what could be
 // read and the texts that are no numbers (Study::unread,
 // Study::readProblem), and reported with its line, study and column.
 //
@@ -47,6 +50,9 @@ struct ReadResult {
   std::vector<ReadProblem> problems;
   // The header row's names as written (trimmed); empty without a header.
   std::vector<std::string> header;
+  // The header's names that no column reads, as written, each once (not the
+  // details window's own columns, which are known and not needed).
+  std::vector<std::string> unknown;
   // Whether the header has a column of this name (any case).
   bool HasColumn(std::string_view name) const;
 };
@@ -72,15 +78,25 @@ std::string TooLargeText(std::string_view fileName);
 std::string ProblemsText(std::string_view where, const std::vector<ReadProblem>& problems,
                          std::size_t shown = 15);
 
-// A file's bytes.
-ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra = {});
+// "kolonnen 'x' kendes ikke og springes over" (one unknown column), or
+// "kolonnerne 'x', 'y' kendes ikke og springes over"; empty for none.
+std::string UnknownColumnsText(const std::vector<std::string>& unknown);
 
-// Pasted text. Rows without a header row are taken as the details window's
-// value lines, in the columns of its clipboard header.
-ReadResult ReadPasted(std::string_view text);
+// A file's bytes; the rows are checked under the rules (EffectOf).
+ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra = {},
+                     const convert::Options& rules = {});
+
+// Pasted text, with or without a header row, which is read as a file's.
+// Rows without one are taken as the details window's value lines, in the
+// columns of its clipboard header, or, with another number of fields, as
+// the table's label and twelve first columns and the subgroup.
+ReadResult ReadPasted(std::string_view text, const convert::Options& rules = {});
 
 // The file's bytes, in the form that goes with the user's decimal separator.
-// Only the columns that some study uses are written (the subgroup last).
+// Only the columns that some study uses are written: the kind picked
+// (source) after the label, the value columns in Column's order, the
+// subgroup last. A table of the first twelve columns alone is written as it
+// always was.
 std::string WriteTable(std::span<const Study> studies, char decimalSeparator);
 
 // The columns of the details window's clipboard line, in its order.

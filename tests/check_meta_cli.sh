@@ -100,7 +100,7 @@ check "the good rows with --skip-bad" 0 bad_rows.skip.REML.expected \
   "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
 Vimra2 meta: bad_rows.csv: sprunget over: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0" \
   --skip-bad bad_rows.csv
-printf 'study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\t0.1\t0.02\t-0.1771807649\t0.3771807649\t71.42857143\t71.42857143\nD\t0.2\t0.05\t-0.2382612703\t0.6382612703\t28.57142857\t28.57142857\n' \
+printf 'study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\tyi_vi\t0.1\t0.02\t-0.1771807649\t0.3771807649\t71.42857143\t71.42857143\nD\tyi_vi\t0.2\t0.05\t-0.2382612703\t0.6382612703\t28.57142857\t28.57142857\n' \
   >"$work/skipped.expected"
 check "the good rows' table with --skip-bad" 0 "$work/skipped.expected" \
   "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
@@ -115,7 +115,7 @@ check "no header row" 2 "" \
 check "one study" 2 "" \
   "Vimra2 meta: one_study.csv: Der skal mindst to studier til en metaanalyse; der er ét." \
   one_study.csv
-printf 'study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\t0.1\t0.02\t-0.1771807649\t0.3771807649\t100\t100\n' \
+printf 'study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re\nA\tyi_vi\t0.1\t0.02\t-0.1771807649\t0.3771807649\t100\t100\n' \
   >"$work/one_study.expected"
 check "one study, its own figures" 0 "$work/one_study.expected" "" one_study.csv --studies
 check "an empty file" 2 "" "Vimra2 meta: /dev/null: Der er ingen studier at samle." /dev/null
@@ -133,41 +133,50 @@ check "unknown option" 2 "" "usage: Vimra2 meta: ukendt tilvalg: --fixed" norman
 
 # The review's options on dat.raudenbush1985 (a Danish file with the
 # moderator weeks and the subgroup tester), against data/meta/expected.R.
+# A column that no option reads is named once on standard error.
+unused() { echo "Vimra2 meta: $1: $2 kendes ikke og springes over"; }
+both=$(unused raudenbush1985.csv "kolonnerne 'weeks', 'tester'")
 check "--bias adds Egger, the rank test, trim-and-fill and fail-safe N" 0 \
-  raudenbush1985.bias.REML.expected "" raudenbush1985.csv --bias
+  raudenbush1985.bias.REML.expected "$both" raudenbush1985.csv --bias
 check "--bias with two studies: NA where a test needs three, and why" 0 \
   bad_rows.skip.bias.REML.expected \
   "Vimra2 meta: bad_rows.csv: sprunget over: Linje 3 (B), kolonne 2 (yi): 'abc' er ikke et tal
 Vimra2 meta: bad_rows.csv: sprunget over: Linje 4 (C), kolonne 3 (vi): vi skal være større end 0
 Vimra2 meta: bad_rows.csv: Eggers test kræver mindst tre studier.
 Vimra2 meta: bad_rows.csv: Trim-and-fill kræver mindst tre studier." bad_rows.csv --skip-bad --bias
-check "--level 90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method DL \
+check "--level 90 with DL" 0 raudenbush1985.DL.level90.expected "$both" raudenbush1985.csv --method DL \
   --level 90
-check "--level=90 with DL" 0 raudenbush1985.DL.level90.expected "" raudenbush1985.csv --method=DL \
+check "--level=90 with DL" 0 raudenbush1985.DL.level90.expected "$both" raudenbush1985.csv --method=DL \
   --level=90
 for method in REML DL; do
-  check "--leave1out, $method" 0 raudenbush1985.leave1out.$method.expected "" raudenbush1985.csv \
+  check "--leave1out, $method" 0 raudenbush1985.leave1out.$method.expected "$both" raudenbush1985.csv \
     --leave1out --method $method
-  check "--cumulative, $method" 0 raudenbush1985.cumul.$method.expected "" raudenbush1985.csv \
+  check "--cumulative, $method" 0 raudenbush1985.cumul.$method.expected "$both" raudenbush1985.csv \
     --cumulative --method $method
-  check "--subgroup tester, $method" 0 raudenbush1985.subgroup.$method.expected "" \
+  check "--subgroup tester, $method" 0 raudenbush1985.subgroup.$method.expected \
+    "$(unused raudenbush1985.csv "kolonnen 'weeks'")" \
     raudenbush1985.csv --subgroup tester --method $method
-  check "--moderator weeks, $method" 0 raudenbush1985.moderator.$method.expected "" \
+  check "--moderator weeks, $method" 0 raudenbush1985.moderator.$method.expected \
+    "$(unused raudenbush1985.csv "kolonnen 'tester'")" \
     raudenbush1985.csv --moderator=weeks --method $method
 done
 check "studies without a moderator value are left out and counted" 0 \
   raudenbush1985_gaps.moderator.REML.expected \
-  "Vimra2 meta: raudenbush1985_gaps.csv: 2 studier uden værdi i kolonnen weeks er ikke med." \
+  "$(unused raudenbush1985_gaps.csv "kolonnen 'tester'")
+Vimra2 meta: raudenbush1985_gaps.csv: 2 studier uden værdi i kolonnen weeks er ikke med." \
   raudenbush1985_gaps.csv --moderator weeks
 check "a study without a subgroup is left out and counted" 0 \
   raudenbush1985_gaps.subgroup.REML.expected \
-  "Vimra2 meta: raudenbush1985_gaps.csv: ét studie uden værdi i kolonnen TESTER er ikke med." \
+  "$(unused raudenbush1985_gaps.csv "kolonnen 'weeks'")
+Vimra2 meta: raudenbush1985_gaps.csv: ét studie uden værdi i kolonnen TESTER er ikke med." \
   raudenbush1985_gaps.csv --subgroup TESTER
 check "a subgroup column that does not exist" 2 "" \
-  "Vimra2 meta: raudenbush1985.csv: kolonnen setting findes ikke i filen" raudenbush1985.csv \
+  "$both
+Vimra2 meta: raudenbush1985.csv: kolonnen setting findes ikke i filen" raudenbush1985.csv \
   --subgroup setting
 check "a moderator column that does not exist" 2 "" \
-  "Vimra2 meta: raudenbush1985.csv: kolonnen year findes ikke i filen" raudenbush1985.csv \
+  "$both
+Vimra2 meta: raudenbush1985.csv: kolonnen year findes ikke i filen" raudenbush1985.csv \
   --moderator year
 printf 'study;yi;vi;weeks\r\nA;0,1;0,02;1\r\nB;0,3;0,03;to\r\nC;0,2;0,05;3\r\n' >"$work/text.csv"
 check "a moderator that is not a number" 2 "" \
@@ -195,6 +204,30 @@ check "two tables" 2 "" \
 check "--bias with a table" 2 "" \
   "usage: Vimra2 meta: --bias tilføjer nøgler til de samlede tal og kan ikke bruges med en tabel" \
   raudenbush1985.csv --bias --studies
+
+# Every kind in one file (data/meta/mixed_kinds.csv, with a column "country"
+# that no option reads): pooled as metafor pools the converted yi and vi.
+mixed_err="Vimra2 meta: mixed_kinds.csv: kolonnen 'country' kendes ikke og springes over
+Vimra2 meta: mixed_kinds.csv: 2x2, an empty cell: en tom celle i 2×2-tabellen: 0,5 er lagt til alle fire celler
+Vimra2 meta: mixed_kinds.csv: Medians: middelværdier og SD'er er skønnet ud fra medianer og kvartiler"
+check "every kind in one file" 0 mixed_kinds.REML.expected "$mixed_err" mixed_kinds.csv
+check "every kind's studies and sources" 0 mixed_kinds.studies.expected "$mixed_err" \
+  mixed_kinds.csv --studies
+check "every kind under SMDH, probit and change" 0 mixed_kinds.options.studies.expected \
+  "$mixed_err" mixed_kinds.csv --studies --measure SMDH --binary=probit --paired change
+check "--measure SMD named" 0 mixed_kinds.REML.expected "$mixed_err" mixed_kinds.csv --measure=SMD \
+  --binary logit --paired raw
+check "unknown --measure" 2 "" "usage: Vimra2 meta: ukendt værdi af --measure: smdh (SMD eller SMDH)" \
+  mixed_kinds.csv --measure smdh
+check "--binary without a value" 2 "" \
+  "usage: Vimra2 meta: --binary mangler en værdi (logit eller probit)" mixed_kinds.csv --binary
+check "unknown --paired" 2 "" "usage: Vimra2 meta: ukendt værdi af --paired: post (raw eller change)" \
+  mixed_kinds.csv --paired post
+printf 'study,m1,sd1,n1,m2,sd2,n2,t\nA,5.3,2.1,10,3.1,2.0,10,3.5\nB,5.3,2.1,10,3.1,2.0,10,2.40\nC,1.2,1.1,12,1.0,1.0,12,\n' \
+  >"$work/contradiction.csv"
+check "a t that contradicts its means" 2 "" \
+  "Vimra2 meta: $work/contradiction.csv: Linje 2 (A), kolonne 8 (t): means (m1, sd1, n1, m2, sd2, n2) giver g = 1,027, men t (t, n1, n2) giver g = 1,499, og forskellen er større end afrundingen af tallene forklarer; ret tallene, eller skriv i kolonnen source, hvilken slags der gælder (means eller t)" \
+  "$work/contradiction.csv"
 
 check "-- ends the options" 0 normand1999.DL.expected "" --method DL -- normand1999.csv
 check "--svg without a file name" 2 "" "usage: Vimra2 meta: --svg mangler et filnavn" normand1999.csv --svg

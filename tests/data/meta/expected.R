@@ -45,7 +45,7 @@ out("yivi.REML", yi, vi, "REML")
 r <- rma(es$yi, es$vi, method="REML", control=list(threshold=1e-12, maxiter=1000)); fe <- rma(es$yi, es$vi, method="FE")
 s <- summary(es)
 lab <- c("Edinburgh","Orpington-Mild","Orpington-Moderate","Orpington-Severe","Montreal-Home","Montreal-Transfer","Newcastle","Umeå","Uppsala")
-writeLines(c("study\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re", paste(lab, g(es$yi), g(es$vi), g(s$ci.lb), g(s$ci.ub), g(weights(fe)), g(weights(r)), sep="\t")), "normand1999.studies.expected")
+writeLines(c("study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re", paste(lab, "means", g(es$yi), g(es$vi), g(s$ci.lb), g(s$ci.ub), g(weights(fe)), g(weights(r)), sep="\t")), "normand1999.studies.expected")
 # bad_rows.csv with --skip-bad: its two good rows, A and D.
 out("bad_rows.skip.REML", c(0.1, 0.2), c(0.02, 0.05), "REML")
 
@@ -109,3 +109,65 @@ writeLines(c("study;yi;vi;weeks;tester", paste(rd$author, dk(rd$yi), dk(rd$vi), 
 close(con)
 moderator("raudenbush1985_gaps.moderator.REML", rd$yi[-(1:2)], rd$vi[-(1:2)], rd$weeks[-(1:2)], "REML")
 subgroups("raudenbush1985_gaps.subgroup.REML", rd$yi[-3], rd$vi[-3], rd$tester[-3], "REML")
+
+# mixed_kinds.csv: one study of every kind (and a column no option reads).
+# Each study's yi and vi by metafor's escalc where it has the rule, else by
+# the published formula; then the pooled keys and the studies' table, by
+# default and with --measure SMDH --binary probit --paired change. The
+# figures are also printed for tests/test_meta_kinds.cpp.
+J <- function(m) exp(lgamma(m / 2) - lgamma((m - 1) / 2)) / sqrt(m / 2)
+luo <- function(q1, m, q3, n) (0.7 + 0.39 / n) * (q1 + q3) / 2 + (0.3 - 0.39 / n) * m
+wan <- function(q1, q3, n) (q3 - q1) / (2 * qnorm((0.75 * n - 0.125) / (n + 0.25)))
+mixed <- function(smdh, probit, change) {
+  e <- list()
+  add <- function(x) e[[length(e) + 1]] <<- c(x$yi[1], x$vi[1])
+  add(escalc(if (smdh) "SMDH" else "SMD", m1i=10.5, sd1i=2.1, n1i=20, m2i=9.2, sd2i=2.5, n2i=22))
+  add(escalc("SMDH", m1i=3, sd1i=0.5, n1i=8, m2i=5, sd2i=3, n2i=30))
+  add(escalc("SMD", ti=-3.1, n1i=30, n2i=25))
+  add(escalc("SMD", ti=-sqrt(9.3), n1i=15, n2i=18))
+  add(escalc("SMD", ti=qt(1 - 0.03 / 2, 43), n1i=20, n2i=25))
+  # point-biserial r (Borenstein et al. 2009, ch. 7), J at n - 2
+  r <- 0.3; n <- 50; d <- 2 * r / sqrt(1 - r^2); vd <- 4 * ((1 - r^2)^2 / (n - 1)) / (1 - r^2)^3
+  e[[length(e) + 1]] <- c(J(n - 2) * d, J(n - 2)^2 * vd)
+  m2x2 <- if (probit) "OR2DN" else "OR2DL"
+  add(escalc(m2x2, ai=135, bi=15, ci=40, di=10))
+  add(escalc(m2x2, ai=0, bi=20, ci=5, di=15))
+  # odds ratio with its 95 % CI, then the logit rule
+  v <- ((log(5.2) - log(1.2)) / (2 * qnorm(0.975)))^2
+  e[[length(e) + 1]] <- c(log(2.5) * sqrt(3) / pi, v * 3 / pi^2)
+  add(escalc("SMD", ti=3.2 / ((5.9 - 0.5) / (2 * qt(0.975, 76))), n1i=40, n2i=38))
+  add(escalc("SMD", ti=3.2 / 1.1, n1i=40, n2i=38))
+  if (change) add(escalc("SMCC", m1i=23.5, m2i=20, sd1i=6, sd2i=5, ni=30, ri=0.5))
+  else add(escalc("SMCR", m1i=23.5, m2i=20, sd1i=5, ni=30, ri=0.5))
+  add(escalc("SMD", m1i=luo(42, 50, 61, 35), sd1i=wan(42, 61, 35), n1i=35,
+             m2i=luo(38, 45, 55, 40), sd2i=wan(38, 55, 40), n2i=40))
+  add(escalc("SMD", di=0.5, n1i=20, n2i=20))
+  e[[length(e) + 1]] <- c(0.45, 1 / 18 + 1 / 22 + 0.45^2 / (2 * 40))
+  e[[length(e) + 1]] <- c(0.3, 0.04)
+  m <- do.call(rbind, e)
+  list(yi=m[, 1], vi=m[, 2])
+}
+mixedLabels <- c("Means", "Unequal SDs", "t", "F", "p", "r", "2x2", "2x2, an empty cell", "OR with CI",
+                 "MD with CI", "MD with SE", "Pre/post", "Medians", "d", "g", "yi and vi")
+mixedSources <- c("means", "smdh", "t", "F", "p", "r", "2x2", "2x2", "or_ci", "md_ci", "md_se",
+                  "prepost", "median_iqr", "d", "g", "yi_vi")
+studiesTable <- function(file, yi, vi, sources) {
+  r <- rma(yi, vi, method="REML", control=ctl); fe <- rma(yi, vi, method="FE")
+  writeLines(c("study\tsource\tg\tvar_g\tci_low\tci_high\tw_fe\tw_re",
+               paste(mixedLabels, sources, g(yi), g(vi), g(yi - qnorm(0.975) * sqrt(vi)),
+                     g(yi + qnorm(0.975) * sqrt(vi)), g(weights(fe)), g(weights(r)), sep="\t")),
+             paste0(file, ".expected"))
+}
+mk <- mixed(FALSE, FALSE, FALSE)
+out("mixed_kinds.REML", mk$yi, mk$vi, "REML")
+studiesTable("mixed_kinds.studies", mk$yi, mk$vi, mixedSources)
+mo <- mixed(TRUE, TRUE, TRUE)
+studiesTable("mixed_kinds.options.studies", mo$yi, mo$vi, replace(mixedSources, 1, "smdh"))
+for (x in list(list("default", mk), list("SMDH, probit, change", mo))) {
+  cat(x[[1]], "\n")
+  cat(sprintf("  {%.15g, %.15g},\n", x[[2]]$yi, x[[2]]$vi), sep="")
+  fe <- rma(x[[2]]$yi, x[[2]]$vi, method="FE")
+  r <- rma(x[[2]]$yi, x[[2]]$vi, method="REML", control=ctl)
+  cat(sprintf("  fe %.15g se %.15g  re %.15g se %.15g tau2 %.15g I2 %.15g Q %.15g\n",
+              fe$b, fe$se, r$b, r$se, r$tau2, r$I2, r$QE))
+}
