@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kOpen = "AabnButton";
 constexpr std::string_view kSave = "GemButton";
 constexpr std::string_view kPaste = "IndsaetButton";
+constexpr std::string_view kType = "TilfoejStudieButton";
 constexpr std::string_view kRemove = "FjernButton";
 constexpr std::string_view kUp = "OpButton";
 constexpr std::string_view kDown = "NedButton";
@@ -99,6 +100,31 @@ plot::Drawing RowForestDrawing(meta::RowForestInput input) {
     return plot::Picture{
         input.title, meta::RowForestSvg(input, palette), meta::RowForestDescription(input), {}};
   };
+}
+
+// The typed study as a row: the kind's figures in their columns, the kind
+// as its source.
+meta::Study StudyOfTyped(const TypedStudy& typed) {
+  meta::Study study;
+  study.label = typed.label;
+  study.subgroup = typed.subgroup;
+  bool all = true;
+  for (const auto& [name, figure] : typed.figures) {
+    bool found = false;
+    for (std::size_t i = 0; i < meta::kColumnCount; ++i) {
+      if (meta::kColumnNames[i] == name) {
+        study.values[i] = figure.value;
+        found = true;
+      }
+    }
+    all = all && found;
+  }
+  if (!all) {
+    study.values = {};
+    study[meta::Column::Yi] = typed.conversion.g;
+    study[meta::Column::Vi] = typed.conversion.varG;
+  }
+  return study;
 }
 
 }  // namespace
@@ -308,6 +334,8 @@ void MetaForm::Handle(std::string_view control, int value) {
     if (plumbing_.save) plumbing_.save();
   } else if (control == kPaste) {
     if (plumbing_.pasted && !loading_) Paste(plumbing_.pasted());
+  } else if (control == kType) {
+    if (plumbing_.typeStudy && !loading_) plumbing_.typeStudy(RulesNow());
   } else if (control == kRemove) {
     if (row()) Remove({*row()});
   } else if (control == kUp || control == kDown) {
@@ -404,6 +432,29 @@ void MetaForm::AddStudy(meta::Study study) {
   Analyse(true);
   if (plumbing_.select) plumbing_.select(row);
   Status(meta::AddedText(label, row));
+}
+
+void MetaForm::AddTyped(TypedStudy typed) {
+  if (loading_) return;
+  using meta::convert::Kind;
+  meta::convert::Options& rules = RulesNow();
+  std::string changed;
+  if (typed.kind == Kind::TwoByTwo && typed.options.binary != rules.binary) {
+    rules.binary = typed.options.binary;
+    changed = rules.binary == meta::convert::Binary::Probit
+                  ? " 2×2-tabeller omregnes nu med probit."
+                  : " 2×2-tabeller omregnes nu med logit.";
+  }
+  if (typed.kind == Kind::PrePost && typed.options.paired != rules.paired) {
+    rules.paired = typed.options.paired;
+    changed = rules.paired == meta::convert::Paired::Change
+                  ? " Før/efter-studier standardiseres nu med ændringens SD."
+                  : " Før/efter-studier standardiseres nu med SD før.";
+  }
+  meta::Study study = StudyOfTyped(typed);
+  AddStudy(std::move(study));
+  if (!changed.empty())
+    Status(meta::AddedText(Label(table_.size() - 1), table_.size() - 1) + changed);
 }
 
 bool MetaForm::AddFromDetails(const effect::Inputs& inputs, int logNumber) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/addstudyform.h"
 #include "core/view.h"
 #include "effect/effect.h"
 #include "meta/csv.h"
@@ -43,6 +44,9 @@ struct MetaPlumbing {
   std::function<void(std::size_t row)> select;
   // Puts a text on the clipboard (the report paragraph).
   std::function<void(const std::string& text)> copy;
+  // Opens "Tilføj studie" (AddStudyForm) over the window, its fields empty
+  // and its rules the table's.
+  std::function<void(const meta::convert::Options& rules)> typeStudy;
 };
 
 class MetaForm {
@@ -70,6 +74,11 @@ class MetaForm {
   // The details window's "Føj til metaanalyse": adds the study as the last
   // row, selects it and says so in the status line.
   void AddStudy(meta::Study study);
+  // A study typed in "Tilføj studie": its kind's figures in their columns
+  // and the kind as its source, as one step. A 2x2 table or a pre/post
+  // design chosen under another rule than the table's changes the table's
+  // rule for all its rows of that kind, and the status line says so.
+  void AddTyped(TypedStudy typed);
   // The same from the figures of a computation numbered `logNumber`; false
   // (and a box saying why) when they cannot be pooled.
   bool AddFromDetails(const effect::Inputs& inputs, int logNumber);
@@ -151,6 +160,8 @@ class MetaForm {
   void ShowSubgroups();
   void ShowReport();
   void ReadLevelField();
+  // The rules by which the kinds give g (the table's).
+  meta::convert::Options& RulesNow() { return rules_; }
 
   View& view_;
   MetaPlumbing plumbing_;
@@ -168,6 +179,7 @@ class MetaForm {
   int sensitivity_ = 0;  // leave-one-out, cumulative
   std::string moderator_;
   std::string reportDa_, reportEn_;
+  meta::convert::Options rules_;
 };
 
 // The file's own name for the status line and the boxes (no folder), its

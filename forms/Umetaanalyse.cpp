@@ -39,6 +39,7 @@
 #include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
 #include "forms/SvgPicture.h"
+#include "forms/Utilfoej.h"
 #include "meta/forest.h"
 #include "meta/results.h"
 #include "platform/exceptions.h"
@@ -199,6 +200,15 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   plumbing.tableChanged = [this](bool rows) { TableChanged(rows); };
   plumbing.select = [this](std::size_t row) { Select(row); };
   plumbing.copy = [](const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); };
+  plumbing.typeStudy = [this, makeView](const meta::convert::Options& rules) {
+    if (!typing_) {
+      typing_ = new TTilfoej(
+          this, [this](core::TypedStudy study) { form_->AddTyped(std::move(study)); }, makeView);
+    }
+    typing_->Start(rules);
+    // Modal to this window, without a loop of its own.
+    typing_->open();
+  };
   form_ = std::make_unique<core::MetaForm>(*view_, std::move(plumbing));
   formPointer_ = form_.get();
   TableChanged(true);
@@ -428,6 +438,8 @@ void TMetaanalyse::AabnButtonClick() { form_->Open(); }
 void TMetaanalyse::GemButtonClick() { form_->Handle("GemButton", 0); }
 
 void TMetaanalyse::IndsaetButtonClick() { form_->Handle("IndsaetButton", 0); }
+
+void TMetaanalyse::TilfoejStudieButtonClick() { form_->Handle("TilfoejStudieButton", 0); }
 
 std::vector<std::size_t> TMetaanalyse::MarkedRows() const {
   std::vector<std::size_t> rows;
