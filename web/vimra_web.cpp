@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/addstudyform.h"
 #include "core/calculator.h"
 #include "core/controls.h"
 #include "core/detailsform.h"
@@ -54,6 +55,11 @@ EM_JS(void, js_meta_select, (int row), {
 
 EM_JS(void, js_meta_choose_file, (), {
   Module.onChooseFile();
+});
+
+// "Tilføj studie" opens and closes as the page's modal dialog.
+EM_JS(void, js_typing_shown, (int shown), {
+  Module.onTypingShown(shown !== 0);
 });
 
 EM_JS(void, js_download, (const char* bytes, int length, const char* type, const char* name), {
@@ -220,6 +226,14 @@ void Download(const std::string& bytes, const char* type, const std::string& nam
 struct MetaPage {
   web::ElementView view;
   core::MetaForm form{view, Plumbing()};
+  // "Tilføj studie": its own form model on the same adapter (its controls'
+  // ids are its own).
+  core::AddStudyForm typing{view,
+                            [this](core::TypedStudy study) {
+                              js_typing_shown(0);
+                              form.AddTyped(std::move(study));
+                            },
+                            [] { js_typing_shown(0); }};
 
   core::MetaPlumbing Plumbing() {
     core::MetaPlumbing p;
@@ -237,6 +251,10 @@ struct MetaPage {
     p.tableChanged = [this](bool) { ShowRows(); };
     p.select = [](std::size_t row) { js_meta_select(static_cast<int>(row)); };
     p.copy = [](const std::string& text) { js_copy(text.c_str()); };
+    p.typeStudy = [this](const meta::convert::Options& rules) {
+      js_typing_shown(1);
+      typing.Start(rules);
+    };
     return p;
   }
 
@@ -302,6 +320,12 @@ extern "C" {
 // (-1: none).
 EMSCRIPTEN_KEEPALIVE void vimra_meta_event(const char* control, int value) {
   if (!Meta().PageOnly(control)) Meta().form.Handle(control, value);
+}
+
+// One event of the user in "Tilføj studie", by the control's designer name;
+// `value` is a list's item.
+EMSCRIPTEN_KEEPALIVE void vimra_typing_event(const char* control, int value) {
+  Meta().typing.Handle(control, value);
 }
 
 // Ctrl+Z (by < 0) and Ctrl+Shift+Z outside a text field.
