@@ -73,13 +73,13 @@ std::optional<Converted> CheckFinite(
 // The column name of the existing study columns.
 std::string_view ColumnName(Column c) { return kColumnNames[static_cast<std::size_t>(c)]; }
 
-// The study's effect as EffectOf finds it (the rules of means, t, d, g and
-// yi/vi live there), under `kind`; a problem names the column EffectOf
+// The study's effect as BasicEffectOf finds it (the rules of means, t, d, g and
+// yi/vi live there), under `kind`; a problem names the column it
 // blames, or `blame` in its place for a t that was derived from another
 // figure.
 Converted ThroughStudy(const Study& s, Kind kind, std::string rule,
                        std::optional<std::string_view> blame = std::nullopt) {
-  const Outcome o = EffectOf(s);
+  const Outcome o = BasicEffectOf(s);
   if (!o.effect) {
     std::string_view input = o.problem.column ? ColumnName(*o.problem.column) : "";
     std::string message = o.problem.message;
@@ -117,7 +117,7 @@ Study TwoGroups(double n1, double n2) {
 std::optional<Converted> CheckTwoSizes(double n1, double n2) {
   Study s = TwoGroups(n1, n2);
   s[Column::T] = 0;
-  const Outcome o = EffectOf(s);
+  const Outcome o = BasicEffectOf(s);
   if (o.effect) return std::nullopt;
   return Bad(o.problem.column ? ColumnName(*o.problem.column) : "", o.problem.message);
 }

@@ -26,7 +26,8 @@ struct Target {
   std::optional<Column> column;
   bool subgroup = false;
   bool alsoModerator = false;
-  bool known() const { return label || column || subgroup; }
+  bool source = false;
+  bool known() const { return label || column || subgroup || source; }
 };
 
 std::string Lower(std::string_view text) {
@@ -52,9 +53,14 @@ Target TargetOf(std::string_view name, const ExtraColumns& extra) {
   // The default names of the two columns are passed over when others are
   // chosen in their place.
   if (n == kSubgroupName) return {};
+  if (n == kSourceName) {
+    Target t;
+    t.source = true;
+    return t;
+  }
   const auto moderatorColumn = static_cast<std::size_t>(Column::Moderator);
   for (std::size_t i = 0; i < kColumnCount; ++i) {
-    if (n != kColumnNames[i]) continue;
+    if (n != Lower(kColumnNames[i])) continue;
     if (i == moderatorColumn) return moderator ? Target{false, Column::Moderator} : Target{};
     return {false, static_cast<Column>(i), false, moderator};
   }
@@ -365,6 +371,10 @@ class Reader {
         if (study.label.empty()) study.label = std::string(Unguarded(field));
         continue;
       }
+      if (target.source) {
+        if (study.source.empty()) study.source = std::string(Unguarded(field));
+        continue;
+      }
       if (!target.column) continue;
       const auto read = [&](Column column) {
         const auto c = static_cast<std::size_t>(column);
@@ -578,8 +588,11 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   }
   const bool subgroups = std::any_of(studies.begin(), studies.end(),
                                      [](const Study& s) { return !s.subgroup.empty(); });
+  const bool sources =
+      std::any_of(studies.begin(), studies.end(), [](const Study& s) { return !s.source.empty(); });
   std::string out(kBom);
   out += kLabelName;
+  if (sources) (out += delimiter) += kSourceName;
   for (std::size_t i = 0; i < kColumnCount; ++i) {
     if (used[i]) (out += delimiter) += kColumnNames[i];
   }
@@ -587,6 +600,7 @@ std::string WriteTable(std::span<const Study> studies, char decimalSeparator) {
   out += "\r\n";
   for (const Study& s : studies) {
     out += Quoted(Guarded(s.label), delimiter);
+    if (sources) (out += delimiter) += Quoted(Guarded(s.source), delimiter);
     for (std::size_t i = 0; i < kColumnCount; ++i) {
       if (!used[i]) continue;
       out += delimiter;

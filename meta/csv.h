@@ -80,7 +80,10 @@ ReadResult ReadTable(std::string_view bytes, const ExtraColumns& extra = {});
 ReadResult ReadPasted(std::string_view text);
 
 // The file's bytes, in the form that goes with the user's decimal separator.
-// Only the columns that some study uses are written (the subgroup last).
+// Only the columns that some study uses are written: the kind picked
+// (source) after the label, the value columns in Column's order, the
+// subgroup last. A table of the first twelve columns alone is written as it
+// always was.
 std::string WriteTable(std::span<const Study> studies, char decimalSeparator);
 
 // The columns of the details window's clipboard line, in its order.

@@ -16,7 +16,27 @@ namespace meta {
 std::string CellHeading(std::size_t cell) {
   if (cell == kLabelCell) return "Studie";
   if (cell == kSubgroupCell) return std::string(kSubgroupName);
+  if (cell == kSourceCell) return std::string(kSourceName);
   return std::string(kColumnNames.at(cell - 1));
+}
+
+std::vector<std::size_t> ShownCells(std::span<const Study> studies, const convert::Options& rules) {
+  std::array<bool, kColumnCount> used{};
+  bool source = false;
+  for (const Study& s : studies) {
+    for (std::size_t i = 0; i < kColumnCount; ++i) used[i] = used[i] || s.values[i].has_value();
+    for (const Unread& u : s.unread) used[static_cast<std::size_t>(u.column)] = true;
+    if (!source) {
+      source = !s.source.empty() || convert::CompleteKinds(RowOf(s), rules).size() > 1;
+    }
+  }
+  std::vector<std::size_t> cells = {kLabelCell};
+  if (source) cells.push_back(kSourceCell);
+  for (std::size_t i = 0; i < kColumnCount; ++i) {
+    if (i < kFirstColumns || used[i]) cells.push_back(1 + i);
+  }
+  cells.push_back(kSubgroupCell);
+  return cells;
 }
 
 namespace {
@@ -110,6 +130,7 @@ std::string Table::CellText(std::size_t row, std::size_t cell, char separator) c
   const Study& s = studies_.at(row);
   if (cell == kLabelCell) return s.label;
   if (cell == kSubgroupCell) return s.subgroup;
+  if (cell == kSourceCell) return s.source;
   if (const Unread* unread = s.UnreadIn(static_cast<Column>(cell - 1))) return unread->text;
   const auto& value = s.values.at(cell - 1);
   return value ? NumberText(*value, separator) : std::string();
@@ -131,6 +152,14 @@ std::optional<std::string> Table::SetCell(std::size_t row, std::size_t cell, std
     if (s.subgroup == text && s.readProblem.empty()) return std::nullopt;
     Remember(what);
     studies_[row].subgroup = std::string(text);
+    studies_[row].readProblem.clear();
+    return std::nullopt;
+  }
+  if (cell == kSourceCell) {
+    const Study& s = studies_.at(row);
+    if (s.source == text && s.readProblem.empty()) return std::nullopt;
+    Remember(what);
+    studies_[row].source = std::string(text);
     studies_[row].readProblem.clear();
     return std::nullopt;
   }
@@ -161,14 +190,18 @@ Analysis Table::Analyse() const {
   a.rows.resize(studies_.size());
   std::vector<Effect> effects;
   for (std::size_t i = 0; i < studies_.size(); ++i) {
-    const Outcome o = EffectOf(studies_[i]);
+    const Outcome o = EffectOf(studies_[i], rules);
     if (o.effect) {
       a.rows[i].study = effects.size();
+      a.rows[i].kind = o.kind;
+      a.rows[i].rule = o.rule;
+      a.rows[i].note = o.note;
       effects.push_back(*o.effect);
       a.labels.push_back(LabelOf(studies_[i], i));
     } else {
       a.rows[i].problem = RowProblemText(studies_[i], i, o.problem);
       if (o.problem.column) a.rows[i].problemCell = 1 + static_cast<std::size_t>(*o.problem.column);
+      if (o.problem.inSource) a.rows[i].problemCell = kSourceCell;
     }
   }
   a.result = Pool(effects, options);
@@ -185,9 +218,11 @@ std::array<std::string, kComputedCount> ComputedTexts(const Analysis& a, std::si
   if (row >= a.rows.size()) return texts;
   const RowAnalysis& r = a.rows[row];
   if (!r.study) {
-    texts[5] = r.problem;
+    texts[6] = r.problem;
     return texts;
   }
+  texts[kKildeComputed] = r.rule;
+  texts[6] = r.note;
   const StudyResult& s = a.result.studies[*r.study];
   texts[0] = effect::Fixed(s.g, 3, sep);
   texts[1] = effect::Fixed(s.var, 4, sep);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,32 @@
 
 namespace meta {
 
-// A cell: the label (kLabelCell), a value column (1 + its Column), or the
-// subgroup (kSubgroupCell, last).
+// A cell: the label (kLabelCell), a value column (1 + its Column), the
+// subgroup (kSubgroupCell), or the kind the row is read as (kSourceCell,
+// last; a text, Study::source).
 inline constexpr std::size_t kLabelCell = 0;
 inline constexpr std::size_t kSubgroupCell = 1 + kColumnCount;
-inline constexpr std::size_t kCellCount = 2 + kColumnCount;
+inline constexpr std::size_t kSourceCell = 2 + kColumnCount;
+inline constexpr std::size_t kCellCount = 3 + kColumnCount;
 
 // The view's heading of a cell column: "Studie", then the header names.
 std::string CellHeading(std::size_t cell);
+
+// The cells the views show for these rows, in the order shown (forty value
+// columns, most of them empty, would bury the table):
+// - the label;
+// - the twelve first value columns always (the kinds typed by hand, and what
+//   the table has always shown, so an empty table still has columns to type
+//   in);
+// - every other value column that some row fills (a value or a text that is
+//   no number), in Column's order, so that a kind's columns stand together;
+// - the kind picked (source) after the label when some row has one, or gives
+//   more than one complete kind or a contradiction that it may settle;
+// - the subgroup last.
+// A column that a row's edit empties goes when no row uses it; its figures
+// are never hidden while they exist.
+std::vector<std::size_t> ShownCells(std::span<const Study> studies,
+                                    const convert::Options& rules = {});
 
 struct RowAnalysis {
   std::optional<std::size_t> study;  // its place in Analysis::result.studies
@@ -34,6 +53,12 @@ struct RowAnalysis {
   // (RowProblemText); the row is left out of the analysis until mended.
   std::string problem;
   std::optional<std::size_t> problemCell;  // the cell at fault, when one is
+  // The kind the row's effect was found from and its rule ("Kilde"), and
+  // what the user should know of it ("Bemærkning" of a good row): 0.5 added
+  // to a 2x2 table, figures estimated, other complete kinds unused.
+  std::optional<convert::Kind> kind;
+  std::string rule;
+  std::string note;
   bool bad() const { return !study; }
 };
 
@@ -87,6 +112,9 @@ class Table {
   static constexpr std::size_t kHistorySteps = 100;
 
   Options options;
+  // The rules by which the kinds of a study give g (SMD or SMDH, logit or
+  // probit, the pre-test SD or the change's); Analyse reads the rows by them.
+  convert::Options rules;
 
   Analysis Analyse() const;
   ForestInput Forest(const Analysis& analysis, char separator) const;
@@ -126,11 +154,14 @@ std::string UndoneText(const std::string& what);
 std::string RedoneText(const std::string& what);
 
 // The computed cells after a row's own, as the views show them: g, its
-// variance, its interval, its weights in both models, and why a row gives no
-// effect.
-inline constexpr std::size_t kComputedCount = 6;
+// variance, its interval, its weights in both models, the kind and rule its
+// g was found by, and why a row gives no effect (or, for a good row, its
+// note).
+inline constexpr std::size_t kComputedCount = 7;
+inline constexpr std::size_t kKildeComputed = 5;
 inline constexpr std::array<std::string_view, kComputedCount> kComputedHeadings = {
-    "Hedges' g", "Var(g)", "95 %-KI", "Vægt, fast effekt", "Vægt, tilfældige", "Bemærkning"};
+    "Hedges' g",        "Var(g)", "95 %-KI",   "Vægt, fast effekt",
+    "Vægt, tilfældige", "Kilde",  "Bemærkning"};
 std::array<std::string, kComputedCount> ComputedTexts(const Analysis& analysis, std::size_t row,
                                                       char separator);
 

@@ -19,6 +19,8 @@ namespace {
 using meta::Column;
 using meta::Effect;
 using meta::Study;
+// The computed column "Bemærkning", last.
+constexpr std::size_t kRemark = meta::kComputedCount - 1;
 
 // 1e-6 relative, 1e-9 absolute near 0.
 void ExpectClose(const std::string& what, double actual, double expected) {
@@ -138,30 +140,54 @@ TEST(MetaStudy, EffectsAsMetaforGivesThem) {
   }
 }
 
-TEST(MetaStudy, TheFirstCompleteWayCounts) {
-  // The details window's value line: d, g, t, sizes and var_g; g with its
-  // variance is taken as it is.
+TEST(MetaStudy, TheFirstCompleteKindCountsAndTheOthersMustAgree) {
+  // The details window's value line: d, g, t, sizes and var_g, all of one
+  // test. t comes first; d, g and g with var_g agree with it to their digits.
   Study pasted = WithSizes(Column::T, 2.41, 20, 20);
   pasted[Column::D] = 0.762;
   pasted[Column::G] = 0.7469508762;
   pasted[Column::Vi] = 0.1069741951;
-  const auto direct = meta::EffectOf(pasted).effect;
-  ASSERT_TRUE(direct);
-  EXPECT_EQ(direct->given, meta::Given::Direct);
-  EXPECT_EQ(direct->g, 0.7469508762);
-  EXPECT_EQ(direct->var, 0.1069741951);
-  // Means before t, t before g, g before d.
-  Study s = Means(1, 1, 10, 0, 1, 10);
-  s[Column::T] = 5;
-  EXPECT_EQ(meta::EffectOf(s).effect->given, meta::Given::Means);
+  const meta::Outcome fromT = meta::EffectOf(pasted);
+  ASSERT_TRUE(fromT.effect) << fromT.problem.message;
+  EXPECT_EQ(fromT.kind, meta::convert::Kind::T);
+  ExpectClose("g", fromT.effect->g, 0.7469508762);
+  ExpectClose("var", fromT.effect->var, 0.1069741951);
+  EXPECT_EQ(fromT.note, "rækken giver også d, g, yi_vi, som stemmer overens og ikke bruges");
+  // Means before t; d before g. A t that contradicts the means (d = 1.073
+  // gives t = 2.40) leaves the row out, naming both, until `source` picks
+  // one. (g = J d, J(18) = 0.95760.)
+  Study s = Means(5.3, 2.1, 10, 3.1, 2.0, 10);
+  s[Column::T] = 3.5;
+  meta::Outcome o = meta::EffectOf(s);
+  EXPECT_FALSE(o.effect);
+  EXPECT_EQ(o.problem.column, Column::T);
+  EXPECT_EQ(o.problem.message,
+            "means (m1, sd1, n1, m2, sd2, n2) giver g = 1,027, men t (t, n1, n2) giver g = 1,499, "
+            "og forskellen er større end afrundingen af tallene forklarer; ret tallene, eller "
+            "skriv i kolonnen source, hvilken slags der gælder (means eller t)");
+  s.source = "t";
+  o = meta::EffectOf(s);
+  ASSERT_TRUE(o.effect);
+  EXPECT_EQ(o.kind, meta::convert::Kind::T);
+  s.source = "T";  // any case
+  EXPECT_EQ(meta::EffectOf(s).kind, meta::convert::Kind::T);
+  s.source = "tt";
+  o = meta::EffectOf(s);
+  EXPECT_TRUE(o.problem.inSource);
+  EXPECT_EQ(meta::RowProblemText(s, 0, o.problem),
+            "Studie 1, kolonne source: 'tt' er ingen kendt slags; skriv en af means, smdh, t, F, "
+            "p, r, 2x2, or_ci, md_ci, md_se, prepost, median_iqr, d, g, yi_vi, eller lad feltet "
+            "stå tomt");
+  s.source.clear();
   s[Column::M1].reset();
-  EXPECT_EQ(meta::EffectOf(s).effect->given, meta::Given::TValue);
+  EXPECT_EQ(meta::EffectOf(s).kind, meta::convert::Kind::T);
+  // g = 0.3 and d = 0.3 agree to their one decimal: d comes first.
   s[Column::G] = 0.3;
   s[Column::D] = 0.3;
   s[Column::T].reset();
-  EXPECT_EQ(meta::EffectOf(s).effect->given, meta::Given::G);
-  s[Column::G].reset();
-  EXPECT_EQ(meta::EffectOf(s).effect->given, meta::Given::D);
+  EXPECT_EQ(meta::EffectOf(s).kind, meta::convert::Kind::D);
+  s[Column::D].reset();
+  EXPECT_EQ(meta::EffectOf(s).kind, meta::convert::Kind::G);
 }
 
 TEST(MetaStudy, ProblemsNameTheirColumn) {
@@ -183,7 +209,7 @@ TEST(MetaStudy, ProblemsNameTheirColumn) {
          s[Column::N2].reset();
          return s;
        }(),
-       std::nullopt, nullptr},
+       Column::N2, "t kræver også n2 (kolonnerne t, n1, n2)"},
       {"vi zero", YiVi(0.3, 0), Column::Vi, "vi skal være større end 0"},
       {"vi negative", YiVi(0.3, -1), Column::Vi, "vi skal være større end 0"},
       {"vi whose inverse overflows", YiVi(0.3, 1e-310), Column::Vi,
@@ -753,10 +779,7 @@ TEST(MetaCsv, EachFormAndEncodingKeepsTheGoodRows) {
        "Orpington-Mild\t31\t27\t7\t32\t29\t4\n"
        "Short\t10\t1\t1\n"
        "Ume\xC3\xA5\t110\t21\t16\t183\t31\t27\n",
-       5, 0,
-       "Linje 5 (Short): studiet mangler tal: angiv m1, sd1, n1, m2, sd2 og n2; t, n1 og n2; d "
-       "eller g "
-       "med n1 og n2; eller yi og vi"},
+       5, 0, "Linje 5 (Short): means kræver også m2 (kolonnerne m1, sd1, n1, m2, sd2, n2)"},
   };
   const std::vector<Study> normand = NormandStudies();
   for (const FileCase& c : cases) {
@@ -874,7 +897,7 @@ TEST(MetaCsv, ABadRowStaysInTheTableUntilMended) {
   EXPECT_TRUE(a.rows[1].bad());
   EXPECT_EQ(a.rows[1].problemCell, yi);
   EXPECT_EQ(a.rows[1].problem, "B, kolonne yi: 'abc' er ikke et tal");
-  EXPECT_EQ(meta::ComputedTexts(a, 1, ',')[5], a.rows[1].problem);
+  EXPECT_EQ(meta::ComputedTexts(a, 1, ',')[kRemark], a.rows[1].problem);
   EXPECT_EQ(a.rows[3].problem, "Studie 4, kolonne vi: vi skal være større end 0");
   EXPECT_EQ(a.rows[4].problem,
             "E: rækken har flere felter end overskriften (3); '9' hører ikke til nogen kolonne");
@@ -1257,8 +1280,9 @@ TEST(MetaTable, EditsMovesAndTheUnsavedMark) {
   EXPECT_EQ(first[1], "0,0300");
   EXPECT_EQ(first[2], "[-0,039; 0,639]");
   EXPECT_EQ(first[3], "40,0 %");
-  EXPECT_EQ(first[5], "");
-  EXPECT_EQ(meta::ComputedTexts(a, 2, ',')[5], a.rows[2].problem);
+  EXPECT_EQ(first[meta::kKildeComputed], "yi og vi som givet");
+  EXPECT_EQ(first[kRemark], "");
+  EXPECT_EQ(meta::ComputedTexts(a, 2, ',')[kRemark], a.rows[2].problem);
   EXPECT_EQ(meta::ComputedTexts(a, 2, ',')[0], "");
   table.Remove(2);
   table.MarkSaved();
