@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/metaform.h"
 
+#include <cctype>
 #include <utility>
 
 #include "core/mainform.h"
@@ -102,28 +103,26 @@ plot::Drawing RowForestDrawing(meta::RowForestInput input) {
   };
 }
 
+// Whether meta's reader takes a header name: a value column, the label,
+// subgroup or source, or the details window's names (any case).
+bool KnownColumn(std::string_view name) {
+  if (meta::ColumnNamed(name)) return true;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string_view own :
+       {meta::kLabelName, meta::kSubgroupName, meta::kSourceName, std::string_view("n_a"),
+        std::string_view("n_b"), std::string_view("var_g")}) {
+    if (lower == own) return true;
+  }
+  return false;
+}
+
 // The typed study as a row: the kind's figures in their columns, the kind
 // as its source.
 meta::Study StudyOfTyped(const TypedStudy& typed) {
-  meta::Study study;
-  study.label = typed.label;
+  meta::Study study = meta::StudyOf(typed.kind, typed.figures, typed.label);
   study.subgroup = typed.subgroup;
-  bool all = true;
-  for (const auto& [name, figure] : typed.figures) {
-    bool found = false;
-    for (std::size_t i = 0; i < meta::kColumnCount; ++i) {
-      if (meta::kColumnNames[i] == name) {
-        study.values[i] = figure.value;
-        found = true;
-      }
-    }
-    all = all && found;
-  }
-  if (!all) {
-    study.values = {};
-    study[meta::Column::Yi] = typed.conversion.g;
-    study[meta::Column::Vi] = typed.conversion.varG;
-  }
+  study.source = std::string(meta::convert::NameOf(typed.kind));
   return study;
 }
 
@@ -144,19 +143,19 @@ MetaForm::MetaForm(View& view, MetaPlumbing plumbing)
   Analyse(true);
 }
 
-std::size_t MetaForm::Columns() { return meta::kCellCount + meta::kComputedCount; }
-
-std::string MetaForm::Heading(std::size_t column) {
-  if (column < meta::kCellCount) return meta::CellHeading(column);
-  return std::string(meta::kComputedHeadings.at(column - meta::kCellCount));
+std::optional<std::size_t> MetaForm::CellOf(std::size_t column) const {
+  return column < shown_.size() ? std::optional(shown_[column]) : std::nullopt;
 }
 
-bool MetaForm::Editable(std::size_t column) { return column < meta::kCellCount; }
+std::string MetaForm::Heading(std::size_t column) const {
+  if (const auto cell = CellOf(column)) return meta::CellHeading(*cell);
+  return std::string(meta::kComputedHeadings.at(column - shown_.size()));
+}
 
 std::string MetaForm::CellText(std::size_t row, std::size_t column) const {
   const char separator = view_.DecimalSeparator();
-  if (column < meta::kCellCount) return table_.CellText(row, column, separator);
-  return meta::ComputedTexts(analysis_, row, separator).at(column - meta::kCellCount);
+  if (const auto cell = CellOf(column)) return table_.CellText(row, *cell, separator);
+  return meta::ComputedTexts(analysis_, row, separator).at(column - shown_.size());
 }
 
 std::string MetaForm::RowMessage(std::size_t row) const {
@@ -166,7 +165,8 @@ std::string MetaForm::RowMessage(std::size_t row) const {
 
 MetaForm::Mark MetaForm::CellMark(std::size_t row, std::size_t column) const {
   if (row >= analysis_.rows.size() || !analysis_.rows[row].bad()) return Mark::None;
-  return analysis_.rows[row].problemCell == column ? Mark::Cell : Mark::Row;
+  const auto cell = CellOf(column);
+  return cell && analysis_.rows[row].problemCell == *cell ? Mark::Cell : Mark::Row;
 }
 
 std::string MetaForm::Label(std::size_t row) const {
@@ -180,6 +180,10 @@ void MetaForm::Status(const std::string& text, const std::string& tip) {
 
 void MetaForm::Analyse(bool rows) {
   analysis_ = table_.Analyse();
+  // A column that comes or goes changes the table's shape as rows do.
+  std::vector<std::size_t> shown = meta::ShownCells(table_.studies(), table_.rules);
+  rows = rows || shown != shown_;
+  shown_ = std::move(shown);
   view_.SetEnabled(kUndo, table_.CanUndo());
   view_.SetEnabled(kRedo, table_.CanRedo());
   view_.SetToolTip(kUndo, HistoryTip("Fortryd", table_.UndoText(), "Ctrl+Z"));
@@ -403,10 +407,11 @@ void MetaForm::Move(std::size_t row, int by) {
   if (plumbing_.select) plumbing_.select(by < 0 ? row - 1 : row + 1);
 }
 
-bool MetaForm::EditCell(std::size_t row, std::size_t cell, std::string_view text) {
-  if (loading_ || row >= table_.size()) return false;
+bool MetaForm::EditCell(std::size_t row, std::size_t column, std::string_view text) {
+  const auto cell = CellOf(column);
+  if (loading_ || row >= table_.size() || !cell) return false;
   const std::optional<std::string> problem =
-      table_.SetCell(row, cell, text, view_.DecimalSeparator());
+      table_.SetCell(row, *cell, text, view_.DecimalSeparator());
   Status(problem ? "Række " + std::to_string(row + 1) + ", " + *problem + "." : std::string());
   Analyse(false);
   return !problem;
@@ -415,10 +420,18 @@ bool MetaForm::EditCell(std::size_t row, std::size_t cell, std::string_view text
 void MetaForm::Paste(std::string_view text) {
   if (loading_) return;
   meta::ReadResult read = meta::ReadPasted(text);
+  // The columns a sheet from a review brings beside the studies' figures:
+  // named once, so that a misspelt one is not lost unseen.
+  std::string unknown;
+  for (const std::string& name : read.header) {
+    if (name.empty() || KnownColumn(name)) continue;
+    unknown += (unknown.empty() ? "" : ", ") + name;
+  }
   if (!read.studies.empty()) {  // the rows to mend too
     table_.Append(std::move(read.studies));
     Analyse(true);
   }
+  if (!unknown.empty()) Status("Ukendte kolonner er sprunget over: " + unknown + ".");
   if (!read.problems.empty()) {
     view_.ShowMessage(MessageKind::Warning, kApplicationTitle,
                       meta::ProblemsText("Af den indsatte tekst", read.problems));

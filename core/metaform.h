@@ -67,7 +67,8 @@ class MetaForm {
   // Removes the rows (any order); moves a row one place (by -1 or +1).
   void Remove(std::vector<std::size_t> rows);
   void Move(std::size_t row, int by);
-  // A typed cell; false when the text is refused (the status line says why).
+  // A typed cell, by its shown column; false when the text is refused (the
+  // status line says why).
   bool EditCell(std::size_t row, std::size_t cell, std::string_view text);
   // Adds the rows of a pasted text; the rows that cannot be read are named.
   void Paste(std::string_view text);
@@ -118,11 +119,16 @@ class MetaForm {
   // ---------------------------------------------------------- what the table shows
 
   std::size_t Rows() const { return table_.size(); }
-  // The columns: the cells (meta::kCellCount, editable), then the computed
-  // ones (meta::kComputedCount).
-  static std::size_t Columns();
-  static std::string Heading(std::size_t column);
-  static bool Editable(std::size_t column);
+  // The columns: the cells the rows use (meta::ShownCells, editable), then
+  // the computed ones (meta::kComputedCount), "Kilde" among them.
+  std::size_t Columns() const { return shown_.size() + meta::kComputedCount; }
+  std::string Heading(std::size_t column) const;
+  bool Editable(std::size_t column) const { return column < shown_.size(); }
+  // The first computed column.
+  std::size_t FirstComputed() const { return shown_.size(); }
+  // The table's cell (meta::kLabelCell …) a shown column holds; nothing
+  // for a computed one.
+  std::optional<std::size_t> CellOf(std::size_t column) const;
   std::string CellText(std::size_t row, std::size_t column) const;
   // Why a row gives no effect (its tooltip and "Bemærkning"); empty for a
   // good row.
@@ -161,7 +167,7 @@ class MetaForm {
   void ShowReport();
   void ReadLevelField();
   // The rules by which the kinds give g (the table's).
-  meta::convert::Options& RulesNow() { return rules_; }
+  meta::convert::Options& RulesNow() { return table_.rules; }
 
   View& view_;
   MetaPlumbing plumbing_;
@@ -179,7 +185,8 @@ class MetaForm {
   int sensitivity_ = 0;  // leave-one-out, cumulative
   std::string moderator_;
   std::string reportDa_, reportEn_;
-  meta::convert::Options rules_;
+  // The cells shown, in order (meta::ShownCells), then the computed ones.
+  std::vector<std::size_t> shown_;
 };
 
 // The file's own name for the status line and the boxes (no folder), its

@@ -80,18 +80,18 @@ class MetaTableModel : public QAbstractTableModel {
     return parent.isValid() || !form_ ? 0 : static_cast<int>(form_->Rows());
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(core::MetaForm::Columns());
+    return parent.isValid() || !form_ ? 0 : static_cast<int>(form_->Columns());
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    return Q(core::MetaForm::Heading(static_cast<std::size_t>(section)));
+    return form_ ? Q(form_->Heading(static_cast<std::size_t>(section))) : QVariant();
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (core::MetaForm::Editable(static_cast<std::size_t>(index.column()))) {
+    if (form_ && form_->Editable(static_cast<std::size_t>(index.column()))) {
       f |= Qt::ItemIsEditable;
     }
     return f;

@@ -205,9 +205,9 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QCOMPARE(meta_->Table().size(), 1u);
   QCOMPARE(Cell(0, 0), QStringLiteral("Nr. 1"));
   // d 1,125 with 20 + 20: g = J(38) d.
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::D)), QStringLiteral("1,125"));
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::N1)), QStringLiteral("20"));
-  QCOMPARE(Cell(0, static_cast<int>(meta::kCellCount)), QStringLiteral("1,103"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("d"))), QStringLiteral("1,125"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("n1"))), QStringLiteral("20"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("Hedges' g"))), QStringLiteral("1,103"));
   // One study: its own figures, and why nothing is pooled.
   QCOMPARE(Get<QLabel>("ResultatLabel")->text(),
            QStringLiteral("Der skal mindst to studier til en metaanalyse; der er ét."));
@@ -224,7 +224,7 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QVERIFY(Get<QLabel>("ResultatLabel")
               ->text()
               .endsWith(QStringLiteral("Forest plot vægter efter tilfældige effekter (REML).")));
-  QCOMPARE(view->model()->headerData(static_cast<int>(meta::kCellCount) + 3, Qt::Horizontal),
+  QCOMPARE(view->model()->headerData(ColumnHeaded(QStringLiteral("Hedges' g")) + 3, Qt::Horizontal),
            QVariant(QStringLiteral("Vægt, fast effekt")));
 
   // Once logged, the study keeps the number the log gave it.
@@ -245,7 +245,7 @@ void TestMetaWindow::pasteCopiedValueLines() {
       "0,5\t0,48\t\t\t\t\t\t\t\t\t\t\t2,5\t24\t25\t\t0,2\t0,0446\n"));
   QTest::mouseClick(Get<QPushButton>("IndsaetButton"), Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 2u);
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::Vi)), QStringLiteral("0,107"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("vi"))), QStringLiteral("0,107"));
   QCOMPARE(Cell(1, 0), QString());
   QVERIFY(Get<QLabel>("ResultatLabel")->text().contains(QStringLiteral("Fast effekt: g = ")));
   QVERIFY(meta_->Table().modified());
@@ -312,7 +312,7 @@ void TestMetaWindow::editRemoveAndMove() {
   QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Første")));
   QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
   // Not a number: refused, named with its row and column, the cell kept.
-  const int vi = 1 + static_cast<int>(meta::Column::Vi);
+  const int vi = ColumnHeaded(QStringLiteral("vi"));
   QVERIFY(!model->setData(model->index(1, vi), QStringLiteral("nul")));
   QCOMPARE(Get<QLabel>("StatusLabel")->text(),
            QStringLiteral("Række 2, vi: 'nul' er ikke et tal."));
@@ -362,8 +362,8 @@ void TestMetaWindow::aBadRowStaysMarkedUntilMended() {
   Open(Data("bad_rows.csv"));
   QVERIFY(boxes.Seen().text.contains(QStringLiteral("De står markeret i tabellen")));
   QAbstractItemModel* model = Get<QTableView>("Tabel")->model();
-  const int yi = 1 + static_cast<int>(meta::Column::Yi);
-  const int remark = static_cast<int>(meta::kCellCount + meta::kComputedCount) - 1;
+  const int yi = ColumnHeaded(QStringLiteral("yi"));
+  const int remark = model->columnCount() - 1;
   // The bad text in its cell, the message (with the study) on the row.
   QCOMPARE(Cell(1, yi), QStringLiteral("abc"));
   const QString message = QStringLiteral("B, kolonne yi: 'abc' er ikke et tal");
@@ -973,7 +973,7 @@ QString TestMetaWindow::ReplayDifference() {
       }
       if (Cell(row, 0) != QString::fromStdString(cells[1])) return at + QStringLiteral("'s label");
       for (std::size_t c = 3; c < cells.size(); ++c) {
-        const int column = static_cast<int>(meta::kCellCount + c - 3);
+        const int column = ColumnHeaded(QStringLiteral("Hedges' g")) + static_cast<int>(c - 3);
         if (Cell(row, column) != QString::fromStdString(cells[c])) {
           return at + QStringLiteral(", column %1 is ").arg(column) + Cell(row, column);
         }

@@ -262,12 +262,12 @@ struct MetaPage {
   // are not edited one by one there), a row to mend marked with its message.
   void ShowRows() {
     std::vector<std::size_t> columns = {meta::kLabelCell};
-    for (std::size_t c = meta::kCellCount; c < core::MetaForm::Columns(); ++c) {
+    for (std::size_t c = form.FirstComputed(); c < form.Columns(); ++c) {
       columns.push_back(c);
     }
     std::string json = "{\"headings\":[";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      json += (i == 0 ? "" : ",") + web::Json(core::MetaForm::Heading(columns[i]));
+      json += (i == 0 ? "" : ",") + web::Json(form.Heading(columns[i]));
     }
     json += "],\"rows\":[";
     for (std::size_t row = 0; row < form.Rows(); ++row) {
