@@ -148,11 +148,14 @@ std::optional<std::size_t> MetaForm::CellOf(std::size_t column) const {
 }
 
 std::string MetaForm::Heading(std::size_t column) const {
+  // Qt's header may ask for a section it has not yet dropped.
+  if (column >= Columns()) return {};
   if (const auto cell = CellOf(column)) return meta::CellHeading(*cell);
   return std::string(meta::kComputedHeadings.at(column - shown_.size()));
 }
 
 std::string MetaForm::CellText(std::size_t row, std::size_t column) const {
+  if (column >= Columns() || row >= table_.size()) return {};
   const char separator = view_.DecimalSeparator();
   if (const auto cell = CellOf(column)) return table_.CellText(row, *cell, separator);
   return meta::ComputedTexts(analysis_, row, separator).at(column - shown_.size());

@@ -757,10 +757,11 @@ void TestMetaWindow::typeAStudyOfThreeKinds() {
       edit->setFocus();
       QTest::keyClicks(edit, c.fields[i]);
     }
-    QVERIFY(!testsupport::Child<QLineEdit>(
-                 dialog, qPrintable(QStringLiteral("Felt%1Edit").arg(c.fields.size() + 1)))
-                 ->isVisible() ||
-            c.fields.size() == 8);
+    if (c.fields.size() < 8) {
+      QVERIFY(!testsupport::Child<QLineEdit>(
+                   dialog, qPrintable(QStringLiteral("Felt%1Edit").arg(c.fields.size() + 1)))
+                   ->isVisible());
+    }
     auto* shown = testsupport::Child<QLabel>(dialog, "OmregningLabel");
     QVERIFY2(shown->text().startsWith(QString::fromUtf8(c.shown)), qPrintable(shown->text()));
     QVERIFY(add->isEnabled());
