@@ -1247,7 +1247,9 @@ class TypedStudy(BrowserTest):
         self.assertEqual([row[0] for row in rows], ["Tabel", "P", "R"], seen)
         # OR2DL 0.447089; p 0.661524; r 0.3 with n 50 (Borenstein et al. 2009): 0.619083
         self.assertEqual([row[1] for row in rows], ["0,447", "0,662", "0,619"])
-        self.assertTrue(any("land" in text for _, text in seen), seen)
+        self.assertEqual(seen, [])
+        self.assertEqual(self.page.text("StatusLabel"),
+                         "Ukendte kolonner er sprunget over: land.")
 
 
 class NarrowScreen(BrowserTest):
