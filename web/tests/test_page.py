@@ -888,7 +888,9 @@ class MetaAnalysis(BrowserTest):
         bad = self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr.bad")
         self.assertEqual(len(bad), 1)
         self.assertEqual(bad[0].get_attribute("title"), "Dårlig, kolonne m1: 'x' er ikke et tal")
-        self.assertEqual(rows[2][6], "Dårlig, kolonne m1: 'x' er ikke et tal")
+        cells = self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")[2] \
+            .find_elements(By.TAG_NAME, "td")
+        self.assertEqual(cells[-1].text, "Dårlig, kolonne m1: 'x' er ikke et tal")
         # metafor's escalc: g -0.35517 for Edinburgh.
         self.assertEqual(rows[0][1], "-0,355")
         summary = self.page.text("ResultatLabel")
