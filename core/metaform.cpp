@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/metaform.h"
 
+#include <cctype>
 #include <utility>
 
 #include "core/mainform.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view kOpen = "AabnButton";
 constexpr std::string_view kSave = "GemButton";
 constexpr std::string_view kPaste = "IndsaetButton";
+constexpr std::string_view kType = "TilfoejStudieButton";
 constexpr std::string_view kRemove = "FjernButton";
 constexpr std::string_view kUp = "OpButton";
 constexpr std::string_view kDown = "NedButton";
@@ -101,6 +103,29 @@ plot::Drawing RowForestDrawing(meta::RowForestInput input) {
   };
 }
 
+// Whether meta's reader takes a header name: a value column, the label,
+// subgroup or source, or the details window's names (any case).
+bool KnownColumn(std::string_view name) {
+  if (meta::ColumnNamed(name)) return true;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string_view own :
+       {meta::kLabelName, meta::kSubgroupName, meta::kSourceName, std::string_view("n_a"),
+        std::string_view("n_b"), std::string_view("var_g")}) {
+    if (lower == own) return true;
+  }
+  return false;
+}
+
+// The typed study as a row: the kind's figures in their columns, the kind
+// as its source.
+meta::Study StudyOfTyped(const TypedStudy& typed) {
+  meta::Study study = meta::StudyOf(typed.kind, typed.figures, typed.label);
+  study.subgroup = typed.subgroup;
+  study.source = std::string(meta::convert::NameOf(typed.kind));
+  return study;
+}
+
 }  // namespace
 
 std::string ShortFileName(std::string_view path) {
@@ -118,19 +143,22 @@ MetaForm::MetaForm(View& view, MetaPlumbing plumbing)
   Analyse(true);
 }
 
-std::size_t MetaForm::Columns() { return meta::kCellCount + meta::kComputedCount; }
-
-std::string MetaForm::Heading(std::size_t column) {
-  if (column < meta::kCellCount) return meta::CellHeading(column);
-  return std::string(meta::kComputedHeadings.at(column - meta::kCellCount));
+std::optional<std::size_t> MetaForm::CellOf(std::size_t column) const {
+  return column < shown_.size() ? std::optional(shown_[column]) : std::nullopt;
 }
 
-bool MetaForm::Editable(std::size_t column) { return column < meta::kCellCount; }
+std::string MetaForm::Heading(std::size_t column) const {
+  // Qt's header may ask for a section it has not yet dropped.
+  if (column >= Columns()) return {};
+  if (const auto cell = CellOf(column)) return meta::CellHeading(*cell);
+  return std::string(meta::kComputedHeadings.at(column - shown_.size()));
+}
 
 std::string MetaForm::CellText(std::size_t row, std::size_t column) const {
+  if (column >= Columns() || row >= table_.size()) return {};
   const char separator = view_.DecimalSeparator();
-  if (column < meta::kCellCount) return table_.CellText(row, column, separator);
-  return meta::ComputedTexts(analysis_, row, separator).at(column - meta::kCellCount);
+  if (const auto cell = CellOf(column)) return table_.CellText(row, *cell, separator);
+  return meta::ComputedTexts(analysis_, row, separator).at(column - shown_.size());
 }
 
 std::string MetaForm::RowMessage(std::size_t row) const {
@@ -140,7 +168,8 @@ std::string MetaForm::RowMessage(std::size_t row) const {
 
 MetaForm::Mark MetaForm::CellMark(std::size_t row, std::size_t column) const {
   if (row >= analysis_.rows.size() || !analysis_.rows[row].bad()) return Mark::None;
-  return analysis_.rows[row].problemCell == column ? Mark::Cell : Mark::Row;
+  const auto cell = CellOf(column);
+  return cell && analysis_.rows[row].problemCell == *cell ? Mark::Cell : Mark::Row;
 }
 
 std::string MetaForm::Label(std::size_t row) const {
@@ -154,6 +183,10 @@ void MetaForm::Status(const std::string& text, const std::string& tip) {
 
 void MetaForm::Analyse(bool rows) {
   analysis_ = table_.Analyse();
+  // A column that comes or goes changes the table's shape as rows do.
+  std::vector<std::size_t> shown = meta::ShownCells(table_.studies(), table_.rules);
+  rows = rows || shown != shown_;
+  shown_ = std::move(shown);
   view_.SetEnabled(kUndo, table_.CanUndo());
   view_.SetEnabled(kRedo, table_.CanRedo());
   view_.SetToolTip(kUndo, HistoryTip("Fortryd", table_.UndoText(), "Ctrl+Z"));
@@ -308,6 +341,8 @@ void MetaForm::Handle(std::string_view control, int value) {
     if (plumbing_.save) plumbing_.save();
   } else if (control == kPaste) {
     if (plumbing_.pasted && !loading_) Paste(plumbing_.pasted());
+  } else if (control == kType) {
+    if (plumbing_.typeStudy && !loading_) plumbing_.typeStudy(RulesNow());
   } else if (control == kRemove) {
     if (row()) Remove({*row()});
   } else if (control == kUp || control == kDown) {
@@ -375,10 +410,11 @@ void MetaForm::Move(std::size_t row, int by) {
   if (plumbing_.select) plumbing_.select(by < 0 ? row - 1 : row + 1);
 }
 
-bool MetaForm::EditCell(std::size_t row, std::size_t cell, std::string_view text) {
-  if (loading_ || row >= table_.size()) return false;
+bool MetaForm::EditCell(std::size_t row, std::size_t column, std::string_view text) {
+  const auto cell = CellOf(column);
+  if (loading_ || row >= table_.size() || !cell) return false;
   const std::optional<std::string> problem =
-      table_.SetCell(row, cell, text, view_.DecimalSeparator());
+      table_.SetCell(row, *cell, text, view_.DecimalSeparator());
   Status(problem ? "Række " + std::to_string(row + 1) + ", " + *problem + "." : std::string());
   Analyse(false);
   return !problem;
@@ -387,10 +423,18 @@ bool MetaForm::EditCell(std::size_t row, std::size_t cell, std::string_view text
 void MetaForm::Paste(std::string_view text) {
   if (loading_) return;
   meta::ReadResult read = meta::ReadPasted(text);
+  // The columns a sheet from a review brings beside the studies' figures:
+  // named once, so that a misspelt one is not lost unseen.
+  std::string unknown;
+  for (const std::string& name : read.header) {
+    if (name.empty() || KnownColumn(name)) continue;
+    unknown += (unknown.empty() ? "" : ", ") + name;
+  }
   if (!read.studies.empty()) {  // the rows to mend too
     table_.Append(std::move(read.studies));
     Analyse(true);
   }
+  if (!unknown.empty()) Status("Ukendte kolonner er sprunget over: " + unknown + ".");
   if (!read.problems.empty()) {
     view_.ShowMessage(MessageKind::Warning, kApplicationTitle,
                       meta::ProblemsText("Af den indsatte tekst", read.problems));
@@ -404,6 +448,29 @@ void MetaForm::AddStudy(meta::Study study) {
   Analyse(true);
   if (plumbing_.select) plumbing_.select(row);
   Status(meta::AddedText(label, row));
+}
+
+void MetaForm::AddTyped(TypedStudy typed) {
+  if (loading_) return;
+  using meta::convert::Kind;
+  meta::convert::Options& rules = RulesNow();
+  std::string changed;
+  if (typed.kind == Kind::TwoByTwo && typed.options.binary != rules.binary) {
+    rules.binary = typed.options.binary;
+    changed = rules.binary == meta::convert::Binary::Probit
+                  ? " 2×2-tabeller omregnes nu med probit."
+                  : " 2×2-tabeller omregnes nu med logit.";
+  }
+  if (typed.kind == Kind::PrePost && typed.options.paired != rules.paired) {
+    rules.paired = typed.options.paired;
+    changed = rules.paired == meta::convert::Paired::Change
+                  ? " Før/efter-studier standardiseres nu med ændringens SD."
+                  : " Før/efter-studier standardiseres nu med SD før.";
+  }
+  meta::Study study = StudyOfTyped(typed);
+  AddStudy(std::move(study));
+  if (!changed.empty())
+    Status(meta::AddedText(Label(table_.size() - 1), table_.size() - 1) + changed);
 }
 
 bool MetaForm::AddFromDetails(const effect::Inputs& inputs, int logNumber) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/addstudyform.h"
 #include "core/view.h"
 #include "effect/effect.h"
 #include "meta/csv.h"
@@ -44,6 +45,9 @@ struct MetaPlumbing {
   std::function<void(std::size_t row)> select;
   // Puts a text on the clipboard (the report paragraph).
   std::function<void(const std::string& text)> copy;
+  // Opens "Tilføj studie" (AddStudyForm) over the window, its fields empty
+  // and its rules the table's.
+  std::function<void(const meta::convert::Options& rules)> typeStudy;
 };
 
 class MetaForm {
@@ -64,13 +68,19 @@ class MetaForm {
   // Removes the rows (any order); moves a row one place (by -1 or +1).
   void Remove(std::vector<std::size_t> rows);
   void Move(std::size_t row, int by);
-  // A typed cell; false when the text is refused (the status line says why).
+  // A typed cell, by its shown column; false when the text is refused (the
+  // status line says why).
   bool EditCell(std::size_t row, std::size_t cell, std::string_view text);
   // Adds the rows of a pasted text; the rows that cannot be read are named.
   void Paste(std::string_view text);
   // The details window's "Føj til metaanalyse": adds the study as the last
   // row, selects it and says so in the status line.
   void AddStudy(meta::Study study);
+  // A study typed in "Tilføj studie": its kind's figures in their columns
+  // and the kind as its source, as one step. A 2x2 table or a pre/post
+  // design chosen under another rule than the table's changes the table's
+  // rule for all its rows of that kind, and the status line says so.
+  void AddTyped(TypedStudy typed);
   // The same from the figures of a computation numbered `logNumber`; false
   // (and a box saying why) when they cannot be pooled.
   bool AddFromDetails(const effect::Inputs& inputs, int logNumber);
@@ -117,11 +127,16 @@ class MetaForm {
   // ---------------------------------------------------------- what the table shows
 
   std::size_t Rows() const { return table_.size(); }
-  // The columns: the cells (meta::kCellCount, editable), then the computed
-  // ones (meta::kComputedCount).
-  static std::size_t Columns();
-  static std::string Heading(std::size_t column);
-  static bool Editable(std::size_t column);
+  // The columns: the cells the rows use (meta::ShownCells, editable), then
+  // the computed ones (meta::kComputedCount), "Kilde" among them.
+  std::size_t Columns() const { return shown_.size() + meta::kComputedCount; }
+  std::string Heading(std::size_t column) const;
+  bool Editable(std::size_t column) const { return column < shown_.size(); }
+  // The first computed column.
+  std::size_t FirstComputed() const { return shown_.size(); }
+  // The table's cell (meta::kLabelCell …) a shown column holds; nothing
+  // for a computed one.
+  std::optional<std::size_t> CellOf(std::size_t column) const;
   std::string CellText(std::size_t row, std::size_t column) const;
   // Why a row gives no effect (its tooltip and "Bemærkning"); empty for a
   // good row.
@@ -159,6 +174,8 @@ class MetaForm {
   void ShowSubgroups();
   void ShowReport();
   void ReadLevelField();
+  // The rules by which the kinds give g (the table's).
+  meta::convert::Options& RulesNow() { return table_.rules; }
 
   View& view_;
   MetaPlumbing plumbing_;
@@ -176,6 +193,8 @@ class MetaForm {
   int sensitivity_ = 0;  // leave-one-out, cumulative
   std::string moderator_;
   std::string reportDa_, reportEn_;
+  // The cells shown, in order (meta::ShownCells), then the computed ones.
+  std::vector<std::size_t> shown_;
 };
 
 // The file's own name for the status line and the boxes (no folder), its

@@ -41,6 +41,7 @@
 #include "forms/ErrorDisplay.h"
 #include "forms/SafeSave.h"
 #include "forms/SvgPicture.h"
+#include "forms/Utilfoej.h"
 #include "meta/forest.h"
 #include "meta/results.h"
 #include "platform/exceptions.h"
@@ -81,18 +82,18 @@ class MetaTableModel : public QAbstractTableModel {
     return parent.isValid() || !form_ ? 0 : static_cast<int>(form_->Rows());
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(core::MetaForm::Columns());
+    return parent.isValid() || !form_ ? 0 : static_cast<int>(form_->Columns());
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    return Q(core::MetaForm::Heading(static_cast<std::size_t>(section)));
+    return form_ ? Q(form_->Heading(static_cast<std::size_t>(section))) : QVariant();
   }
 
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (core::MetaForm::Editable(static_cast<std::size_t>(index.column()))) {
+    if (form_ && form_->Editable(static_cast<std::size_t>(index.column()))) {
       f |= Qt::ItemIsEditable;
     }
     return f;
@@ -203,6 +204,15 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   plumbing.tableChanged = [this](bool rows) { TableChanged(rows); };
   plumbing.select = [this](std::size_t row) { Select(row); };
   plumbing.copy = [](const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); };
+  plumbing.typeStudy = [this, makeView](const meta::convert::Options& rules) {
+    if (!typing_) {
+      typing_ = new TTilfoej(
+          this, [this](core::TypedStudy study) { form_->AddTyped(std::move(study)); }, makeView);
+    }
+    typing_->Start(rules);
+    // Modal to this window, without a loop of its own.
+    typing_->open();
+  };
   form_ = std::make_unique<core::MetaForm>(*view_, std::move(plumbing));
   formPointer_ = form_.get();
   TableChanged(true);
@@ -434,6 +444,8 @@ void TMetaanalyse::AabnButtonClick() { form_->Open(); }
 void TMetaanalyse::GemButtonClick() { form_->Handle("GemButton", 0); }
 
 void TMetaanalyse::IndsaetButtonClick() { form_->Handle("IndsaetButton", 0); }
+
+void TMetaanalyse::TilfoejStudieButtonClick() { form_->Handle("TilfoejStudieButton", 0); }
 
 std::vector<std::size_t> TMetaanalyse::MarkedRows() const {
   std::vector<std::size_t> rows;

@@ -14,6 +14,7 @@
 #include "meta/table.h"
 
 class MetaTableModel;
+class TTilfoej;
 
 namespace forms {
 class SvgPicture;
@@ -77,6 +78,9 @@ class TMetaanalyse : public QWidget {
   void AabnButtonClick();
   void GemButtonClick();
   void IndsaetButtonClick();
+  // "Tilføj studie…": the dialog (TypingDialog) over the window.
+  void TilfoejStudieButtonClick();
+  TTilfoej* TypingDialog() const { return typing_; }
   void FjernButtonClick();
   void OpButtonClick();
   void NedButtonClick();
@@ -113,6 +117,7 @@ class TMetaanalyse : public QWidget {
   core::MetaForm* formPointer_ = nullptr;  // the table widget's, once made
   MetaTableModel* model_ = nullptr;
   forms::SvgPicture* plot_ = nullptr;
+  TTilfoej* typing_ = nullptr;  // "Tilføj studie", once opened
   QString loadingName_;
   bool placed_ = false;
   QFutureWatcher<meta::ReadResult> reading_;

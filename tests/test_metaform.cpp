@@ -55,6 +55,13 @@ struct Window {
   std::string Tip(std::string_view c) const { return view.At(c).toolTip.value_or("(designed)"); }
   bool Enabled(std::string_view c) const { return view.At(c).enabled.value_or(true); }
   bool Drawn() const { return view.At("Plot").picture && !view.At("Plot").picture->svg.empty(); }
+  // The shown column of that heading (the columns follow the rows' kinds).
+  std::size_t Column(std::string_view heading) const {
+    for (std::size_t c = 0; c < form.Columns(); ++c) {
+      if (form.Heading(c) == heading) return c;
+    }
+    return form.Columns();
+  }
   void Open(const std::string& path, const std::string& bytes) {
     form.Reading(path);
     form.FileRead(path, meta::ReadTable(bytes));
@@ -105,7 +112,7 @@ TEST(MetaForm, PastedRowsArePooledDrawnAndUndoable) {
   EXPECT_FALSE(w.Enabled("GentagButton"));
   EXPECT_EQ(w.Tip("FortrydButton"), "Fortryd: tilføj 2 rækker (Ctrl+Z)");
   EXPECT_TRUE(w.form.Unsaved());
-  EXPECT_EQ(w.form.CellText(0, 1 + static_cast<std::size_t>(meta::Column::Vi)), "0,05");
+  EXPECT_EQ(w.form.CellText(0, w.Column("vi")), "0,05");
 
   w.form.Handle("FortrydButton", 0);
   EXPECT_EQ(w.form.Rows(), 0u);
@@ -123,7 +130,7 @@ TEST(MetaForm, EditsMovesAndRemovalsSayWhatTheyDid) {
   Window w;
   w.clipboard = "study;yi;vi\nA;0,3;0,05\nB;0,1;0,02\nC;0,2;0,03\n";
   w.form.Handle("IndsaetButton", 0);
-  const std::size_t vi = 1 + static_cast<std::size_t>(meta::Column::Vi);
+  const std::size_t vi = w.Column("vi");
   // Not a number: refused, named with its row and column, the cell kept.
   EXPECT_FALSE(w.form.EditCell(1, vi, "nul"));
   EXPECT_EQ(w.Caption("StatusLabel"), "Række 2, vi: 'nul' er ikke et tal.");
@@ -183,9 +190,9 @@ TEST(MetaForm, UnreadableRowsInOneMessageNamedByTheFilesOwnName) {
   // Kept, marked, left out until mended; not taken as saved.
   EXPECT_TRUE(w.form.Unsaved());
   EXPECT_TRUE(w.Caption("ResultatLabel").starts_with("2 studier."));
-  const std::size_t yi = 1 + static_cast<std::size_t>(meta::Column::Yi);
-  const std::size_t remark = MetaForm::Columns() - 1;
-  EXPECT_EQ(MetaForm::Heading(remark), "Bemærkning");
+  const std::size_t yi = w.Column("yi");
+  const std::size_t remark = w.form.Columns() - 1;
+  EXPECT_EQ(w.form.Heading(remark), "Bemærkning");
   EXPECT_EQ(w.form.CellText(1, yi), "abc");
   EXPECT_EQ(w.form.RowMessage(1), "B, kolonne yi: 'abc' er ikke et tal");
   EXPECT_EQ(w.form.CellText(1, remark), w.form.RowMessage(1));
@@ -335,7 +342,7 @@ TEST(MetaForm, StudiesFromTheDetailsWindow) {
   EXPECT_EQ(w.selected, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(w.Caption("StatusLabel"), "»Nr. 1« er tilføjet som række 2. Ctrl+Z fortryder.");
   // d 1,125 with 20 + 20: g = J(38) d (meta's own test holds J to metafor).
-  EXPECT_EQ(w.form.CellText(0, meta::kCellCount), "1,103");
+  EXPECT_EQ(w.form.CellText(0, w.form.FirstComputed()), "1,103");
   inputs.sizesKnown = false;
   EXPECT_FALSE(w.form.AddFromDetails(inputs, 2));
   ASSERT_EQ(w.view.messages.size(), 1u);

@@ -43,6 +43,7 @@
 #include "forms/Umain.h"
 #include "forms/Umetaanalyse.h"
 #include "forms/Uresultat.h"
+#include "forms/Utilfoej.h"
 #include "forms/WidgetView.h"
 #include "meta/study.h"
 #include "platform/exceptions.h"
@@ -129,6 +130,7 @@ class TestMetaWindow : public testsupport::WindowTest {
   void aLongFileNameDoesNotWidenTheWindow();
   void theProgramOpensItWithAFile();
   void accessKeysAreUnique();
+  void typeAStudyOfThreeKinds();
   void replayFollowsTheFormModel();
   void replayCatchesABrokenAdapter_data();
   void replayCatchesABrokenAdapter();
@@ -140,6 +142,8 @@ class TestMetaWindow : public testsupport::WindowTest {
   }
   void Open(const QString& file);
   QString Cell(int row, int column) const;
+  // The table's column of that heading (-1: none).
+  int ColumnHeaded(const QString& heading) const;
   QString ReplayDifference();
 
   std::unique_ptr<TMetaanalyse> meta_;
@@ -207,9 +211,9 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QCOMPARE(meta_->Table().size(), 1u);
   QCOMPARE(Cell(0, 0), QStringLiteral("Nr. 1"));
   // d 1,125 with 20 + 20: g = J(38) d.
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::D)), QStringLiteral("1,125"));
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::N1)), QStringLiteral("20"));
-  QCOMPARE(Cell(0, static_cast<int>(meta::kCellCount)), QStringLiteral("1,103"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("d"))), QStringLiteral("1,125"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("n1"))), QStringLiteral("20"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("Hedges' g"))), QStringLiteral("1,103"));
   // One study: its own figures, and why nothing is pooled.
   QCOMPARE(Get<QLabel>("ResultatLabel")->text(),
            QStringLiteral("Der skal mindst to studier til en metaanalyse; der er ét."));
@@ -226,7 +230,7 @@ void TestMetaWindow::addFromTheDetailsWindow() {
   QVERIFY(Get<QLabel>("ResultatLabel")
               ->text()
               .endsWith(QStringLiteral("Forest plot vægter efter tilfældige effekter (REML).")));
-  QCOMPARE(view->model()->headerData(static_cast<int>(meta::kCellCount) + 3, Qt::Horizontal),
+  QCOMPARE(view->model()->headerData(ColumnHeaded(QStringLiteral("Hedges' g")) + 3, Qt::Horizontal),
            QVariant(QStringLiteral("Vægt, fast effekt")));
 
   // Once logged, the study keeps the number the log gave it.
@@ -247,7 +251,7 @@ void TestMetaWindow::pasteCopiedValueLines() {
       "0,5\t0,48\t\t\t\t\t\t\t\t\t\t\t2,5\t24\t25\t\t0,2\t0,0446\n"));
   QTest::mouseClick(Get<QPushButton>("IndsaetButton"), Qt::LeftButton);
   QCOMPARE(meta_->Table().size(), 2u);
-  QCOMPARE(Cell(0, 1 + static_cast<int>(meta::Column::Vi)), QStringLiteral("0,107"));
+  QCOMPARE(Cell(0, ColumnHeaded(QStringLiteral("vi"))), QStringLiteral("0,107"));
   QCOMPARE(Cell(1, 0), QString());
   QVERIFY(Get<QLabel>("ResultatLabel")->text().contains(QStringLiteral("Fast effekt: g = ")));
   QVERIFY(meta_->Table().modified());
@@ -314,7 +318,7 @@ void TestMetaWindow::editRemoveAndMove() {
   QVERIFY(model->setData(model->index(0, 0), QStringLiteral("Første")));
   QCOMPARE(Cell(0, 0), QStringLiteral("Første"));
   // Not a number: refused, named with its row and column, the cell kept.
-  const int vi = 1 + static_cast<int>(meta::Column::Vi);
+  const int vi = ColumnHeaded(QStringLiteral("vi"));
   QVERIFY(!model->setData(model->index(1, vi), QStringLiteral("nul")));
   QCOMPARE(Get<QLabel>("StatusLabel")->text(),
            QStringLiteral("Række 2, vi: 'nul' er ikke et tal."));
@@ -364,8 +368,8 @@ void TestMetaWindow::aBadRowStaysMarkedUntilMended() {
   Open(Data("bad_rows.csv"));
   QVERIFY(boxes.Seen().text.contains(QStringLiteral("De står markeret i tabellen")));
   QAbstractItemModel* model = Get<QTableView>("Tabel")->model();
-  const int yi = 1 + static_cast<int>(meta::Column::Yi);
-  const int remark = static_cast<int>(meta::kCellCount + meta::kComputedCount) - 1;
+  const int yi = ColumnHeaded(QStringLiteral("yi"));
+  const int remark = model->columnCount() - 1;
   // The bad text in its cell, the message (with the study) on the row.
   QCOMPARE(Cell(1, yi), QStringLiteral("abc"));
   const QString message = QStringLiteral("B, kolonne yi: 'abc' er ikke et tal");
@@ -735,7 +739,10 @@ void TestMetaWindow::theProgramOpensItWithAFile() {
 // Each "&" letter of the window belongs to one control.
 void TestMetaWindow::accessKeysAreUnique() {
   QMap<QChar, QString> owners;
+  // The window's own: "Tilføj studie" has its own letters.
+  meta_->TilfoejStudieButtonClick();
   for (QWidget* w : meta_->findChildren<QWidget*>()) {
+    if (w->window() != meta_.get()) continue;
     QString text;
     if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
@@ -746,6 +753,117 @@ void TestMetaWindow::accessKeysAreUnique() {
              qPrintable(QStringLiteral("Alt+%1: %2 and %3").arg(key, owners.value(key), text)));
     owners.insert(key, text);
   }
+}
+
+int TestMetaWindow::ColumnHeaded(const QString& heading) const {
+  const QAbstractItemModel* model = Get<QTableView>("Tabel")->model();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (model->headerData(c, Qt::Horizontal).toString() == heading) return c;
+  }
+  return -1;
+}
+
+// "Tilføj studie…" for a 2x2 table, a p value and medians: the dialog shows
+// g, var g and the rule as the fields are typed, names a bad field, and adds
+// the row with the kind's figures. The figures are
+// tests/data/convert_values.R's (metafor 3.8.1; Luo et al. 2018 and Wan et
+// al. 2014 for the medians).
+void TestMetaWindow::typeAStudyOfThreeKinds() {
+  meta_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(meta_.get()));
+  QCOMPARE(Get<QPushButton>("TilfoejStudieButton")->text(), QStringLiteral("Tilføj st&udie…"));
+  struct Case {
+    const char* kind;
+    QStringList fields;
+    const char* label;
+    const char* shown;
+    const char* column;  // one of the kind's figures, in its column
+    const char* g;       // the table's g, to its 3 decimals
+  };
+  const Case cases[] = {
+      // escalc("OR2DL", ai = 135, bi = 15, ci = 40, di = 10): 0.447089, var 0.060511
+      {"2×2-tabel",
+       {"135", "15", "40", "10"},
+       "Tabel",
+       "g = 0,4471, var g = 0,0605",
+       "ai",
+       "0,447"},
+      // escalc("SMD", ti = qt(1 - 0.03/2, 43), 20, 25): 0.661524, var 0.094862
+      {"Tosidet p-værdi med størrelser",
+       {"0,03", "20", "25"},
+       "P",
+       "g = 0,6615, var g = 0,0949",
+       "p",
+       "0,662"},
+      // Luo/Wan means, then escalc("SMD"): 0.357504, var 0.054423
+      {"Medianer med kvartiler",
+       {"50", "42", "61", "35", "45", "38", "55", "40"},
+       "Median",
+       "g = 0,3575, var g = 0,0544",
+       "med1",
+       "0,358"},
+  };
+  for (const Case& c : cases) {
+    const QString kind = QString::fromUtf8(c.kind);
+    QTest::mouseClick(Get<QPushButton>("TilfoejStudieButton"), Qt::LeftButton);
+    TTilfoej* dialog = meta_->TypingDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->objectName(), QStringLiteral("Tilfoej"));
+    auto* kinds = testsupport::Child<QComboBox>(dialog, "ArtBox");
+    kinds->setCurrentIndex(kinds->findText(kind));
+    QCOMPARE(kinds->currentText(), kind);
+    auto* add = testsupport::Child<QPushButton>(dialog, "TilfoejButton");
+    QVERIFY(!add->isEnabled());
+    for (int i = 0; i < c.fields.size(); ++i) {
+      auto* edit = testsupport::Child<QLineEdit>(
+          dialog, qPrintable(QStringLiteral("Felt%1Edit").arg(i + 1)));
+      QVERIFY(edit->isVisible());
+      edit->setFocus();
+      QTest::keyClicks(edit, c.fields[i]);
+    }
+    if (c.fields.size() < 8) {
+      QVERIFY(!testsupport::Child<QLineEdit>(
+                   dialog, qPrintable(QStringLiteral("Felt%1Edit").arg(c.fields.size() + 1)))
+                   ->isVisible());
+    }
+    auto* shown = testsupport::Child<QLabel>(dialog, "OmregningLabel");
+    QVERIFY2(shown->text().startsWith(QString::fromUtf8(c.shown)), qPrintable(shown->text()));
+    QVERIFY(add->isEnabled());
+    QTest::keyClicks(testsupport::Child<QLineEdit>(dialog, "StudieEdit"),
+                     QString::fromUtf8(c.label));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    const std::size_t row = meta_->Table().size() - 1;
+    QCOMPARE(Cell(static_cast<int>(row), 0), QString::fromUtf8(c.label));
+    const int column = ColumnHeaded(QString::fromUtf8(c.column));
+    QVERIFY2(column >= 0, c.column);
+    QCOMPARE(Cell(static_cast<int>(row), column), c.fields[0]);
+    QCOMPARE(Cell(static_cast<int>(row), ColumnHeaded(QStringLiteral("Hedges' g"))),
+             QString::fromUtf8(c.g));
+  }
+  QCOMPARE(meta_->Table().size(), 3u);
+  // One step each.
+  meta_->FortrydButtonClick();
+  QCOMPARE(meta_->Table().size(), 2u);
+
+  // A bad field is named, and nothing is added; Annuller closes.
+  QTest::mouseClick(Get<QPushButton>("TilfoejStudieButton"), Qt::LeftButton);
+  TTilfoej* dialog = meta_->TypingDialog();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  auto* kinds = testsupport::Child<QComboBox>(dialog, "ArtBox");
+  kinds->setCurrentIndex(kinds->findText(QStringLiteral("Tosidet p-værdi med størrelser")));
+  QCOMPARE(testsupport::Child<QLineEdit>(dialog, "Felt1Edit")->text(), QString());
+  for (const auto& [edit, text] :
+       {std::pair{"Felt1Edit", "1"}, {"Felt2Edit", "20"}, {"Felt3Edit", "25"}}) {
+    QTest::keyClicks(testsupport::Child<QLineEdit>(dialog, edit), QString::fromUtf8(text));
+  }
+  const QString message = testsupport::Child<QLabel>(dialog, "OmregningLabel")->text();
+  QVERIFY2(message.startsWith(QStringLiteral("p-værdi, tosidet (p): ")), qPrintable(message));
+  QVERIFY(!testsupport::Child<QPushButton>(dialog, "TilfoejButton")->isEnabled());
+  QTest::mouseClick(testsupport::Child<QPushButton>(dialog, "AnnullerButton"), Qt::LeftButton);
+  QVERIFY(!dialog->isVisible());
+  QCOMPARE(meta_->Table().size(), 2u);
 }
 
 // The main window's close asks about the table as it asks about the log;
@@ -921,7 +1039,7 @@ QString TestMetaWindow::ReplayDifference() {
       }
       if (Cell(row, 0) != QString::fromStdString(cells[1])) return at + QStringLiteral("'s label");
       for (std::size_t c = 3; c < cells.size(); ++c) {
-        const int column = static_cast<int>(meta::kCellCount + c - 3);
+        const int column = ColumnHeaded(QStringLiteral("Hedges' g")) + static_cast<int>(c - 3);
         if (Cell(row, column) != QString::fromStdString(cells[c])) {
           return at + QStringLiteral(", column %1 is ").arg(column) + Cell(row, column);
         }

@@ -8,6 +8,7 @@ elements carry the form's object names.
     form_html.py forms/Umain.ui > fragment.html
     form_html.py forms/Uplanlaeg.ui > fragment.html
     form_html.py forms/Umetaanalyse.ui > fragment.html
+    form_html.py forms/Utilfoej.ui > fragment.html
     form_html.py --css forms/Umain.ui > form.css
 
 The main window's controls stand where the form places them (in the design's
@@ -31,6 +32,10 @@ table, the method and level, the result's tabs, each a panel of the pooled
 lines and the plot's place, or the pictures and figures of the bias,
 sensitivity, subgroup and report tabs), and after the toolbar the page's
 field for pasted rows.
+
+"Tilføj studie" is a modal dialog element: its grid's captions and fields
+two by two (one under the other on a narrow screen), the converted figures
+as a live paragraph, and its buttons.
 """
 import html
 import sys
@@ -623,6 +628,31 @@ def meta_html(form):
     return "\n".join(out)
 
 
+# ------------------------------------------------------------ "Tilføj studie"
+
+def typing_html(form):
+    """The dialog: the grid's rows of caption and field, the converted
+    figures (announced as they change), the buttons."""
+    title = html.escape(prop(form, "windowTitle"))
+    out = [f'<dialog id="{form.get("name")}" class="window typing" aria-label="{title}">',
+           f'  <h2 class="caption">{title}</h2>',
+           '  <div class="fields">']
+    grid = form.find(".//layout[@name='FeltGitter']")
+    cells = sorted(grid.findall("item"), key=lambda i: (int(i.get("row")), int(i.get("column"))))
+    for item in cells:
+        control = meta_control(item.find("widget"))
+        if not item.find("widget").get("name").startswith("Felt"):  # a label's text
+            control = control.replace(' inputmode="decimal"', "")
+        out.append(f"    {control}")
+    out.append("  </div>")
+    result = form.find(".//widget[@name='OmregningLabel']")
+    out.append(f'  <p{attributes(result)} aria-live="polite"></p>')
+    buttons = [meta_control(w) for w in form.findall(".//layout[@name='Knapper']/item/widget")]
+    out.append(f'  <p class="buttons">{" ".join(buttons)}</p>')
+    out.append("</dialog>")
+    return "\n".join(out)
+
+
 def main():
     args = [a for a in sys.argv[1:] if a != "--css"]
     if len(args) != 1:
@@ -634,6 +664,9 @@ def main():
         return
     if root.find("class").text == "TPlanlaeg":
         print(plan_html(root))
+        return
+    if root.find("class").text == "TTilfoej":
+        print(typing_html(root.find("widget")))
         return
     if root.find("class").text == "TMetaanalyse":
         print(meta_html(root.find("widget")))

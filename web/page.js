@@ -501,6 +501,50 @@
     });
   };
 
+  // ------------------------------------------------------------ "Tilføj studie"
+
+  // The dialog's events go to its form model (core::AddStudyForm) as the
+  // user types; the page only opens and closes the dialog when it says so.
+  const typingEvent = (id, value) => {
+    if (!core || ended) return;
+    callCore(() => core.ccall("vimra_typing_event", null, ["string", "number"], [id, value]));
+    showPending();
+  };
+
+  const connectTyping = () => {
+    const dialog = $("Tilfoej");
+    for (const button of dialog.querySelectorAll("button")) {
+      button.addEventListener("click", () => typingEvent(button.id, 0));
+    }
+    for (const field of dialog.querySelectorAll("input[type=text]")) {
+      field.addEventListener("input", () => typingEvent(field.id, 0));
+    }
+    for (const list of dialog.querySelectorAll("select")) {
+      list.addEventListener("change", () => typingEvent(list.id, list.selectedIndex));
+    }
+    // Escape closes it as "Annuller" does; Enter in a field adds, as the
+    // desktop's default button does.
+    dialog.addEventListener("cancel", (event) => {
+      event.preventDefault();
+      typingEvent("AnnullerButton", 0);
+    });
+    dialog.addEventListener("keydown", (event) => {
+      if (event.key === "Enter" && event.target.matches("input[type=text]")) {
+        event.preventDefault();
+        if (!$("TilfoejButton").disabled) typingEvent("TilfoejButton", 0);
+      }
+    });
+  };
+
+  const showTyping = (shown) => {
+    const dialog = $("Tilfoej");
+    if (shown && !dialog.open) dialog.showModal();
+    if (!shown && dialog.open) {
+      dialog.close();
+      $("TilfoejStudieButton").focus();
+    }
+  };
+
   // ------------------------------------------------------------ start
 
   const connect = () => {
@@ -556,6 +600,7 @@
   connect();
   connectDetails();
   connectMeta();
+  connectTyping();
   createVimra({
     onReport(caption, message, fatal) {
       pending.push({caption, message});
@@ -582,6 +627,7 @@
     onTableChanged: tableChanged,
     onTableSelect: selectRow,
     onChooseFile: () => picker.click(),
+    onTypingShown: showTyping,
     onDownload: (bytes, type, name) => downloadBlob(new Blob([bytes], {type}), name),
     onSavePng(svg, name) {
       svgToPng(svg).then((blob) => downloadBlob(blob, name), () => {

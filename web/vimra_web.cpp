@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/addstudyform.h"
 #include "core/calculator.h"
 #include "core/controls.h"
 #include "core/detailsform.h"
@@ -57,6 +58,11 @@ EM_JS(void, js_meta_select, (int row), {
 
 EM_JS(void, js_meta_choose_file, (), {
   Module.onChooseFile();
+});
+
+// "Tilføj studie" opens and closes as the page's modal dialog.
+EM_JS(void, js_typing_shown, (int shown), {
+  Module.onTypingShown(shown !== 0);
 });
 
 EM_JS(void, js_download, (const char* bytes, int length, const char* type, const char* name), {
@@ -223,6 +229,14 @@ void Download(const std::string& bytes, const char* type, const std::string& nam
 struct MetaPage {
   web::ElementView view;
   core::MetaForm form{view, Plumbing()};
+  // "Tilføj studie": its own form model on the same adapter (its controls'
+  // ids are its own).
+  core::AddStudyForm typing{view,
+                            [this](core::TypedStudy study) {
+                              js_typing_shown(0);
+                              form.AddTyped(std::move(study));
+                            },
+                            [] { js_typing_shown(0); }};
 
   core::MetaPlumbing Plumbing() {
     core::MetaPlumbing p;
@@ -240,6 +254,10 @@ struct MetaPage {
     p.tableChanged = [this](bool) { ShowRows(); };
     p.select = [](std::size_t row) { js_meta_select(static_cast<int>(row)); };
     p.copy = [](const std::string& text) { js_copy(text.c_str()); };
+    p.typeStudy = [this](const meta::convert::Options& rules) {
+      js_typing_shown(1);
+      typing.Start(rules);
+    };
     return p;
   }
 
@@ -247,9 +265,9 @@ struct MetaPage {
   // mend marked with its message. It draws only the rows in view, which it
   // asks for (Rows), so a change with many rows costs the page no more than
   // with a few: what it is told here is their count and the columns.
-  static std::vector<std::size_t> ShownColumns() {
+  std::vector<std::size_t> ShownColumns() const {
     std::vector<std::size_t> columns = {meta::kLabelCell};
-    for (std::size_t c = meta::kCellCount; c < core::MetaForm::Columns(); ++c) {
+    for (std::size_t c = form.FirstComputed(); c < form.Columns(); ++c) {
       columns.push_back(c);
     }
     return columns;
@@ -259,9 +277,9 @@ struct MetaPage {
     std::string headings, columns, editable;
     for (const std::size_t c : ShownColumns()) {
       const char* comma = headings.empty() ? "" : ",";
-      headings += comma + web::Json(core::MetaForm::Heading(c));
+      headings += comma + web::Json(form.Heading(c));
       columns += comma + std::to_string(c);
-      editable += comma + std::string(core::MetaForm::Editable(c) ? "true" : "false");
+      editable += comma + std::string(form.Editable(c) ? "true" : "false");
     }
     const std::string json = "{\"count\":" + std::to_string(form.Rows()) + ",\"headings\":[" +
                              headings + "],\"columns\":[" + columns + "],\"editable\":[" +
@@ -326,6 +344,12 @@ EMSCRIPTEN_KEEPALIVE void vimra_meta_event(const char* control, int value) {
   if (!Meta().PageOnly(control)) Meta().form.Handle(control, value);
 }
 
+// One event of the user in "Tilføj studie", by the control's designer name;
+// `value` is a list's item.
+EMSCRIPTEN_KEEPALIVE void vimra_typing_event(const char* control, int value) {
+  Meta().typing.Handle(control, value);
+}
+
 // Ctrl+Z (by < 0) and Ctrl+Shift+Z outside a text field.
 EMSCRIPTEN_KEEPALIVE void vimra_meta_undo(int by) {
   if (by < 0) {
@@ -370,7 +394,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_cell(int row, int column) {
 EMSCRIPTEN_KEEPALIVE int vimra_meta_edit(int row, int column, const char* text) {
   core::MetaForm& form = Meta().form;
   if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= form.Rows() ||
-      !core::MetaForm::Editable(static_cast<std::size_t>(column))) {
+      !form.Editable(static_cast<std::size_t>(column))) {
     return 0;
   }
   return form.EditCell(static_cast<std::size_t>(row), static_cast<std::size_t>(column), text) ? 1

@@ -101,7 +101,7 @@ struct Window {
     for (std::size_t row = 0; row < form.Rows(); ++row) {
       std::vector<std::string> cells = {form.RowMessage(row), form.CellText(row, meta::kLabelCell),
                                         form.Label(row)};
-      for (std::size_t c = meta::kCellCount; c < core::MetaForm::Columns(); ++c) {
+      for (std::size_t c = form.FirstComputed(); c < form.Columns(); ++c) {
         cells.push_back(form.CellText(row, c));
       }
       step.rows.push_back(std::move(cells));

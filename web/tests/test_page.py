@@ -888,7 +888,9 @@ class MetaAnalysis(BrowserTest):
         bad = self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr.bad")
         self.assertEqual(len(bad), 1)
         self.assertEqual(bad[0].get_attribute("title"), "Dårlig, kolonne m1: 'x' er ikke et tal")
-        self.assertEqual(rows[2][6], "Dårlig, kolonne m1: 'x' er ikke et tal")
+        cells = self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")[2] \
+            .find_elements(By.TAG_NAME, "td")
+        self.assertEqual(cells[-1].text, "Dårlig, kolonne m1: 'x' er ikke et tal")
         # metafor's escalc: g -0.35517 for Edinburgh.
         self.assertEqual(rows[0][1], "-0,355")
         summary = self.page.text("ResultatLabel")
@@ -1280,6 +1282,88 @@ class ManyRows(BrowserTest):
         self.assertEqual(labels[self.STUDIES], f"Studie {self.STUDIES - 1}")
 
 
+class TypedStudy(BrowserTest):
+    """"Tilføj studie…" in the page: the dialog written from forms/Utilfoej.ui
+    on the same form model as the desktop's (tests/test_addstudyform.cpp
+    holds its rules). The figures are tests/data/convert_values.R's
+    (metafor 3.8.1's escalc; Luo et al. 2018 and Wan et al. 2014 for the
+    medians)."""
+
+    language = "da-DK,da"
+    paste = MetaAnalysis.paste
+    rows = MetaAnalysis.rows
+
+    def open_dialog(self):
+        self.page.click("TilfoejStudieButton")
+        self.page.wait(lambda: self.driver.execute_script(
+            "return document.getElementById('Tilfoej').open"), "the dialog to open")
+
+    def test_three_kinds_shown_before_they_are_added(self):
+        cases = [
+            # escalc("OR2DL", ai = 135, bi = 15, ci = 40, di = 10): 0.447089, var 0.060511
+            ("2×2-tabel", ["135", "15", "40", "10"], "Tabel", "g = 0,4471, var g = 0,0605",
+             "OR2DL", "0,447"),
+            # escalc("SMD", ti = qt(1 - 0.03/2, 43), 20, 25): 0.661524, var 0.094862
+            ("Tosidet p-værdi med størrelser", ["0,03", "20", "25"], "P",
+             "g = 0,6615, var g = 0,0949", "p", "0,662"),
+            # Luo/Wan means, then escalc("SMD"): 0.357504, var 0.054423
+            ("Medianer med kvartiler", ["50", "42", "61", "35", "45", "38", "55", "40"],
+             "Median", "g = 0,3575, var g = 0,0544", "Luo", "0,358"),
+        ]
+        for kind, fields, label, shown, rule, g in cases:
+            with self.subTest(kind):
+                self.open_dialog()
+                Select(self.page.element("ArtBox")).select_by_visible_text(kind)
+                self.assertFalse(self.page.element("TilfoejButton").is_enabled())
+                for i, text in enumerate(fields, 1):
+                    self.assertTrue(self.page.shown(f"Felt{i}Edit"))
+                    self.page.element(f"Felt{i}Edit").send_keys(text)
+                if len(fields) < 8:
+                    self.assertFalse(self.page.shown(f"Felt{len(fields) + 1}Edit"))
+                result = self.page.text("OmregningLabel")
+                self.assertTrue(result.startswith(shown), result)
+                self.assertIn(rule, result)
+                self.page.element("StudieEdit").send_keys(label)
+                self.page.click("TilfoejButton")
+                self.assertFalse(self.page.shown("Tilfoej"))
+                last = self.rows()[-1]
+                self.assertEqual(last[0], label)
+                self.assertEqual(last[1], g)
+        headings = [th.text for th in self.driver.find_elements(By.CSS_SELECTOR, "#Tabel th")]
+        self.assertIn("Kilde", headings)
+        kilde = headings.index("Kilde")
+        cells = [[td.text for td in row.find_elements(By.TAG_NAME, "td")]
+                 for row in self.driver.find_elements(By.CSS_SELECTOR, "#Tabel tbody tr")]
+        self.assertIn("OR2DL", cells[0][kilde])
+        # A bad field is named, nothing is added, and Escape closes.
+        self.open_dialog()
+        Select(self.page.element("ArtBox")).select_by_visible_text("Tosidet p-værdi med størrelser")
+        self.assertEqual(self.page.value("Felt1Edit"), "")
+        self.page.type(Felt1Edit="1", Felt2Edit="20", Felt3Edit="25")
+        self.assertTrue(self.page.text("OmregningLabel").startswith("p-værdi, tosidet (p): "),
+                        self.page.text("OmregningLabel"))
+        self.assertFalse(self.page.element("TilfoejButton").is_enabled())
+        self.page.element("Felt1Edit").send_keys(Keys.ESCAPE)
+        self.page.wait(lambda: not self.page.shown("Tilfoej"), "the dialog to close")
+        self.assertEqual(len(self.rows()), 3)
+
+    def test_a_pasted_sheet_of_several_kinds(self):
+        # One header, each row another kind; a column the table does not know
+        # is named, the rows are kept.
+        self.paste("study;ai;bi;ci;di;p;n1;n2;r;n;land\n"
+                   "Tabel;135;15;40;10;;;;;;DK\n"
+                   "P;;;;;0,03;20;25;;;SE\n"
+                   "R;;;;;;;;0,3;50;NO\n")
+        seen = self.page.messages()
+        rows = self.rows()
+        self.assertEqual([row[0] for row in rows], ["Tabel", "P", "R"], seen)
+        # OR2DL 0.447089; p 0.661524; r 0.3 with n 50 (Borenstein et al. 2009): 0.619083
+        self.assertEqual([row[1] for row in rows], ["0,447", "0,662", "0,619"])
+        self.assertEqual(seen, [])
+        self.assertEqual(self.page.text("StatusLabel"),
+                         "Ukendte kolonner er sprunget over: land.")
+
+
 class NarrowScreen(BrowserTest):
     """A phone's 390 px: the page never scrolls sideways, and every field
     is wholly in view."""
@@ -1341,6 +1425,10 @@ class NarrowScreen(BrowserTest):
             "return [s.width, box.width]")
         self.assertGreaterEqual(plot[0], 560)
         self.assertLessEqual(plot[1], 390)
+        # "Tilføj studie" with its most fields.
+        self.page.click("TilfoejStudieButton")
+        Select(self.page.element("ArtBox")).select_by_visible_text("Medianer med kvartiler")
+        self.assert_fits("with Tilføj studie open")
 
 
 class ColourScheme(BrowserTest):
