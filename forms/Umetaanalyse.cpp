@@ -300,7 +300,15 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
   };
 }
 
-TMetaanalyse::~TMetaanalyse() { reading_.waitForFinished(); }
+TMetaanalyse::~TMetaanalyse() {
+  reading_.waitForFinished();
+  // The table's model asks the form for its columns, and QWidget's own
+  // destructor still lets the view ask it (while closing the window) after
+  // the form is gone: the view lets go of the model first.
+  if (ui && ui->Tabel) ui->Tabel->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+}
 
 void TMetaanalyse::TableChanged(bool rows) {
   if (!model_) return;
