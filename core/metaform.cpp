@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/metaform.h"
 
-#include <cctype>
 #include <utility>
 
 #include "core/mainform.h"
@@ -103,18 +102,12 @@ plot::Drawing RowForestDrawing(meta::RowForestInput input) {
   };
 }
 
-// Whether meta's reader takes a header name: a value column, the label,
-// subgroup or source, or the details window's names (any case).
-bool KnownColumn(std::string_view name) {
-  if (meta::ColumnNamed(name)) return true;
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const std::string_view own :
-       {meta::kLabelName, meta::kSubgroupName, meta::kSourceName, std::string_view("n_a"),
-        std::string_view("n_b"), std::string_view("var_g")}) {
-    if (lower == own) return true;
-  }
-  return false;
+// The columns a sheet brings beside the studies' figures, named once, as a
+// sentence for the status line, so that a misspelt one is not lost unseen.
+std::string UnknownSentence(const meta::ReadResult& read) {
+  std::string text = meta::UnknownColumnsText(read.unknown);
+  if (!text.empty()) text = "K" + text.substr(1) + ".";
+  return text;
 }
 
 // The typed study as a row: the kind's figures in their columns, the kind
@@ -422,19 +415,13 @@ bool MetaForm::EditCell(std::size_t row, std::size_t column, std::string_view te
 
 void MetaForm::Paste(std::string_view text) {
   if (loading_) return;
-  meta::ReadResult read = meta::ReadPasted(text);
-  // The columns a sheet from a review brings beside the studies' figures:
-  // named once, so that a misspelt one is not lost unseen.
-  std::string unknown;
-  for (const std::string& name : read.header) {
-    if (name.empty() || KnownColumn(name)) continue;
-    unknown += (unknown.empty() ? "" : ", ") + name;
-  }
+  meta::ReadResult read = meta::ReadPasted(text, table_.rules);
+  const std::string unknown = UnknownSentence(read);
   if (!read.studies.empty()) {  // the rows to mend too
     table_.Append(std::move(read.studies));
     Analyse(true);
   }
-  if (!unknown.empty()) Status("Ukendte kolonner er sprunget over: " + unknown + ".");
+  if (!unknown.empty()) Status(unknown);
   if (!read.problems.empty()) {
     view_.ShowMessage(MessageKind::Warning, kApplicationTitle,
                       meta::ProblemsText("Af den indsatte tekst", read.problems));
@@ -535,6 +522,7 @@ void MetaForm::FileRead(const std::string& path, meta::ReadResult read) {
       std::to_string(read.studies.size()) + " studier indlæst fra " + ShortFileName(path) + ".";
   if (!read.problems.empty())
     status += " " + std::to_string(read.problems.size()) + " skal rettes.";
+  if (const std::string unknown = UnknownSentence(read); !unknown.empty()) status += " " + unknown;
   Status(status, path);
   table_.Replace(std::move(read.studies));
   // Opened as it is on disk. A file with rows to mend is not taken as

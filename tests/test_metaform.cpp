@@ -125,6 +125,33 @@ TEST(MetaForm, PastedRowsArePooledDrawnAndUndoable) {
   EXPECT_EQ(w.Caption("StatusLabel"), "Gentaget: tilføj 2 rækker.");
 }
 
+// A sheet of several kinds under one header: each row converted by its own
+// kind, its Kilde named, the unknown column said once, the figures as
+// tests/data/convert_values.R has them (metafor 3.8.1's escalc; Borenstein
+// et al. 2009 for r).
+TEST(MetaForm, APastedSheetOfSeveralKindsIsReadByItsHeader) {
+  Window w;
+  w.clipboard =
+      "study;ai;bi;ci;di;p;n1;n2;r;n;land\n"
+      "Tabel;135;15;40;10;;;;;;DK\n"
+      "P;;;;;0,03;20;25;;;SE\n"
+      "R;;;;;;;;0,3;50;NO\n";
+  w.form.Handle("IndsaetButton", 0);
+  ASSERT_EQ(w.form.Rows(), 3u);
+  EXPECT_EQ(w.Caption("StatusLabel"), "Kolonnen 'land' kendes ikke og springes over.");
+  const std::size_t g = w.Column("Hedges' g"), kilde = w.Column("Kilde");
+  // OR2DL 0.447089; p 0.661524; r 0.3 with n 50: 0.619083.
+  EXPECT_EQ(w.form.CellText(0, g), "0,447");
+  EXPECT_EQ(w.form.CellText(1, g), "0,662");
+  EXPECT_EQ(w.form.CellText(2, g), "0,619");
+  EXPECT_NE(w.form.CellText(0, kilde).find("2×2"), std::string::npos) << w.form.CellText(0, kilde);
+  EXPECT_NE(w.form.CellText(1, kilde).find("p"), std::string::npos);
+  EXPECT_NE(w.form.CellText(2, kilde).find("r"), std::string::npos);
+  // The kinds' own columns are shown; the unknown one is not.
+  for (const char* c : {"ai", "di", "p", "r"}) EXPECT_LT(w.Column(c), w.form.Columns()) << c;
+  EXPECT_EQ(w.Column("land"), w.form.Columns());
+}
+
 // Each event by its control's name, and what the status line says after it.
 TEST(MetaForm, EditsMovesAndRemovalsSayWhatTheyDid) {
   Window w;

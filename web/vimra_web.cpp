@@ -383,7 +383,7 @@ EMSCRIPTEN_KEEPALIVE const char* vimra_meta_rows(int first, int count) {
 EMSCRIPTEN_KEEPALIVE const char* vimra_meta_cell(int row, int column) {
   const core::MetaForm& form = Meta().form;
   if (row < 0 || column < 0 || static_cast<std::size_t>(row) >= form.Rows() ||
-      static_cast<std::size_t>(column) >= core::MetaForm::Columns()) {
+      static_cast<std::size_t>(column) >= form.Columns()) {
     return Answer({});
   }
   return Answer(form.CellText(static_cast<std::size_t>(row), static_cast<std::size_t>(column)));

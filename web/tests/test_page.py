@@ -1361,7 +1361,7 @@ class TypedStudy(BrowserTest):
         self.assertEqual([row[1] for row in rows], ["0,447", "0,662", "0,619"])
         self.assertEqual(seen, [])
         self.assertEqual(self.page.text("StatusLabel"),
-                         "Ukendte kolonner er sprunget over: land.")
+                         "Kolonnen 'land' kendes ikke og springes over.")
 
 
 class NarrowScreen(BrowserTest):
