@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "meta/csv.h"
 #include "meta/study.h"
 #include "meta/table.h"
+#include "mixed_kinds_csv.h"
 
 namespace {
 
@@ -28,10 +27,8 @@ void ExpectClose(const std::string& what, double actual, double expected) {
   EXPECT_NEAR(actual, expected, 1e-6 * std::fabs(expected) + 1e-12) << what;
 }
 
-std::string Bytes(const std::string& name) {
-  std::ifstream in(std::string(VIMRA_META_DATA) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// tests/data/meta/mixed_kinds.csv, as the build put it into the test.
+std::string MixedKinds() { return std::string(kMixedKindsCsv, sizeof kMixedKindsCsv); }
 
 constexpr std::size_t kRemark = meta::kComputedCount - 1;
 
@@ -88,7 +85,7 @@ const Pooled kOptionsPooled = {0.300599156446702, 0.0663130243153258, 0.21035568
                                61.6778152511726};
 
 TEST(MetaKinds, AFileMixingEveryKindIsPooledAsMetaforPoolsItsYiAndVi) {
-  const meta::ReadResult read = meta::ReadTable(Bytes("mixed_kinds.csv"));
+  const meta::ReadResult read = meta::ReadTable(MixedKinds());
   ASSERT_TRUE(read.problems.empty()) << meta::Describe(read.problems.front());
   EXPECT_EQ(read.unknown, std::vector<std::string>{"country"});
   ASSERT_EQ(read.studies.size(), std::size(kDefault));
