@@ -210,6 +210,12 @@ TMetaanalyse::TMetaanalyse(QWidget* parent, const forms::ViewMaker& makeView)
           this, [this](core::TypedStudy study) { form_->AddTyped(std::move(study)); }, makeView);
     }
     typing_->Start(rules);
+    // Over this window and within the screen, however tall its kind.
+    if (!typing_->isVisible()) {
+      const QPoint topLeft = frameGeometry().topLeft();
+      forms::PlaceOnScreen(
+          typing_, QPoint(topLeft.x() + (width() - typing_->width()) / 2, topLeft.y() + 40));
+    }
     // Modal to this window, without a loop of its own.
     typing_->open();
   };

@@ -15,6 +15,9 @@ TTilfoej::TTilfoej(QWidget* parent, std::function<void(core::TypedStudy)> add,
     : QDialog(parent), ui(std::make_unique<Ui::TTilfoej>()) {
   forms::BuildWithDesignFonts([this] { ui->setupUi(this); });
   forms::ScaleFromDesign(this);
+  // The medians' eight fields make it taller than a small screen at 200 %:
+  // then it scrolls, and its buttons stay within reach.
+  forms::ScrollWhenTooSmall(this);
   // The converted figures' lines never widen the dialog.
   ui->OmregningLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   view_ = forms::MakeView(makeView, *this);
