@@ -8,7 +8,10 @@
 # VIMRA_BENCH_ONCE=1 asks for the fewest repetitions (the test command's).
 # Prints "name: value" lines (microseconds of processor time a curve, and
 # their ratio: on a busy machine the wall time counts the others' work);
-# fails when either side fails or gives no figure. Needs Rscript with pwr.
+# fails when either side fails or gives no figure. The comparison needs
+# Rscript with pwr (Debian's r-cran-pwr); the tests do not install R, so
+# without it only this program's figure is given, and the peer is said to
+# be missing.
 set -euo pipefail
 dir=${1:-${VIMRA_BUILD:-build}/bench}
 once=${VIMRA_BENCH_ONCE:-0}
@@ -26,6 +29,11 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 t = runs[0]["cpu_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[runs[0]["time_unit"]]
 print(f"{t:.3f}")' "$out/vimra.json")
 
+if ! Rscript --vanilla -e 'suppressPackageStartupMessages(library(pwr))' >/dev/null 2>&1; then
+  echo "vimra power curve 120 points (us): $vimra"
+  echo "power_curve_vs_pwr: R's pwr is not installed (r-cran-pwr); no comparison" >&2
+  exit 0
+fi
 pwr=$(Rscript --vanilla - "$reps" "$rounds" <<'R'
 suppressPackageStartupMessages(library(pwr))
 args <- as.integer(commandArgs(trailingOnly = TRUE))
