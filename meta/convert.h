@@ -107,8 +107,20 @@ struct Reported {
   double value = 0;
   int decimals = -1;
 };
+// Orders column names, and finds one by a string_view without a copy.
+// Written out rather than std::less<>: libstdc++'s string_view comparison
+// subtracts the two lengths as unsigned numbers on purpose, which the
+// integer-conversion checks of the sanitizer builds report on every lookup.
+struct NameOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    const int order = common == 0 ? 0 : std::char_traits<char>::compare(a.data(), b.data(), common);
+    return order < 0 || (order == 0 && a.size() < b.size());
+  }
+};
 // A row's figures by column name.
-using Row = std::map<std::string, Reported, std::less<>>;
+using Row = std::map<std::string, Reported, NameOrder>;
 
 // The decimals of a number's text: "0.40" and "0,40" give 2, "12" and "1e-3"
 // give 0 and -1 (an exponent is taken as exact).
